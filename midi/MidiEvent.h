@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+namespace orvanex {
+
+enum EventKind : std::int32_t {
+  Ordinary = 0,      // a MIDI, system-exclusive or meta event encoded as such
+  // 1 to 7: phrase marks, labelled 'I', 'E', 'A', 'B', 'S', 'K', 'R'
+  StartPoint = 8,
+  StopPoint = 9,
+  // 10 to 15: marks that no table labels
+};
+
+// One timed event with its raw bytes, which always begin with a status byte
+// (0x80-0xEF channel messages, 0xF0-0xFE system exclusive, 0xFF meta, 0x00
+// for the start and stop points that preparation adds). Up to 16 bytes are
+// kept inline; longer events own a heap copy.
+class MidiEvent {
+ public:
+  // Copies `count` bytes; -108 when the heap copy cannot be allocated.
+  MidiEvent(std::uint32_t startTick, std::uint32_t count, const std::uint8_t* bytes,
+            std::uint32_t endTick = 0, std::int32_t kind = Ordinary);
+  virtual ~MidiEvent();
+  MidiEvent(const MidiEvent&) = delete;
+  MidiEvent& operator=(const MidiEvent&) = delete;
+
+  [[nodiscard]] const std::uint8_t* Bytes() const { return heap_ != nullptr ? heap_ : inline_; }
+  [[nodiscard]] std::uint8_t ByteAt(std::uint32_t i) const { return Bytes()[i]; }
+  [[nodiscard]] std::uint32_t StartTick() const { return startTick_; }
+  [[nodiscard]] std::uint32_t EndTick() const { return endTick_; }
+  void SetEndTick(std::uint32_t tick) { endTick_ = tick; }
+  [[nodiscard]] std::uint32_t ByteCount() const { return count_; }
+  [[nodiscard]] std::int32_t Kind() const { return kind_; }
+  // End tick minus start tick, unsigned.
+  [[nodiscard]] std::uint32_t Duration() const { return endTick_ - startTick_; }
+
+ private:
+  std::uint32_t startTick_;
+  std::uint32_t count_;
+  std::uint8_t inline_[16] = {};
+  std::uint8_t* heap_ = nullptr;
+  std::uint32_t endTick_;
+  std::int32_t kind_;
+};
+
+}  // namespace orvanex

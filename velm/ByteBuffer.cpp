@@ -1,0 +1,150 @@
+#include "velm/ByteBuffer.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "velm/ErrorCodes.h"
+
+namespace orvanex {
+
+namespace {
+constexpr std::int64_t kMaxSize = std::numeric_limits<std::int32_t>::max();
+}
+
+ByteBuffer::ByteBuffer(std::int32_t capacity) {
+  if (capacity > 0) {
+    data_ = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(capacity)));
+    if (data_ == nullptr) throw kErrNoMemory;
+    size_ = capacity;
+    capacity_ = capacity;
+  }
+}
+
+ByteBuffer::~ByteBuffer() { FreeBlock(); }
+
+void ByteBuffer::FreeBlock() {
+  if (data_ != nullptr && owned_) std::free(data_);
+  data_ = nullptr;
+  capacity_ = 0;
+}
+
+void ByteBuffer::Wrap(std::uint8_t* data, std::int32_t size, bool owned) {
+  FreeBlock();
+  data_ = data;
+  size_ = size;
+  capacity_ = size;
+  position_ = 0;
+  owned_ = owned;
+}
+
+void ByteBuffer::Attach(std::uint8_t* data, std::int32_t size) { Wrap(data, size, true); }
+
+void ByteBuffer::Detach() {
+  data_ = nullptr;
+  size_ = 0;
+  capacity_ = 0;
+  position_ = 0;
+  owned_ = true;
+}
+
+std::int32_t ByteBuffer::Seek(int origin, std::int64_t offset) {
+  std::int64_t target;
+  switch (origin) {
+    case 0: target = offset; break;
+    case 1: target = std::int64_t{position_} + offset; break;
+    case 2: target = std::int64_t{size_} - offset; break;
+    default: return position_;
+  }
+  if (target < 0) target = 0;
+  if (target > size_) target = size_;
+  position_ = static_cast<std::int32_t>(target);
+  return position_;
+}
+
+// Makes room for `needed` bytes. A view that is not owned is copied into a
+// block of its own before it grows. Capacity doubles, so writing a stream
+// byte by byte costs amortised constant time; Size stays exact.
+void ByteBuffer::Reserve(std::int64_t needed) {
+  if (needed > kMaxSize) throw kErrNoMemory;
+  if (owned_ && needed <= capacity_) return;
+  std::int64_t grown = owned_ ? std::int64_t{capacity_} * 2 : 0;
+  if (grown < needed) grown = needed;
+  if (grown < 16) grown = 16;
+  if (grown > kMaxSize) grown = kMaxSize;
+  std::uint8_t* block;
+  if (owned_) {
+    block = static_cast<std::uint8_t*>(std::realloc(data_, static_cast<std::size_t>(grown)));
+  } else {
+    block = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(grown)));
+    if (block != nullptr && size_ > 0) std::memcpy(block, data_, static_cast<std::size_t>(size_));
+  }
+  if (block == nullptr) throw kErrNoMemory;
+  data_ = block;
+  capacity_ = static_cast<std::int32_t>(grown);
+  owned_ = true;
+}
+
+void ByteBuffer::Write(const void* bytes, std::int64_t n) {
+  if (n < 0) throw kErrNoMemory;
+  if (n == 0) return;
+  const std::int64_t end = std::int64_t{position_} + n;
+  if (end > size_) {
+    Reserve(end);
+    size_ = static_cast<std::int32_t>(end);
+  }
+  std::memcpy(data_ + position_, bytes, static_cast<std::size_t>(n));
+  position_ = static_cast<std::int32_t>(end);
+}
+
+void ByteBuffer::WriteByte(std::uint8_t value) { Write(&value, 1); }
+
+void ByteBuffer::WriteUInt16(std::uint16_t value) {
+  const std::uint8_t b[2] = {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+  Write(b, 2);
+}
+
+void ByteBuffer::WriteUInt32(std::uint32_t value) {
+  const std::uint8_t b[4] = {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+                             static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+  Write(b, 4);
+}
+
+void ByteBuffer::WriteString(const char* text) { Write(text, static_cast<std::int64_t>(std::strlen(text))); }
+
+void ByteBuffer::Read(void* destination, std::int64_t n) {
+  if (n < 0) throw kErrReadPastEnd;
+  const std::int64_t left = std::int64_t{size_} - position_;
+  if (n > left) {
+    if (left > 0) std::memcpy(destination, data_ + position_, static_cast<std::size_t>(left));
+    position_ = size_;
+    throw kErrReadPastEnd;
+  }
+  if (n > 0) std::memcpy(destination, data_ + position_, static_cast<std::size_t>(n));
+  position_ += static_cast<std::int32_t>(n);
+}
+
+std::uint8_t ByteBuffer::ReadByte() {
+  std::uint8_t b = 0;
+  Read(&b, 1);
+  return b;
+}
+
+std::uint16_t ByteBuffer::ReadUInt16() {
+  std::uint8_t b[2] = {};
+  Read(b, 2);
+  return static_cast<std::uint16_t>((std::uint16_t{b[0]} << 8) | b[1]);
+}
+
+std::uint32_t ByteBuffer::ReadUInt32() {
+  std::uint8_t b[4] = {};
+  Read(b, 4);
+  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+}
+
+std::uint8_t ByteBuffer::PeekByte() const {
+  if (position_ >= size_) throw kErrReadPastEnd;
+  return data_[position_];
+}
+
+}  // namespace orvanex
