@@ -1,5 +1,6 @@
 #include "velm/FileChunk.h"
 
+#include "songinfo/SongInfo.h"
 #include "velm/Crc16.h"
 
 namespace orvanex {
@@ -9,6 +10,8 @@ FileChunk::~FileChunk() {
   ScoreTrackChunk* track = nullptr;
   while (it.Next(&track)) delete track;
 }
+
+void FileChunk::SetSongInfo(const SongInfo& info) { contentsInfo.BuildFromSongInfo(info); }
 
 void FileChunk::AddTrack(std::unique_ptr<ScoreTrackChunk> track) {
   TypedListIterator<ScoreTrackChunk> it(tracks);

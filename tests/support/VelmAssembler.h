@@ -54,9 +54,12 @@ inline Bytes U32(std::uint32_t v) {
 
 inline Bytes U16(std::uint16_t v) { return {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)}; }
 
-// Identifier (four characters), size of the payload, payload.
-inline Bytes ChunkBytes(std::string_view id, const Bytes& payload) {
-  Bytes out(id.begin(), id.end());
+// Identifier (four characters, NUL allowed: "MTR\0"), size of the payload,
+// payload.
+template <std::size_t N>
+inline Bytes ChunkBytes(const char (&id)[N], const Bytes& payload) {
+  static_assert(N == 5, "four-character identifier");
+  Bytes out(id, id + 4);
   const Bytes size = U32(static_cast<std::uint32_t>(payload.size()));
   out.insert(out.end(), size.begin(), size.end());
   out.insert(out.end(), payload.begin(), payload.end());
@@ -76,6 +79,17 @@ inline std::string ToHex(const std::uint8_t* data, std::size_t n) {
 inline std::string ToHex(const Bytes& b) { return ToHex(b.data(), b.size()); }
 inline std::string ToHex(const ByteBuffer& b) {
   return ToHex(b.Data(), static_cast<std::size_t>(b.Size()));
+}
+
+// The int a call throws, or 1 when it throws nothing (no code of ours is 1).
+template <typename F>
+inline int ThrownCode(F&& f) {
+  try {
+    f();
+  } catch (int code) {
+    return code;
+  }
+  return 1;
 }
 
 inline Bytes BufferBytes(const ByteBuffer& b) { return Bytes(b.Data(), b.Data() + b.Size()); }
