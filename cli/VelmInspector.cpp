@@ -1,12 +1,14 @@
 #include "cli/VelmInspector.h"
 
+#include <array>
 #include <cstdio>
 #include <string_view>
 
-#include "cli/CheckCodes.h"
 #include "songinfo/CodePage.h"
+#include "songinfo/ContentsInfoChunk.h"
 #include "songinfo/InfoText.h"
 #include "velm/Crc16.h"
+#include "velm/FileVerifier.h"
 
 namespace orvanex {
 
@@ -100,7 +102,11 @@ class Inspector {
       const std::uint16_t computed = Crc16(static_cast<std::size_t>(fileEnd - 2), data_);
       report_.crc = CheckResult{true, stored == computed, Hex(stored, 4), Hex(computed, 4)};
       if (stored != computed) Problem(fileEnd - 2, "the checksum does not match the file's bytes");
-      CheckCodesOf();
+      try {
+        CheckCodesOf(fileEnd);
+      } catch (int) {
+        Problem(8, "not enough memory to recompute the check codes");
+      }
     }
     ResolveSeekTimes();
     return std::move(report_);
@@ -157,10 +163,8 @@ class Inspector {
         if (contentsSeen) Problem(node.offset, "a second \"CNTI\" chunk");
         else ParseContents(payload);
         contentsSeen = true;
-        contentsRange_ = Range{node.offset, payload.end};
       } else if (node.id.rfind("MTR", 0) == 0) {
         ++tracks;
-        trackRanges_.push_back(Range{node.offset, payload.end});
         ParseTrack(node, payload);
       } else {
         Problem(node.offset, "an unknown chunk \"" + node.id + "\" in the file chunk");
@@ -447,25 +451,28 @@ class Inspector {
     }
   }
 
-  void CheckCodesOf() {
-    if (contentsRange_.Size() == 0) return;
-    std::vector<CheckCodeSpan> tracks;
-    for (const Range& r : trackRanges_) tracks.push_back({data_ + r.begin, static_cast<std::size_t>(r.Size())});
-    const CheckCodeVerdict v = VerifyCheckCodes(
-        CheckCodeSpan{data_ + contentsRange_.begin, static_cast<std::size_t>(contentsRange_.Size())}, tracks);
-    report_.contentsCode = CheckResult{v.contentsFound, v.contentsOk, v.contentsStored, v.contentsExpected};
-    report_.trackCode = CheckResult{v.trackFound, v.trackOk, v.trackStored, v.trackExpected};
-    if (!v.contentsFound) Problem(contentsRange_.begin, "the contents information has no \"A0\" check code");
-    else if (!v.contentsOk) Problem(contentsRange_.begin, "the \"A0\" check code does not match the contents information");
-    if (!v.trackFound) Problem(contentsRange_.begin, "the contents information has no \"A2\" check code");
-    else if (!v.trackOk) Problem(contentsRange_.begin, "the \"A2\" check code does not match the score tracks");
+  // The "A0" and "A2" texts against the codes recomputed from the file's
+  // bytes; `fileEnd` is the end of the file chunk.
+  void CheckCodesOf(std::uint64_t fileEnd) {
+    VelmLayout layout;
+    if (!LocateVelmParts(data_, static_cast<std::size_t>(fileEnd), layout)) {
+      Problem(8, "the chunks are not laid out as a generated file; the check codes cannot be located");
+      return;
+    }
+    auto text = [&](std::size_t check) { return std::string(reinterpret_cast<const char*>(data_ + check - 4), 6); };
+    auto expected = [](std::array<char, 2> c) { return std::string(kSignaturePrefix) + c[0] + c[1]; };
+    const std::string a0 = text(layout.a0Check), a2 = text(layout.a2Check);
+    const std::string a0Expected = expected(CheckCharacters(ContentsCrc(data_, layout)));
+    const std::string a2Expected = expected(CheckCharacters(TrackCrc(data_, layout)));
+    report_.contentsCode = CheckResult{true, a0 == a0Expected, a0, a0Expected};
+    report_.trackCode = CheckResult{true, a2 == a2Expected, a2, a2Expected};
+    if (a0 != a0Expected) Problem(layout.a0Check, "the \"A0\" check code does not match the contents information");
+    if (a2 != a2Expected) Problem(layout.a2Check, "the \"A2\" check code does not match the score tracks");
   }
 
   const std::uint8_t* data_;
   std::size_t size_;
   VelmReport report_;
-  Range contentsRange_;
-  std::vector<Range> trackRanges_;
 };
 
 }  // namespace
