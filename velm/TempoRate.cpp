@@ -1,5 +1,7 @@
 #include "velm/TempoRate.h"
 
+#include "velm/TimeMath.h"
+
 namespace orvanex {
 
 std::uint8_t TempoRate(std::uint16_t tempo) {

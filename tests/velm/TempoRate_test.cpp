@@ -26,15 +26,5 @@ TEST(TempoRateTest, RateByteForTempo) {
   for (const Case& c : kCases) EXPECT_EQ(TempoRate(c.tempo), c.rate) << c.name;
 }
 
-TEST(TempoRateTest, RoundTakesSinglePrecisionThenAddsHalf) {
-  EXPECT_EQ(RoundPlusHalf(2.4), 2);
-  EXPECT_EQ(RoundPlusHalf(2.5), 3);
-  EXPECT_EQ(RoundPlusHalf(-0.4), 0);  // truncation toward zero
-  // 0.49999999 is 0.5f in single precision, so it rounds up.
-  EXPECT_EQ(RoundPlusHalf(0.49999999), 1);
-  // Past the 32-bit range; 1e11 is 99999997952 in single precision.
-  EXPECT_EQ(RoundPlusHalf(1.0e11), 99999997952);
-}
-
 }  // namespace
 }  // namespace orvanex
