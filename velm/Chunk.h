@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 
 #include "velm/ByteBuffer.h"
+#include "velm/ErrorCodes.h"
 
 namespace orvanex {
 
@@ -57,5 +61,14 @@ class Chunk {
  private:
   void FreePayload();
 };
+
+// Creates a chunk object; a failed allocation throws -108 like every other
+// allocation of a build (a constructor's own throws pass through).
+template <typename T, typename... Args>
+[[nodiscard]] std::unique_ptr<T> MakeChunk(Args&&... args) {
+  T* object = new (std::nothrow) T(std::forward<Args>(args)...);
+  if (object == nullptr) throw kErrNoMemory;
+  return std::unique_ptr<T>(object);
+}
 
 }  // namespace orvanex

@@ -1,55 +1,50 @@
 #pragma once
 
-// Builds an EventList of MidiEvents for encoder tests and owns the events:
-//
-//   EventListBuilder song;
-//   song.Note(0, 60, 0, 480)        // 90 3C 64, ticks 0 to 480
-//       .Control(0, 1, 0x40, 240)   // B0 01 40 at tick 240
-//       .Mark(StartPoint, 0);       // 00, kind 8
-//   Encode(song.List());
-
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "midi/EventList.h"
+#include "midi/EventOwnership.h"
 #include "midi/MidiEvent.h"
+#include "support/HexBytes.h"
 
 namespace orvanex::test {
 
-class EventListBuilder {
+// An EventList that owns its events for the length of a test: whatever is
+// listed at the end is deleted, so a step that drops an event must delete it
+// and a step that keeps one must not (the leak checker sees both).
+class OwnedEvents {
  public:
-  EventListBuilder& Event(std::uint32_t start, std::initializer_list<std::uint8_t> bytes, std::uint32_t end = 0,
-                          std::int32_t kind = Ordinary) {
-    owned_.push_back(std::make_unique<MidiEvent>(start, static_cast<std::uint32_t>(bytes.size()), bytes.begin(),
-                                                 end, kind));
-    list_.Append(owned_.back().get());
+  OwnedEvents() = default;
+  ~OwnedEvents() { DeleteAllEvents(list); }
+  OwnedEvents(const OwnedEvents&) = delete;
+  OwnedEvents& operator=(const OwnedEvents&) = delete;
+
+  OwnedEvents& Add(std::uint32_t tick, std::initializer_list<std::uint8_t> bytes, std::uint32_t endTick = 0,
+                   std::int32_t kind = Ordinary) {
+    const std::vector<std::uint8_t> copy(bytes);
+    AppendNewEvent(list, tick, static_cast<std::uint32_t>(copy.size()), copy.data(), endTick, kind);
     return *this;
   }
-  // Note-on (velocity 0x64) of channel and key from start to end.
-  EventListBuilder& Note(std::uint8_t channel, std::uint8_t key, std::uint32_t start, std::uint32_t end) {
-    return Event(start, {static_cast<std::uint8_t>(0x90 | channel), key, 0x64}, end);
-  }
-  EventListBuilder& Control(std::uint8_t channel, std::uint8_t controller, std::uint8_t value, std::uint32_t tick) {
-    return Event(tick, {static_cast<std::uint8_t>(0xB0 | channel), controller, value});
-  }
-  EventListBuilder& Program(std::uint8_t channel, std::uint8_t program, std::uint32_t tick) {
-    return Event(tick, {static_cast<std::uint8_t>(0xC0 | channel), program});
-  }
-  // A start or stop point as preparation makes them (one byte 00), or a
-  // phrase mark as the reader makes them (a sequencer-specific meta event).
-  EventListBuilder& Mark(std::int32_t kind, std::uint32_t tick) {
-    if (kind == StartPoint || kind == StopPoint) return Event(tick, {0x00}, 0, kind);
-    return Event(tick, {0xFF, 0x7F, 0x00}, 0, kind);
-  }
 
-  [[nodiscard]] const EventList& List() const { return list_; }
-  [[nodiscard]] MidiEvent& At(std::int32_t i) const { return *list_.At(i); }
-
- private:
-  std::vector<std::unique_ptr<MidiEvent>> owned_;
-  EventList list_;
+  EventList list;
 };
+
+// "tick:bytes" per event, joined by " | "; a note's end tick follows as
+// "-end", a nonzero kind as "#kind". Example: "0:FF 51 03 07 A1 20 | 480:90 3C 64-960".
+inline std::string Describe(const EventList& events) {
+  std::string text;
+  for (std::int32_t i = 0; i < events.Count(); ++i) {
+    const MidiEvent& event = *events.At(i);
+    if (i > 0) text += " | ";
+    text += std::to_string(event.StartTick()) + ":";
+    text += Hex(event.Bytes(), event.ByteCount());
+    if (event.EndTick() != 0) text += "-" + std::to_string(event.EndTick());
+    if (event.Kind() != Ordinary) text += "#" + std::to_string(event.Kind());
+  }
+  return text;
+}
 
 }  // namespace orvanex::test

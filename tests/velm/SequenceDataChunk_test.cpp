@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "support/EventListBuilder.h"
+#include "support/SongBuilder.h"
 #include "support/VelmAssembler.h"
 #include "velm/ByteBuffer.h"
 #include "velm/ErrorCodes.h"
@@ -15,7 +15,7 @@ namespace orvanex {
 namespace {
 
 using test::Bytes;
-using test::EventListBuilder;
+using test::SongBuilder;
 using test::Hex;
 using test::ToHex;
 
@@ -59,7 +59,7 @@ struct Encoded {
   SeekPhraseMarks marks;
 };
 
-Encoded Encode(const EventListBuilder& song, std::uint16_t tempo = 120, std::uint16_t division = 480) {
+Encoded Encode(const SongBuilder& song, std::uint16_t tempo = 120, std::uint16_t division = 480) {
   Encoded e;
   const SequenceDataChunk chunk(tempo, division, 4, TestSetup(), song.List(), e.marks);
   EXPECT_EQ(chunk.Id(), 0x4D747371u);  // "Mtsq"
@@ -68,7 +68,7 @@ Encoded Encode(const EventListBuilder& song, std::uint16_t tempo = 120, std::uin
 }
 
 TEST(SequenceDataChunk, EmptySongIsHeaderAndEndOfSequence) {
-  const EventListBuilder song;
+  const SongBuilder song;
   const Encoded e = Encode(song);
   // 10 + 3 * 4 * 4 = 58 header bytes, then 00 00 00 00; no end-of-song marker.
   EXPECT_EQ(ToHex(e.payload), ToHex(Hex(Header("11") + kEndOfSequence)));
@@ -78,7 +78,7 @@ TEST(SequenceDataChunk, EmptySongIsHeaderAndEndOfSequence) {
 }
 
 TEST(SequenceDataChunk, WrittenAsMtsqChunk) {
-  const EventListBuilder song;
+  const SongBuilder song;
   SeekPhraseMarks marks;
   const SequenceDataChunk chunk(120, 480, 4, TestSetup(), song.List(), marks);
   ByteBuffer out;
@@ -88,7 +88,7 @@ TEST(SequenceDataChunk, WrittenAsMtsqChunk) {
 
 struct Case {
   const char* name;
-  std::function<void(EventListBuilder&)> build;
+  std::function<void(SongBuilder&)> build;
   const char* body;  // the bytes between the header and 00 00 00 00
   std::uint16_t tempo = 120;
   std::uint16_t division = 480;
@@ -97,7 +97,7 @@ struct Case {
 
 void RunCases(const Case* begin, const Case* end) {
   for (const Case* c = begin; c != end; ++c) {
-    EventListBuilder song;
+    SongBuilder song;
     c->build(song);
     const Encoded e = Encode(song, c->tempo, c->division);
     EXPECT_EQ(ToHex(e.payload), ToHex(Hex(Header(c->rate) + " " + c->body + kEndOfSequence))) << c->name;
@@ -107,21 +107,21 @@ void RunCases(const Case* begin, const Case* end) {
 TEST(SequenceDataChunk, NotesControlsAndRests) {
   const Case cases[] = {
       // Duration 00, note byte 0x1C (key 60, octave 0), gate S(480) = 124.
-      {"quarter note", [](EventListBuilder& s) { s.Note(0, 60, 0, 480); }, "00 1C 7C"},
+      {"quarter note", [](SongBuilder& s) { s.Note(0, 60, 0, 480); }, "00 1C 7C"},
       // Octave 1 first (00 72 01, then 00 for the note), note byte 0x7C.
-      {"key 96 on channel 1", [](EventListBuilder& s) { s.Note(1, 96, 0, 480); }, "00 00 72 01 00 7C 7C"},
+      {"key 96 on channel 1", [](SongBuilder& s) { s.Note(1, 96, 0, 480); }, "00 00 72 01 00 7C 7C"},
       // S(271880) = round(69999.9988) = 70000 (69999.9988 is 70000.0 as a
       // float): four chain links of 16511 and 3956 left, 9D 74; then the
       // program change 00 30 05.
       {"70000-unit rest",
-       [](EventListBuilder& s) { s.Program(0, 5, 271880); },
+       [](SongBuilder& s) { s.Program(0, 5, 271880); },
        "FF 7F FF 00 FF 7F FF 00 FF 7F FF 00 FF 7F FF 00 9D 74 00 30 05"},
       // Bank (controller 0) is type 1, modulation (1) type 3, volume (7)
       // type 7 with 100 written as 98 (0x62), expression (11) type 11; on
       // channel 1 the bytes are 0x71, 0x73, 0x77, 0x7B. A program change on
       // channel 3 is 0xC0 + 0x30 = 0xF0.
       {"control events",
-       [](EventListBuilder& s) {
+       [](SongBuilder& s) {
          s.Control(1, 0, 2, 0).Control(1, 1, 0x40, 0).Control(1, 7, 100, 0).Control(1, 11, 0x50, 0).Program(3, 7, 0);
        },
        "00 00 71 02  00 00 73 40  00 00 77 62  00 00 7B 50  00 00 F0 07"},
@@ -132,7 +132,7 @@ TEST(SequenceDataChunk, NotesControlsAndRests) {
       // (19 / 20 = 0 clocks), a note-on never closed (end tick 0),
       // system-exclusive and meta events, a program change on channel 4.
       {"events without bytes",
-       [](EventListBuilder& s) {
+       [](SongBuilder& s) {
          s.Event(100, {0xE0, 0x00, 0x40})
              .Control(0, 64, 0x7F, 100)
              .Event(100, {0xD0, 0x40})
@@ -152,12 +152,12 @@ TEST(SequenceDataChunk, NotesControlsAndRests) {
       // note at 960 starts as the first ends: duration S(960) = 247, gate
       // S(1440) - S(960) = 124.
       {"overlapping notes merge",
-       [](EventListBuilder& s) { s.Note(0, 60, 0, 480).Note(0, 60, 240, 960).Note(0, 60, 960, 1440); },
+       [](SongBuilder& s) { s.Note(0, 60, 0, 480).Note(0, 60, 240, 960).Note(0, 60, 960, 1440); },
        "00 1C 80 77  80 77 1C 7C"},
       // 240-480 lies inside 0-960 and is absorbed; key 62 at 240 is its own
       // note: duration 62 (3E), byte 0x20 + 2 = 0x22, gate 124 - 62 = 62.
       {"merge keeps the later end and only the same key",
-       [](EventListBuilder& s) { s.Note(0, 60, 0, 960).Note(0, 60, 240, 480).Note(0, 62, 240, 480); },
+       [](SongBuilder& s) { s.Note(0, 60, 0, 960).Note(0, 60, 240, 480).Note(0, 62, 240, 480); },
        "00 1C 80 77  3E 22 3E"},
   };
   RunCases(std::begin(cases), std::end(cases));
@@ -169,30 +169,30 @@ TEST(SequenceDataChunk, ModulationRetriggersTheSoundingNote) {
       // S(500) = 129. Modulation at 480: 7C 00 33 40. The copy from 480 to
       // 960: duration 0, gate 247 - 124 = 123.
       {"split once",
-       [](EventListBuilder& s) { s.Note(0, 60, 0, 960).Control(0, 1, 0x40, 480); },
+       [](SongBuilder& s) { s.Note(0, 60, 0, 960).Control(0, 1, 0x40, 480); },
        "00 1C 80 01  7C 00 33 40  00 1C 7B"},
       // The copy is split again at 720: it lasts 480-740, gate 191 - 124 =
       // 67 (43); modulation after 185 - 124 = 61 (3D); the second copy
       // 720-960, gate 247 - 185 = 62 (3E).
       {"copy split again",
-       [](EventListBuilder& s) { s.Note(0, 60, 0, 960).Control(0, 1, 0x40, 480).Control(0, 1, 0x50, 720); },
+       [](SongBuilder& s) { s.Note(0, 60, 0, 960).Control(0, 1, 0x40, 480).Control(0, 1, 0x50, 720); },
        "00 1C 80 01  7C 00 33 40  00 1C 43  3D 00 33 50  00 1C 3E"},
       // 940 + 20 = 960, the note's end: still split. Modulation after
       // S(940) = 242 (80 72); the copy 940-960 has gate 247 - 242 = 5.
       {"exactly one clock left",
-       [](EventListBuilder& s) { s.Note(0, 60, 0, 960).Control(0, 1, 0x40, 940); },
+       [](SongBuilder& s) { s.Note(0, 60, 0, 960).Control(0, 1, 0x40, 940); },
        "00 1C 80 77  80 72 00 33 40  00 1C 05"},
       // 950 + 20 = 970 is past the end 960: the note stays whole.
       {"less than one clock left",
-       [](EventListBuilder& s) { s.Note(0, 60, 0, 960).Control(0, 1, 0x40, 950); },
+       [](SongBuilder& s) { s.Note(0, 60, 0, 960).Control(0, 1, 0x40, 950); },
        "00 1C 80 77  80 75 00 33 40"},
       // Channel 1 has no note: the modulation is written, nothing copied.
       {"other channel",
-       [](EventListBuilder& s) { s.Note(0, 60, 0, 960).Control(1, 1, 0x40, 480); },
+       [](SongBuilder& s) { s.Note(0, 60, 0, 960).Control(1, 1, 0x40, 480); },
        "00 1C 80 77  7C 00 73 40"},
       // Channel 5 writes nothing at all.
       {"channel past 3",
-       [](EventListBuilder& s) { s.Note(0, 60, 0, 960).Control(5, 1, 0x40, 480); },
+       [](SongBuilder& s) { s.Note(0, 60, 0, 960).Control(5, 1, 0x40, 480); },
        "00 1C 80 77"},
   };
   RunCases(std::begin(cases), std::end(cases));
@@ -206,11 +206,11 @@ TEST(SequenceDataChunk, LongNotesAreContinued) {
   // 64126 (S = 16510), remaining 35874. At the end of the song: duration
   // 16510 (FF 7E), note 0x1C, gate S(35874) = round(9236.35) = 9236 (C7 14).
   const Case cases[] = {
-      {"two parts", [](EventListBuilder& s) { s.Note(0, 60, 0, 100000); }, "00 1C FF 7F  FF 7E 1C C7 14"},
+      {"two parts", [](SongBuilder& s) { s.Note(0, 60, 0, 100000); }, "00 1C FF 7F  FF 7E 1C C7 14"},
       // Both continuations are due at 64126: the first takes the duration,
       // the second duration 0. Channel 1, key 60: 0x40 + 0x10 + 12 = 0x5C.
       {"two held at once",
-       [](EventListBuilder& s) { s.Note(0, 60, 0, 100000).Note(1, 60, 0, 100000); },
+       [](SongBuilder& s) { s.Note(0, 60, 0, 100000).Note(1, 60, 0, 100000); },
        "00 1C FF 7F  00 5C FF 7F  FF 7E 1C C7 14  00 5C C7 14"},
       // 0-140000: the continuation at 64126 is written before the program
       // change at 70000; its remaining 75874 ticks scale to 19535, so it is
@@ -220,7 +220,7 @@ TEST(SequenceDataChunk, LongNotesAreContinued) {
       // S(70000) - 16510 = 18023 - 16510 = 1513 (8A 69). Last part: 33020 -
       // 18023 = 14997 (F4 15), gate S(11749) = 3025 (96 51).
       {"three parts around an event",
-       [](EventListBuilder& s) { s.Note(0, 60, 0, 140000).Program(0, 5, 70000); },
+       [](SongBuilder& s) { s.Note(0, 60, 0, 140000).Program(0, 5, 70000); },
        "00 1C FF 7F  FF 7E 1C FF 7F  8A 69 00 30 05  F4 15 1C 96 51"},
       // Tempo 218: F = round(8739 / 872) = 10, rate byte 0x09. Division 24:
       // c = 1, f = 11.442957 / 1 / 4 = 2.8607392. round(16511 / f) = 5772
@@ -229,14 +229,14 @@ TEST(SequenceDataChunk, LongNotesAreContinued) {
       // (FF 7D). Held from 5770 (S = 16506, not 16509: not moved), remaining
       // 10000 - 5771 + 1 = 4230. Continuation: duration 16506 (FF 7A), gate
       // S(4230) = round(12100.93) = 12101 (DD 45).
-      {"tick longer than a unit", [](EventListBuilder& s) { s.Note(0, 60, 0, 10000); },
+      {"tick longer than a unit", [](SongBuilder& s) { s.Note(0, 60, 0, 10000); },
        "00 1C FF 7D  FF 7A 1C DD 45", 218, 24, "09"},
   };
   RunCases(std::begin(cases), std::end(cases));
 }
 
 TEST(SequenceDataChunk, StartMarkerRecordsItsPosition) {
-  EventListBuilder song;
+  SongBuilder song;
   song.Mark(StartPoint, 0);
   const Encoded e = Encode(song);
   // Duration at 58, FF 00 at 59 and 60: the next event would start at 61.
@@ -248,7 +248,7 @@ TEST(SequenceDataChunk, StartMarkerRecordsItsPosition) {
 }
 
 TEST(SequenceDataChunk, StopMarkerAtTheEndAddsTheEndOfSong) {
-  EventListBuilder song;
+  SongBuilder song;
   song.Note(0, 60, 0, 480).Mark(StartPoint, 0).Mark(StopPoint, 480);
   const Encoded e = Encode(song);
   // 58: 00 1C 7C; 61: 00 FF 00, start 64; 64: 7C FF 00 (S(480)), stop 67;
@@ -263,7 +263,7 @@ TEST(SequenceDataChunk, StopMarkerAtTheEndAddsTheEndOfSong) {
 }
 
 TEST(SequenceDataChunk, StopMarkerFollowedByMoreHasNoEndOfSong) {
-  EventListBuilder song;
+  SongBuilder song;
   song.Mark(StopPoint, 240).Program(0, 5, 480);
   const Encoded e = Encode(song);
   // Stop after S(240) = 62 (3E); program change 124 - 62 = 62 later.
@@ -273,7 +273,7 @@ TEST(SequenceDataChunk, StopMarkerFollowedByMoreHasNoEndOfSong) {
 }
 
 TEST(SequenceDataChunk, PhraseMarksAndTheEndMarker) {
-  EventListBuilder song;
+  SongBuilder song;
   song.Mark(3, 0).Note(0, 60, 0, 960).Mark(4, 480);
   const Encoded e = Encode(song);
   // 58: 00 FF 00, A starts 61; 61: 00 1C 80 77 (gate 247); 65: 7C FF 00,
@@ -291,7 +291,7 @@ TEST(SequenceDataChunk, PhraseMarksAndTheEndMarker) {
 }
 
 TEST(SequenceDataChunk, EndMarkerWaitsForAHeldNote) {
-  EventListBuilder song;
+  SongBuilder song;
   song.Mark(3, 0).Note(0, 60, 0, 100000);
   const Encoded e = Encode(song);
   // The two parts as in LongNotesAreContinued; the continuation at 64126
@@ -306,7 +306,7 @@ TEST(SequenceDataChunk, EndMarkerWaitsForAHeldNote) {
 }
 
 TEST(SequenceDataChunk, EveryMarkKindAtOneTick) {
-  EventListBuilder song;
+  SongBuilder song;
   for (std::int32_t kind : {1, 2, 3, 4, 5, 6, 7, 10, 15}) song.Mark(kind, 0);
   song.Mark(StartPoint, 0).Mark(StartPoint, 0).Mark(StopPoint, 0);
   const Encoded e = Encode(song);
@@ -326,7 +326,7 @@ TEST(SequenceDataChunk, EveryMarkKindAtOneTick) {
 }
 
 TEST(SequenceDataChunk, InputEventsStayUnchanged) {
-  EventListBuilder song;
+  SongBuilder song;
   song.Note(0, 60, 0, 960).Note(0, 60, 240, 1200).Control(0, 1, 0x40, 480);
   (void)Encode(song);
   EXPECT_EQ(song.List().Count(), 3);
@@ -342,7 +342,7 @@ TEST(SequenceDataChunk, RestPastThe32BitRange) {
   // 2197047808 in single precision (steps of 256), past 2^31. That is
   // 133065 chain links of 16511 and 11593 left: 11465 = 89 * 128 + 73 is
   // D9 49.
-  EventListBuilder song;
+  SongBuilder song;
   song.Program(0, 5, 30000000);
   const Encoded e = Encode(song, 4370, 24);
   constexpr std::size_t kLinks = 133065;
@@ -359,7 +359,7 @@ TEST(SequenceDataChunk, RestPastThe32BitRange) {
 TEST(SequenceDataChunk, StopsPastSixteenMebibytes) {
   // At the same rate a program change at tick 2^31 - 1 lies 1.57e11 units
   // away: 9.5 million chain links, far more than 16 MiB.
-  EventListBuilder song;
+  SongBuilder song;
   song.Program(0, 5, 0x7FFFFFFF);
   SeekPhraseMarks marks;
   try {
