@@ -1,6 +1,6 @@
 #pragma once
 
-// Builds an EventList of MidiEvents for encoder tests and owns the events:
+// Builds an owned event list for encoder tests, one call per event:
 //
 //   SongBuilder song;
 //   song.Note(0, 60, 0, 480)        // 90 3C 64, ticks 0 to 480
@@ -10,21 +10,18 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
-#include <vector>
 
 #include "midi/EventList.h"
 #include "midi/MidiEvent.h"
+#include "support/EventListBuilder.h"
 
 namespace orvanex::test {
 
 class SongBuilder {
  public:
   SongBuilder& Event(std::uint32_t start, std::initializer_list<std::uint8_t> bytes, std::uint32_t end = 0,
-                          std::int32_t kind = Ordinary) {
-    owned_.push_back(std::make_unique<MidiEvent>(start, static_cast<std::uint32_t>(bytes.size()), bytes.begin(),
-                                                 end, kind));
-    list_.Append(owned_.back().get());
+                      std::int32_t kind = Ordinary) {
+    events_.Add(start, bytes, end, kind);
     return *this;
   }
   // Note-on (velocity 0x64) of channel and key from start to end.
@@ -44,12 +41,11 @@ class SongBuilder {
     return Event(tick, {0xFF, 0x7F, 0x00}, 0, kind);
   }
 
-  [[nodiscard]] const EventList& List() const { return list_; }
-  [[nodiscard]] MidiEvent& At(std::int32_t i) const { return *list_.At(i); }
+  [[nodiscard]] const EventList& List() const { return events_.list; }
+  [[nodiscard]] MidiEvent& At(std::int32_t i) const { return *events_.list.At(i); }
 
  private:
-  std::vector<std::unique_ptr<MidiEvent>> owned_;
-  EventList list_;
+  OwnedEvents events_;
 };
 
 }  // namespace orvanex::test
