@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 
@@ -46,7 +47,9 @@ TEST_P(BatchRunnerTest, WritesInInputOrderAndRunsEachGroupInOrderOnOneWorker) {
     std::size_t last = 0;
     for (std::size_t k = 0; k < group.size(); ++k) {
       const auto at = std::find(started.begin(), started.end(), group[k]) - started.begin();
-      if (k > 0) EXPECT_GT(static_cast<std::size_t>(at), last) << "input " << group[k];
+      if (k > 0) {
+        EXPECT_GT(static_cast<std::size_t>(at), last) << "input " << group[k];
+      }
       last = static_cast<std::size_t>(at);
       EXPECT_EQ(workerOf[group[k]], workerOf[group[0]]) << "input " << group[k];
       EXPECT_LT(workerOf[group[k]], GetParam().workers == 0 ? 1 : GetParam().workers);
