@@ -8,6 +8,11 @@
 #include <cstdint>
 
 #include "midi/DefaultVoiceConverter.h"
+#include "midi/ChannelMask.h"
+#include "midi/EventOwnership.h"
+#include "midi/PrepareEvents.h"
+#include "midi/SmfReader.h"
+#include "midi/StartStop.h"
 #include "support/SmfBuilder.h"
 
 namespace orvanex {
@@ -60,6 +65,19 @@ const Bytes& MillionNoteSong() {
   return song;
 }
 
+// Events the reader makes from the song: what each conversion starts with.
+std::int64_t EventsRead(Bytes& smf) {
+  ByteBuffer input;
+  test::WrapBytes(input, smf);
+  EventList events;
+  const EventListOwner owner(events);
+  std::uint16_t division = 0;
+  std::uint32_t tempo = 0;
+  SongInfo info;
+  ReadSmf(input, division, tempo, events, info);
+  return events.Count();
+}
+
 void PeakMemoryCounter(benchmark::State& state) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -69,21 +87,51 @@ void PeakMemoryCounter(benchmark::State& state) {
 void BM_RunConversionUpToBuild(benchmark::State& state) {
   Bytes smf = MillionNoteSong();
   UpToBuildConverter converter(static_cast<std::uint16_t>(state.range(0)));
-  std::int64_t events = 0;
+  const std::int64_t read = EventsRead(smf);
   for (auto _ : state) {
     ByteBuffer input;
     test::WrapBytes(input, smf);
     ByteBuffer output;
     benchmark::DoNotOptimize(converter.RunConversion(input, output));
-    events += converter.built_;
   }
-  state.SetItemsProcessed(events);
+  // Items: events read per second, whatever the mask drops later.
+  state.SetItemsProcessed(read * state.iterations());
+  state.counters["events_read"] = static_cast<double>(read);
   state.counters["events_kept"] = converter.built_;
   PeakMemoryCounter(state);
 }
 // 0: all 16 channels kept; 0x000F: four kept as they are; 0xF000: four kept
 // and renumbered (each kept channel message is copied).
 BENCHMARK(BM_RunConversionUpToBuild)->Arg(0x0000)->Arg(0x000F)->Arg(0xF000)->Unit(benchmark::kMillisecond);
+
+// The steps after the read alone, deleting the events included: the list is
+// read outside the timing in every iteration.
+void BM_StepsAfterRead(benchmark::State& state) {
+  Bytes smf = MillionNoteSong();
+  DefaultVoiceConverter voices;
+  const std::uint16_t mask = static_cast<std::uint16_t>(state.range(0));
+  std::int64_t read = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ByteBuffer input;
+    test::WrapBytes(input, smf);
+    EventList events;
+    std::uint16_t division = 0;
+    std::uint32_t tempo = 0;
+    SongInfo info;
+    ReadSmf(input, division, tempo, events, info);
+    read = events.Count();
+    state.ResumeTiming();
+    ApplyChannelMask(events, mask);
+    CompleteStartStop(events);
+    AddStartStopForPhrases(events);
+    SetupRecord setup{};
+    PrepareEvents(setup, events, *voices.VoiceLibraries()[0], *voices.VoiceLibraries()[1]);
+    DeleteAllEvents(events);
+  }
+  state.SetItemsProcessed(read * state.iterations());
+}
+BENCHMARK(BM_StepsAfterRead)->Arg(0x0000)->Arg(0xF000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvanex
