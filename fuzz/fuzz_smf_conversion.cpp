@@ -4,7 +4,8 @@
 // Input: two bytes of channel mask (big-endian; bit n keeps MIDI channel n),
 // then the SMF. What must hold for every input:
 //   - the conversion returns 0, 1 or -100, or throws 0, -108, -48 or 999;
-//   - a built file passes all three checks of the verifier;
+//   - a built file passes all three checks of the verifier, and the
+//     inspector finds nothing wrong with it;
 //   - the QB-1 check of a built file does not fail (a generated file is
 //     always readable; notes left out or a full area are only remarks).
 #include <cstddef>
@@ -19,6 +20,9 @@
 #include "songinfo/SongInfoDefaults.h"
 #include "velm/ByteBuffer.h"
 #include "velm/FileVerifier.h"
+#if ORVANEX_HAS_INSPECT
+#include "cli/VelmInspector.h"
+#endif
 
 namespace {
 
@@ -91,6 +95,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Expect(file != nullptr && fileSize > 0, "a built file is empty");
   if (keepFolder != nullptr) Keep(data, size, file, fileSize);
   Expect(orvanex::VerifyVelmFile(file, fileSize).AllHold(), "a built file fails the verifier");
+#if ORVANEX_HAS_INSPECT
+  const orvanex::VelmReport report = orvanex::InspectVelm(file, fileSize);
+  for (const orvanex::VelmProblem& problem : report.problems)
+    std::fprintf(stderr, "inspector: at %llu: %s\n", static_cast<unsigned long long>(problem.offset),
+                 problem.text.c_str());
+  Expect(report.Sound(), "the inspector finds a built file damaged");
+#endif
   const orvanex::fuzz::QbOutcome qb = orvanex::fuzz::CheckQb(file, fileSize);
   Expect(qb.result >= 0, "the QB-1 check fails a generated file");
   return 0;
