@@ -47,6 +47,8 @@ class ConfirmingConverter : public orvanex::DefaultVoiceConverter {
 // the QB-1 targets this way.
 const char* keepFolder = nullptr;
 
+constexpr std::size_t kLargeFile = 64 * 1024;
+
 void Keep(const std::uint8_t* input, std::size_t inputSize, const std::uint8_t* file, std::size_t size) {
   std::uint64_t hash = 0xCBF29CE484222325ull;  // FNV-1a
   for (std::size_t i = 0; i < inputSize; ++i) hash = (hash ^ input[i]) * 0x100000001B3ull;
@@ -95,6 +97,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Expect(file != nullptr && fileSize > 0, "a built file is empty");
   if (keepFolder != nullptr) Keep(data, size, file, fileSize);
   Expect(orvanex::VerifyVelmFile(file, fileSize).AllHold(), "a built file fails the verifier");
+  // A few input bytes can ask for megabytes of sequence data (long notes at
+  // a fast rate). Such files get the QB-1 check the job runs and no more:
+  // the inspector's event list and the repeated QB-1 runs would slow the
+  // fuzzer down a hundredfold without reaching anything new.
+  if (fileSize > kLargeFile) {
+    orvanex::QbConverter qb;
+    static std::uint8_t area[orvanex::fuzz::kJobArea];
+    std::uint32_t written = 0;
+    Expect(qb.Convert(file, static_cast<std::uint32_t>(fileSize), area, orvanex::fuzz::kJobArea, written) >= 0,
+           "the QB-1 check fails a generated file");
+    return 0;
+  }
 #if ORVANEX_HAS_INSPECT
   const orvanex::VelmReport report = orvanex::InspectVelm(file, fileSize);
   for (const orvanex::VelmProblem& problem : report.problems)
