@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "job/ConverterContract.h"
+#include "job/FileSystem.h"
+#include "job/LineSink.h"
+#include "job/LogPane.h"
+#include "job/MessageBox.h"
+#include "job/QbCheckContract.h"
+
+namespace orvanex {
+
+// Bytes of the scratch area the QB-1 form is built in.
+inline constexpr std::uint32_t kQbAreaSize = 0x10000;
+
+// Makes the QB-1 checker of one job.
+using QbCheckFactory = std::function<std::unique_ptr<QbCheckContract>()>;
+
+// The per-file job: reads the input whole, runs the converter, checks the
+// result against the QB-1, saves the VELM file beside the input and logs
+// every outcome. Toolkit-free: the pane, the message box and the line sink
+// are the front end's.
+class ConversionJob {
+ public:
+  // Without a line sink, the job logs to KqcQB1.log in ProgramDirectory (as
+  // it stands when the job object is made).
+  ConversionJob(ConverterContract& converter, QbCheckFactory makeQbCheck, LogPane& pane, MessageBox& messageBox,
+                LineSink* logFile = nullptr, FileSystem& fs = DefaultFileSystem());
+  ~ConversionJob();
+  ConversionJob(const ConversionJob&) = delete;
+  ConversionJob& operator=(const ConversionJob&) = delete;
+
+  // Runs the whole job for one input path; returns when it is over.
+  void ConvertFile(const std::string& inputPath);
+
+ private:
+  ConverterContract& converter_;
+  QbCheckFactory makeQbCheck_;
+  LogPane& pane_;
+  MessageBox& messageBox_;
+  std::unique_ptr<LineSink> ownLogFile_;
+  LineSink& logFile_;
+  FileSystem& fs_;
+};
+
+}  // namespace orvanex

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "job/FileSystem.h"
+#include "job/LineSink.h"
+#include "job/LogPane.h"
+
+namespace orvanex {
+
+// Appends one line to the pane and, when the log is open, to the file sink.
+void AppendLogLine(LogPane& pane, std::string_view text, LineSink& logFile, bool logOpen);
+
+// The log of one job: every line to the pane, and to the line sink while it
+// is open.
+class ConversionLog {
+ public:
+  ConversionLog(LogPane& pane, LineSink& logFile) : pane_(pane), logFile_(logFile) {}
+  ConversionLog(const ConversionLog&) = delete;
+  ConversionLog& operator=(const ConversionLog&) = delete;
+  ~ConversionLog() { Close(); }
+
+  // Opens the file sink; remembers whether that worked.
+  void Open() { logOpen_ = logFile_.Open(); }
+  void AppendLogLine(std::string_view text) { orvanex::AppendLogLine(pane_, text, logFile_, logOpen_); }
+  void Close();
+  [[nodiscard]] bool IsOpen() const { return logOpen_; }
+
+ private:
+  LogPane& pane_;
+  LineSink& logFile_;
+  bool logOpen_ = false;
+};
+
+// The default line sink: KqcQB1.log in a directory, opened for appending
+// (created when missing, never truncated) at the start of every job and
+// closed at its end.
+class LogFileSink : public LineSink {
+ public:
+  explicit LogFileSink(std::string directory, FileSystem& fs = DefaultFileSystem());
+  ~LogFileSink() override;
+  bool Open() override;
+  void WriteLine(std::string_view text) override;
+  void Close() override;
+
+ private:
+  std::string path_;
+  FileSystem& fs_;
+  int fd_ = -1;
+};
+
+}  // namespace orvanex

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "velm/ByteBuffer.h"
+
+namespace orvanex {
+
+// What the conversion job needs from the converter object. The converter
+// lives as long as the main view and serves every job.
+class ConverterContract {
+ public:
+  virtual ~ConverterContract() = default;
+
+  // Stores the input path (the Information dialog shows it in its title).
+  virtual void SetSourceName(const std::string& path) = 0;
+
+  // Refills the song information from DefaultSongInfo and runs the whole
+  // conversion of the SMF in `in` into `out`. 0: `out` holds a complete VELM
+  // file. Nonzero (1 cancelled, -100 not ready or no events): nothing was
+  // generated. Failures are thrown (int codes); the job catches them all.
+  virtual int ConvertSmf(ByteBuffer& in, ByteBuffer& out) = 0;
+};
+
+}  // namespace orvanex

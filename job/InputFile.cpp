@@ -1,0 +1,48 @@
+#include "job/InputFile.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace orvanex {
+
+ReadResult ReadWholeFile(FileSystem& fs, const std::string& path, std::uint8_t** block, std::size_t* length) {
+  *block = nullptr;
+  *length = 0;
+  // O_NONBLOCK: opening a FIFO must not wait for a writer.
+  int fd = fs.Open(path.c_str(), O_RDONLY | O_NONBLOCK, 0);
+  if (fd < 0) return ReadResult::kCannotRead;
+  struct stat info {};
+  if (fs.Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+    fs.Close(fd);
+    return ReadResult::kCannotRead;
+  }
+  auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size >= kMaxInputLength) {
+    fs.Close(fd);
+    return ReadResult::kNoMemory;
+  }
+  auto* data = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(size) + 1, 1));
+  if (data == nullptr) {
+    fs.Close(fd);
+    return ReadResult::kNoMemory;
+  }
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = fs.Read(fd, data + done, static_cast<std::size_t>(size) - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // an error, or the file shrank under us
+    done += static_cast<std::size_t>(n);
+  }
+  fs.Close(fd);
+  if (done < size) {
+    std::free(data);
+    return ReadResult::kCannotRead;
+  }
+  *block = data;
+  *length = static_cast<std::size_t>(size);
+  return ReadResult::kOk;
+}
+
+}  // namespace orvanex

@@ -1,0 +1,60 @@
+#include "job/ResourceStrings.h"
+
+#include <iterator>
+
+namespace orvanex {
+
+namespace {
+
+struct ResourceString {
+  int number;
+  std::string_view text;
+};
+
+constexpr ResourceString kStrings[] = {
+    {kIdrMainFrame, "QB1 SMF to VELM Converter\n\nOrvn\n\n\nOrvane.Document\nOrvn Document"},
+    {kIdsInformationTitle, "Information - %s"},
+    {kIdsQbNotConverted, "ERROR: The generated VELM is not converted to the QB-1 format.\""},
+    {kIdsQbWarning, "WARNING: QB-1 can not play one or more notes in the generated VELM, because of 3 octaves."},
+    {kIdsCouldNotRead, "ERROR: Could not read %s"},
+    {kIdsCouldNotSave, "ERROR: Could not save %s"},
+    {kIdsSongInfoFile, "songinfo.dat"},
+    {kIdsLogFile, "KqcQB1.log"},
+    {kIdsFailedToConvert, "Failed to convert %s"},
+    {kIdsCanceledToConvert, "Canceled to convert %s"},
+    {kIdsAppTitle, "QB1 SMF to VELM converter"},
+};
+
+}  // namespace
+
+std::string_view LoadResourceString(int number) {
+  for (const ResourceString& entry : kStrings) {
+    if (entry.number == number) return entry.text;
+  }
+  return {};
+}
+
+std::string FillText(std::string_view format, std::initializer_list<std::string_view> values) {
+  std::string out;
+  out.reserve(format.size() + 64);
+  auto next = values.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size()) {
+      char marker = format[i + 1];
+      if (marker == '%') {
+        out.push_back('%');
+        ++i;
+        continue;
+      }
+      if ((marker == 's' || marker == 'd') && next != values.end()) {
+        out.append(*next++);
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(format[i]);
+  }
+  return out;
+}
+
+}  // namespace orvanex

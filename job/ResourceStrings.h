@@ -1,0 +1,29 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace orvanex {
+
+// Numbers of the program's user-visible texts.
+inline constexpr int kIdrMainFrame = 128;           // document-type description
+inline constexpr int kIdsInformationTitle = 2000;   // "Information - %s"
+inline constexpr int kIdsQbNotConverted = 2002;
+inline constexpr int kIdsQbWarning = 2003;
+inline constexpr int kIdsCouldNotRead = 2004;
+inline constexpr int kIdsCouldNotSave = 2005;
+inline constexpr int kIdsSongInfoFile = 2006;       // "songinfo.dat"
+inline constexpr int kIdsLogFile = 2007;            // "KqcQB1.log"
+inline constexpr int kIdsFailedToConvert = 2008;
+inline constexpr int kIdsCanceledToConvert = 2009;
+inline constexpr int kIdsAppTitle = 57344;          // caption of message boxes
+
+// The text under `number`; empty for a number that has none (2001 is unused).
+[[nodiscard]] std::string_view LoadResourceString(int number);
+
+// `format` with each "%s" or "%d" replaced, in order, by the next of
+// `values` (already formatted); "%%" gives "%". Unmatched markers stay.
+[[nodiscard]] std::string FillText(std::string_view format, std::initializer_list<std::string_view> values);
+
+}  // namespace orvanex

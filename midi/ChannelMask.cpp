@@ -1,0 +1,56 @@
+#include "midi/ChannelMask.h"
+
+#include <memory>
+#include <new>
+
+#include "midi/EventOwnership.h"
+
+namespace orvanex {
+
+namespace {
+
+bool IsChannelMessage(const MidiEvent& event) {
+  const std::uint8_t status = event.ByteAt(0);
+  return status >= 0x80 && status <= 0xEF;
+}
+
+// A copy of `event` whose status byte carries `channel`.
+std::unique_ptr<MidiEvent> WithChannel(const MidiEvent& event, std::uint8_t channel) {
+  const std::uint32_t count = event.ByteCount();
+  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[count]);
+  if (bytes == nullptr) throw kErrNoMemory;
+  for (std::uint32_t i = 0; i < count; ++i) bytes[i] = event.ByteAt(i);
+  bytes[0] = static_cast<std::uint8_t>((bytes[0] & 0xF0) | channel);
+  std::unique_ptr<MidiEvent> copy(
+      new (std::nothrow) MidiEvent(event.StartTick(), count, bytes.get(), event.EndTick(), event.Kind()));
+  if (copy == nullptr) throw kErrNoMemory;
+  return copy;
+}
+
+}  // namespace
+
+void ApplyChannelMask(EventList& events, std::uint16_t mask) {
+  if (mask == 0) return;
+  constexpr std::uint8_t kDropped = 0xFF;
+  std::uint8_t number[16];
+  std::uint8_t next = 0;
+  for (int channel = 0; channel < 16; ++channel)
+    number[channel] = (mask >> channel) & 1 ? next++ : kDropped;
+
+  // One pass deletes the dropped events (leaving null, which deleting again
+  // ignores) and renumbers the kept ones, so the list stays safe to delete
+  // whenever an allocation fails; then the nulls are squeezed out.
+  MidiEvent** items = events.Items();
+  for (std::int32_t i = 0; i < events.Count(); ++i) {
+    const MidiEvent& event = *items[i];
+    if (!IsChannelMessage(event)) continue;
+    const std::uint8_t channel = event.ByteAt(0) & 0x0F;
+    if (number[channel] == channel) continue;
+    MidiEvent* replacement = number[channel] == kDropped ? nullptr : WithChannel(event, number[channel]).release();
+    delete items[i];
+    items[i] = replacement;
+  }
+  FilterEvents(events, [](const MidiEvent&) { return true; });
+}
+
+}  // namespace orvanex

@@ -1,0 +1,90 @@
+#include "midi/PrepareEvents.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "midi/EventOwnership.h"
+#include "midi/VoiceSlotTable.h"
+
+namespace orvanex {
+
+namespace {
+
+constexpr std::uint8_t kNone = 255;
+constexpr std::uint8_t kNoVolume = 127;
+
+std::uint8_t StatusClass(const MidiEvent& event) { return event.ByteAt(0) >> 4; }
+
+bool IsProgramChange(const MidiEvent& event) { return StatusClass(event) == 0xC && event.ByteCount() >= 2; }
+
+}  // namespace
+
+void SortEvents(EventList& events) {
+  // std::stable_sort falls back to an in-place merge when no buffer is to
+  // be had, so it never throws here.
+  std::stable_sort(events.Items(), events.Items() + events.Count(), [](const MidiEvent* a, const MidiEvent* b) {
+    if (a->StartTick() != b->StartTick()) return a->StartTick() < b->StartTick();
+    return StatusClass(*a) > StatusClass(*b);
+  });
+}
+
+void ScanInitialControls(SetupRecord& setup, const EventList& events) {
+  std::memset(setup.bank, kNone, sizeof setup.bank);
+  std::memset(setup.program, kNone, sizeof setup.program);
+  std::memset(setup.volume, kNoVolume, sizeof setup.volume);
+  for (std::int32_t i = 0; i < events.Count(); ++i) {
+    const MidiEvent& event = *events.At(i);
+    const std::uint8_t status = event.ByteAt(0);
+    const std::uint8_t channel = status & 0x0F;
+    if (status >> 4 == 0x9) break;
+    if (status >> 4 == 0xB && event.ByteCount() >= 3) {
+      if (event.ByteAt(1) == 0) setup.bank[channel] = event.ByteAt(2);
+      if (event.ByteAt(1) == 7) setup.volume[channel] = event.ByteAt(2);
+    } else if (IsProgramChange(event)) {
+      setup.program[channel] = event.ByteAt(1);
+    }
+  }
+}
+
+void PrepareEvents(SetupRecord& setup, EventList& events, const VoiceLibrary& bankZero,
+                   const VoiceLibrary& otherBanks) {
+  SortEvents(events);
+  ScanInitialControls(setup, events);
+  // The four played channels always start in bank 0 with a real program.
+  for (int channel = 0; channel < 4; ++channel) {
+    setup.bank[channel] = 0;
+    if (setup.program[channel] > 127) setup.program[channel] = 0;
+  }
+  std::memset(setup.reserved, kNone, sizeof setup.reserved);
+
+  VoiceSlotTable slots;
+  for (int channel = 0; channel < 4; ++channel) {
+    const std::uint8_t program = setup.program[channel];
+    if (slots.FindSlotByProgram(program) < 0) slots.Set(slots.FindFreeSlot(), setup.bank[channel], program);
+  }
+
+  // A program change needs a slot of its own only for a program no slot
+  // holds yet; with none free it is dropped.
+  FilterEvents(events, [&slots](const MidiEvent& event) {
+    if (!IsProgramChange(event)) return true;
+    const std::uint8_t program = event.ByteAt(1);
+    if (slots.FindSlotByProgram(program) >= 0) return false;
+    const int free = slots.FindFreeSlot();
+    if (free < 0) return false;
+    slots.Set(free, 0, program);
+    return true;
+  });
+
+  for (int i = 0; i < VoiceSlotTable::kSlotCount; ++i) {
+    VoiceSlotRecord& record = setup.slots[i];
+    record.slot = static_cast<std::uint8_t>(i);
+    record.bank = slots.Bank(i);
+    record.program = slots.Program(i);
+    if (record.program == kNone) continue;
+    const VoiceEntry& voice = FindVoice(bankZero, otherBanks, record.bank, record.program);
+    record.windowFlags = voice.windowFlags;
+    std::memcpy(record.voiceBytes, voice.voiceBytes, sizeof record.voiceBytes);
+  }
+}
+
+}  // namespace orvanex

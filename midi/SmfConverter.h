@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "job/ConverterContract.h"
+#include "midi/EventList.h"
+#include "midi/SetupRecord.h"
+#include "songinfo/SongInfo.h"
+#include "velm/ByteBuffer.h"
+#include "velm/VoiceLibrary.h"
+
+namespace orvanex {
+
+// Turns one SMF in a ByteBuffer into one VELM file in another. The object
+// lives as long as the main view and serves every conversion, so its song
+// information and channel mask carry over from one file to the next.
+//
+// Within one RunConversion the pipeline owns the events: each event a step
+// drops is deleted at once, and whatever is still listed is deleted before
+// RunConversion returns or a thrown code leaves it.
+class SmfConverter : public ConverterContract {
+ public:
+  // RunConversion results besides 0 (built).
+  static constexpr int kDeclined = 1;    // ConfirmSongInfo did not answer 1
+  static constexpr int kNotReady = -100; // a voice library is missing, or no events
+
+  SmfConverter();
+  ~SmfConverter() override;
+  SmfConverter(const SmfConverter&) = delete;
+  SmfConverter& operator=(const SmfConverter&) = delete;
+
+  // Sorts the events and fills `setup` (banks, programs, volumes, voice
+  // slots); may delete events it filters out.
+  virtual void PrepareEvents(SetupRecord& setup, EventList& events) = 0;
+  // Builds the VELM file at the cursor of `out`. Reads the events, never
+  // changes or frees them. The pipeline does not examine the result.
+  virtual int BuildFile(ByteBuffer& out, const SetupRecord& setup, std::uint16_t tempo,
+                        std::uint16_t division, EventList& events) = 0;
+  // 1 goes on with the conversion, anything else stops it. On 1 the
+  // confirmer has written the song information and ChannelMask.
+  virtual int ConfirmSongInfo();
+
+  void SetSourceName(const std::string& path) override { sourceName_ = path; }
+  [[nodiscard]] const std::string& SourceName() const { return sourceName_; }
+
+  // Refills the song information from DefaultSongInfo, then RunConversion.
+  int ConvertSmf(ByteBuffer& input, ByteBuffer& output) override;
+
+  // 0: the VELM file is in `output`; 1: not confirmed; -100: no voice
+  // libraries (the input is not read) or no events (nothing is asked).
+  // Read and allocation failures leave as thrown codes (0, -108, -48, 999).
+  int RunConversion(ByteBuffer& input, ByteBuffer& output);
+
+  // Merges the SMF's tracks into `events` and copies its texts into the
+  // song information. `tempo` is 120 when the file sets none.
+  void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events);
+
+  // The voice for a bank and program: the first library for bank 0, the
+  // second for every other bank. Both libraries must be set.
+  [[nodiscard]] const VoiceEntry& FindVoice(int bank, int program) const;
+
+  [[nodiscard]] const std::array<const VoiceLibrary*, 2>& VoiceLibraries() const { return voiceLibraries_; }
+  // Milliseconds per VELM time unit.
+  [[nodiscard]] std::uint16_t TimeBaseMs() const { return static_cast<std::uint16_t>(timeBaseMs_); }
+
+  [[nodiscard]] SongInfo& SongInformation() { return songInfo_; }
+  [[nodiscard]] const SongInfo& SongInformation() const { return songInfo_; }
+
+  // Bit n keeps MIDI channel n (shown to the user as n + 1); 0 keeps all.
+  [[nodiscard]] std::uint16_t ChannelMask() const { return channelMask_; }
+  void SetChannelMask(std::uint16_t mask) { channelMask_ = mask; }
+
+ protected:
+  void SetVoiceLibraries(const VoiceLibrary* bankZero, const VoiceLibrary* otherBanks) {
+    voiceLibraries_ = {bankZero, otherBanks};
+  }
+  void SetTimeBaseMs(unsigned milliseconds) { timeBaseMs_ = milliseconds; }
+
+ private:
+  std::array<const VoiceLibrary*, 2> voiceLibraries_ = {nullptr, nullptr};
+  unsigned timeBaseMs_ = 0;
+  SongInfo songInfo_;
+  std::uint16_t channelMask_ = 0;
+  std::string sourceName_;
+};
+
+}  // namespace orvanex

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace orvanex {
+
+class ByteBuffer;
+class EventList;
+class SongInfo;
+class SongTextBlock;
+
+// Reads a whole Standard MIDI File (formats 0 and 1) and merges every track
+// into `events`, ordered by tick, then chunk number, then order within the
+// chunk. Note-offs become the end ticks of their note-ons; they are not
+// events. `division` receives the header's ticks per quarter note, `tempo`
+// the beats per minute of the first Set Tempo (120 without one). Copyright
+// and "Tvnq" song-text events are copied into `info`.
+//
+// `events` must be empty on entry; afterwards the caller owns and deletes
+// every event it lists, also when this throws. Every failure throws 0: a
+// malformed file, a division below 24 or in frame (SMPTE) form, a tick past
+// 0x7FFFFFFF, and any failed allocation.
+void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo,
+             EventList& events, SongInfo& info);
+
+// Unsigned big-endian numbers at p; the caller has checked the bounds.
+[[nodiscard]] constexpr std::uint16_t ReadBigEndian16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>((std::uint16_t{p[0]} << 8) | p[1]);
+}
+[[nodiscard]] constexpr std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
+         (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
+}
+
+// A variable-length quantity at p, which moves past it. Every byte adds its
+// low 7 bits (value = value * 128 + bits, modulo 2^32); the first byte with
+// the top bit clear is the last. There is no byte limit, but a quantity that
+// runs into `end` throws 0.
+[[nodiscard]] std::uint32_t ReadVarLength(const std::uint8_t*& p, const std::uint8_t* end);
+
+// The text block of a "Tvnq" Text meta event, from its data (the marker
+// included): "Tvnq", one byte, then either "CC:" and the body, or the body
+// from byte 6 with a country code of two zero bytes. The body is escaped and
+// split at ':' into Title, Composer, Lyricist, Arranger, Artist and slot 5.
+[[nodiscard]] SongTextBlock ParseSongText(const std::uint8_t* data, std::size_t length);
+
+// One field of an escaped song text: the text up to the next ':' (a whole
+// character of the code page, never the second byte of a double-byte one),
+// without its first "(...)" and then its first "[...]" stretch, cut to fit a
+// text-block slot. Returns the bytes consumed: the field plus its colon, or
+// all of `remaining` when no colon follows.
+std::size_t TakeSongTextField(const std::uint8_t* text, std::size_t remaining, std::string& destination);
+
+}  // namespace orvanex

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "midi/EventList.h"
+#include "midi/EventOwnership.h"
+#include "midi/MidiEvent.h"
+
+namespace orvanex::test {
+
+// An EventList that owns its events for the length of a test: whatever is
+// listed at the end is deleted, so a step that drops an event must delete it
+// and a step that keeps one must not (the leak checker sees both).
+class OwnedEvents {
+ public:
+  OwnedEvents() = default;
+  ~OwnedEvents() { DeleteAllEvents(list); }
+  OwnedEvents(const OwnedEvents&) = delete;
+  OwnedEvents& operator=(const OwnedEvents&) = delete;
+
+  OwnedEvents& Add(std::uint32_t tick, std::initializer_list<std::uint8_t> bytes, std::uint32_t endTick = 0,
+                   std::int32_t kind = Ordinary) {
+    const std::vector<std::uint8_t> copy(bytes);
+    AppendNewEvent(list, tick, static_cast<std::uint32_t>(copy.size()), copy.data(), endTick, kind);
+    return *this;
+  }
+
+  EventList list;
+};
+
+// "tick:bytes" per event, joined by " | "; a note's end tick follows as
+// "-end", a nonzero kind as "#kind". Example: "0:FF 51 03 07 A1 20 | 480:90 3C 64-960".
+inline std::string Describe(const EventList& events) {
+  std::string text;
+  for (std::int32_t i = 0; i < events.Count(); ++i) {
+    const MidiEvent& event = *events.At(i);
+    if (i > 0) text += " | ";
+    text += std::to_string(event.StartTick()) + ":";
+    for (std::uint32_t b = 0; b < event.ByteCount(); ++b) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, b == 0 ? "%02X" : " %02X", event.ByteAt(b));
+      text += hex;
+    }
+    if (event.EndTick() != 0) text += "-" + std::to_string(event.EndTick());
+    if (event.Kind() != Ordinary) text += "#" + std::to_string(event.Kind());
+  }
+  return text;
+}
+
+}  // namespace orvanex::test

@@ -1,0 +1,97 @@
+#pragma once
+
+// Assembles expected VELM bytes from readable pieces: hex byte pairs
+// ("4D 74 73 75"), quoted ASCII text ('"ST:Song,"') and whole chunks whose
+// size field is counted from their payload, so a test reads like the file.
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velm/ByteBuffer.h"
+
+namespace orvanex::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Hex pairs separated by any blanks; text between double quotes is taken
+// byte for byte.
+inline Bytes Hex(std::string_view text) {
+  Bytes out;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (c == '"') {
+      const std::size_t end = text.find('"', i + 1);
+      if (end == std::string_view::npos) throw std::invalid_argument("unterminated text");
+      for (std::size_t j = i + 1; j < end; ++j) out.push_back(static_cast<std::uint8_t>(text[j]));
+      i = end + 1;
+    } else {
+      if (i + 1 >= text.size()) throw std::invalid_argument("odd hex digit");
+      out.push_back(static_cast<std::uint8_t>(std::stoul(std::string(text.substr(i, 2)), nullptr, 16)));
+      i += 2;
+    }
+  }
+  return out;
+}
+
+inline Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+inline Bytes U32(std::uint32_t v) {
+  return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+          static_cast<std::uint8_t>(v)};
+}
+
+inline Bytes U16(std::uint16_t v) { return {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)}; }
+
+// Identifier (four characters, NUL allowed: "MTR\0"), size of the payload,
+// payload.
+template <std::size_t N>
+inline Bytes ChunkBytes(const char (&id)[N], const Bytes& payload) {
+  static_assert(N == 5, "four-character identifier");
+  Bytes out(id, id + 4);
+  const Bytes size = U32(static_cast<std::uint32_t>(payload.size()));
+  out.insert(out.end(), size.begin(), size.end());
+  out.insert(out.end(), payload.begin(), payload.end());
+  return out;
+}
+
+// Upper-case hex pairs separated by blanks, for readable failure messages.
+inline std::string ToHex(const std::uint8_t* data, std::size_t n) {
+  std::string out;
+  char pair[4];
+  for (std::size_t i = 0; i < n; ++i) {
+    std::snprintf(pair, sizeof pair, i == 0 ? "%02X" : " %02X", data[i]);
+    out += pair;
+  }
+  return out;
+}
+inline std::string ToHex(const Bytes& b) { return ToHex(b.data(), b.size()); }
+inline std::string ToHex(const ByteBuffer& b) {
+  return ToHex(b.Data(), static_cast<std::size_t>(b.Size()));
+}
+
+// The int a call throws, or 1 when it throws nothing (no code of ours is 1).
+template <typename F>
+inline int ThrownCode(F&& f) {
+  try {
+    f();
+  } catch (int code) {
+    return code;
+  }
+  return 1;
+}
+
+inline Bytes BufferBytes(const ByteBuffer& b) { return Bytes(b.Data(), b.Data() + b.Size()); }
+
+}  // namespace orvanex::test

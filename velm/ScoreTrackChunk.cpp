@@ -1,0 +1,60 @@
+#include "velm/ScoreTrackChunk.h"
+
+namespace orvanex {
+
+std::uint8_t TimeBaseCode(std::uint32_t milliseconds) {
+  switch (milliseconds) {
+    case 1: return 0;
+    case 2: return 1;
+    case 4: return 2;
+    case 5: return 3;
+    case 10: return 16;
+    case 20: return 17;
+    case 40: return 18;
+    case 50: return 19;
+    default: return 2;
+  }
+}
+
+ScoreTrackChunk::ScoreTrackChunk(std::uint8_t trackNumber, std::uint8_t formatType, std::uint8_t sequenceType,
+                                 std::uint8_t durationTimeBase, std::uint8_t gateTimeBase,
+                                 std::uint16_t channelStatus)
+    : Chunk(kScoreTrackIdBase | trackNumber),
+      formatType(formatType),
+      sequenceType(sequenceType),
+      durationTimeBase(durationTimeBase),
+      gateTimeBase(gateTimeBase),
+      channelStatus(channelStatus) {}
+
+ScoreTrackChunk::ScoreTrackChunk(ByteBuffer& in) : Chunk(in) {
+  ByteBuffer view;
+  view.Wrap(payload, static_cast<std::int32_t>(payloadSize), false);
+  formatType = view.ReadByte();
+  sequenceType = view.ReadByte();
+  durationTimeBase = view.ReadByte();
+  gateTimeBase = view.ReadByte();
+  channelStatus = view.ReadUInt16();
+  while (!view.AtEnd()) {
+    auto sub = MakeChunk<Chunk>(view);
+    if (formatType != 0) continue;
+    switch (sub->Id()) {
+      case ChunkId("Mtsu"): setupData = std::move(sub); break;
+      case ChunkId("MspI"): seekPhraseInfo = std::move(sub); break;
+      case ChunkId("Mtsq"): sequenceData = std::move(sub); break;
+      default: break;  // unknown sub-chunk: read and dropped
+    }
+  }
+}
+
+void ScoreTrackChunk::WritePayload(ByteBuffer& out) const {
+  out.WriteByte(formatType);
+  out.WriteByte(sequenceType);
+  out.WriteByte(durationTimeBase);
+  out.WriteByte(gateTimeBase);
+  out.WriteUInt16(channelStatus);
+  if (setupData) setupData->Write(out);
+  if (seekPhraseInfo) seekPhraseInfo->Write(out);
+  if (sequenceData) sequenceData->Write(out);
+}
+
+}  // namespace orvanex
