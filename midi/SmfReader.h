@@ -1,15 +1,14 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <string>
+
+#include "midi/SmfSongText.h"
 
 namespace orvanex {
 
 class ByteBuffer;
 class EventList;
 class SongInfo;
-class SongTextBlock;
 
 // Reads a whole Standard MIDI File (formats 0 and 1) and merges every track
 // into `events`, ordered by tick, then chunk number, then order within the
@@ -39,18 +38,5 @@ void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& te
 // the top bit clear is the last. There is no byte limit, but a quantity that
 // runs into `end` throws 0.
 [[nodiscard]] std::uint32_t ReadVarLength(const std::uint8_t*& p, const std::uint8_t* end);
-
-// The text block of a "Tvnq" Text meta event, from its data (the marker
-// included): "Tvnq", one byte, then either "CC:" and the body, or the body
-// from byte 6 with a country code of two zero bytes. The body is escaped and
-// split at ':' into Title, Composer, Lyricist, Arranger, Artist and slot 5.
-[[nodiscard]] SongTextBlock ParseSongText(const std::uint8_t* data, std::size_t length);
-
-// One field of an escaped song text: the text up to the next ':' (a whole
-// character of the code page, never the second byte of a double-byte one),
-// without its first "(...)" and then its first "[...]" stretch, cut to fit a
-// text-block slot. Returns the bytes consumed: the field plus its colon, or
-// all of `remaining` when no colon follows.
-std::size_t TakeSongTextField(const std::uint8_t* text, std::size_t remaining, std::string& destination);
 
 }  // namespace orvanex

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "midi/EventList.h"
 #include "midi/EventOwnership.h"
 #include "midi/MidiEvent.h"
+#include "support/HexBytes.h"
 
 namespace orvanex::test {
 
@@ -40,11 +40,7 @@ inline std::string Describe(const EventList& events) {
     const MidiEvent& event = *events.At(i);
     if (i > 0) text += " | ";
     text += std::to_string(event.StartTick()) + ":";
-    for (std::uint32_t b = 0; b < event.ByteCount(); ++b) {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, b == 0 ? "%02X" : " %02X", event.ByteAt(b));
-      text += hex;
-    }
+    text += Hex(event.Bytes(), event.ByteCount());
     if (event.EndTick() != 0) text += "-" + std::to_string(event.EndTick());
     if (event.Kind() != Ordinary) text += "#" + std::to_string(event.Kind());
   }

@@ -49,7 +49,8 @@ class TrackBuilder {
   TrackBuilder& Delta(std::uint32_t ticks) { return Raw(VarLength(ticks)); }
   TrackBuilder& Raw(std::initializer_list<std::uint8_t> bytes) { return Raw(Bytes(bytes)); }
   TrackBuilder& Raw(const Bytes& bytes) {
-    data_.insert(data_.end(), bytes.begin(), bytes.end());
+    // Byte by byte: GCC 12 misreports a range insert of small vectors here.
+    for (std::uint8_t b : bytes) data_.push_back(b);
     return *this;
   }
 

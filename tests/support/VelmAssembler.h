@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "velm/ByteBuffer.h"
+#include "velm/Crc16.h"
 
 namespace orvanex::test {
 
@@ -64,6 +65,34 @@ inline Bytes ChunkBytes(const char (&id)[N], const Bytes& payload) {
   out.insert(out.end(), size.begin(), size.end());
   out.insert(out.end(), payload.begin(), payload.end());
   return out;
+}
+
+// "MMMD", N = children + 2, the children, then Crc16 over everything before
+// the checksum.
+inline Bytes FileBytes(const Bytes& children) {
+  Bytes head = Cat({{'M', 'M', 'M', 'D'}, U32(static_cast<std::uint32_t>(children.size() + 2)), children});
+  return Cat({head, U16(Crc16(head.size(), head.data()))});
+}
+
+// A signed file from a contents payload that ends in the two stamped fields
+// "A0:R512␣␣,A2:R512␣␣," and the bytes of the track chunks, signing by the
+// rule itself: A2's characters (3 and 2 bytes before the payload's end) are
+// the hex digits of bits 8-11 and 0-3 of Crc16(tracks) ^ mask; A0's (13 and
+// 12 before the end) those of Crc16 over the "CNTI" chunk holding the A2
+// characters and blanks in A0's place.
+inline Bytes SignedFile(Bytes contents, const Bytes& tracks, std::uint16_t mask) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const std::size_t n = contents.size();
+  const unsigned a2 = Crc16(tracks.size(), tracks.data()) ^ mask;
+  contents[n - 3] = static_cast<std::uint8_t>(kDigits[(a2 >> 8) & 0xF]);
+  contents[n - 2] = static_cast<std::uint8_t>(kDigits[a2 & 0xF]);
+  contents[n - 13] = ' ';
+  contents[n - 12] = ' ';
+  const Bytes blanked = ChunkBytes("CNTI", contents);
+  const unsigned a0 = Crc16(blanked.size(), blanked.data()) ^ mask;
+  contents[n - 13] = static_cast<std::uint8_t>(kDigits[(a0 >> 8) & 0xF]);
+  contents[n - 12] = static_cast<std::uint8_t>(kDigits[a0 & 0xF]);
+  return FileBytes(Cat({ChunkBytes("CNTI", contents), tracks}));
 }
 
 // Upper-case hex pairs separated by blanks, for readable failure messages.

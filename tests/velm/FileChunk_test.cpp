@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "tests/support/VelmAssembler.h"
-#include "velm/Crc16.h"
 
 namespace orvanex {
 namespace {
@@ -14,10 +13,9 @@ namespace {
 using test::Bytes;
 using test::Cat;
 using test::ChunkBytes;
+using test::FileBytes;
 using test::Hex;
 using test::ToHex;
-using test::U16;
-using test::U32;
 
 // A track whose sequence data is the given bytes, with empty setup data.
 std::unique_ptr<ScoreTrackChunk> Track(std::uint8_t number, const Bytes& sequence) {
@@ -33,12 +31,6 @@ std::unique_ptr<ScoreTrackChunk> Track(std::uint8_t number, const Bytes& sequenc
 
 Bytes TrackBytes(const char (&id)[5], const Bytes& sequence) {
   return ChunkBytes(id, Cat({Hex("00 00 02 02 00 00"), ChunkBytes("Mtsu", {}), ChunkBytes("Mtsq", sequence)}));
-}
-
-// "MMMD", N = children + 2, children, Crc16 over everything before it.
-Bytes FileBytes(const Bytes& children) {
-  Bytes head = Cat({Hex(R"("MMMD")"), U32(static_cast<std::uint32_t>(children.size() + 2)), children});
-  return Cat({head, U16(Crc16(head.size(), head.data()))});
 }
 
 // A fresh contents-information chunk: codes 00 00 00 FF 00, no option data.

@@ -1,0 +1,50 @@
+#include "midi/SmfConverter.h"
+
+#include "midi/ChannelMask.h"
+#include "midi/EventOwnership.h"
+#include "midi/SmfReader.h"
+#include "midi/StartStop.h"
+#include "songinfo/SongInfoDefaults.h"
+
+namespace orvanex {
+
+SmfConverter::SmfConverter() = default;
+SmfConverter::~SmfConverter() = default;
+
+int SmfConverter::ConfirmSongInfo() { return 0; }
+
+int SmfConverter::ConvertSmf(ByteBuffer& input, ByteBuffer& output) {
+  songInfo_.ApplyDefaults(DefaultSongInfo);
+  return RunConversion(input, output);
+}
+
+void SmfConverter::ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo,
+                           EventList& events) {
+  ::orvanex::ReadSmf(input, division, tempo, events, songInfo_);
+}
+
+const VoiceEntry& SmfConverter::FindVoice(int bank, int program) const {
+  return ::orvanex::FindVoice(*voiceLibraries_[0], *voiceLibraries_[1], bank, program);
+}
+
+int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {
+  if (voiceLibraries_[0] == nullptr || voiceLibraries_[1] == nullptr) return kNotReady;
+
+  EventList events;
+  const EventListOwner owner(events);  // deletes what is listed on every way out
+  std::uint16_t division = 0;
+  std::uint32_t tempo = 120;
+  ReadSmf(input, division, tempo, events);
+  if (events.Count() == 0) return kNotReady;
+  if (ConfirmSongInfo() != 1) return kDeclined;
+
+  ApplyChannelMask(events, channelMask_);
+  CompleteStartStop(events);
+  AddStartStopForPhrases(events);
+  SetupRecord setup{};
+  PrepareEvents(setup, events);
+  BuildFile(output, setup, static_cast<std::uint16_t>(tempo), division, events);
+  return 0;
+}
+
+}  // namespace orvanex

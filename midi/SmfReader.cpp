@@ -1,0 +1,283 @@
+#include "midi/SmfReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "midi/EventList.h"
+#include "midi/MidiEvent.h"
+#include "midi/SmfOpenNotes.h"
+#include "songinfo/SongInfo.h"
+#include "songinfo/SongTextBlock.h"
+#include "velm/ByteBuffer.h"
+#include "velm/ErrorCodes.h"
+
+namespace orvanex {
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 14;       // "MThd" length format tracks division
+constexpr std::size_t kChunkHeaderSize = 8;   // id and 32-bit length
+// The encoder takes ticks as signed 32-bit numbers.
+constexpr std::uint64_t kLastTick = 0x7FFFFFFF;
+// Below this a MIDI clock (division / 24 ticks) would be 0 ticks long.
+constexpr std::uint16_t kMinDivision = 24;
+constexpr std::uint32_t kDefaultTempo = 120;  // beats per minute
+constexpr int kTrackBits = 16;                // track index in a merge key
+
+enum MetaType : std::uint8_t {
+  kMetaText = 0x01,
+  kMetaCopyright = 0x02,
+  kMetaCuePoint = 0x07,
+  kMetaEndOfTrack = 0x2F,
+  kMetaSetTempo = 0x51,
+  kMetaSequencerSpecific = 0x7F,
+};
+
+[[noreturn]] void Malformed() { throw kErrMalformedSmf; }
+
+bool StartsWith(const std::uint8_t* data, std::size_t length, std::string_view prefix) {
+  return length >= prefix.size() && std::memcmp(data, prefix.data(), prefix.size()) == 0;
+}
+
+// Cue point text up to its first zero byte: "START" and "STOP" are marks.
+std::int32_t CuePointKind(const std::uint8_t* data, std::size_t length) {
+  const void* zero = std::memchr(data, 0, length);
+  if (zero != nullptr) length = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - data);
+  const std::string_view cue(reinterpret_cast<const char*>(data), length);
+  if (cue == "START") return StartPoint;
+  if (cue == "STOP") return StopPoint;
+  return Ordinary;
+}
+
+// Sequencer-specific 43 7B 02 x: mark kind x AND 0x0F, where 0 and 1 give
+// 1 and 2.
+std::int32_t SequencerKind(const std::uint8_t* data, std::size_t length) {
+  if (length < 4 || data[0] != 0x43 || data[1] != 0x7B || data[2] != 0x02) return Ordinary;
+  const std::int32_t x = data[3] & 0x0F;
+  return x <= 1 ? x + 1 : x;
+}
+
+// One track chunk while it is read.
+struct TrackCursor {
+  const std::uint8_t* position;
+  const std::uint8_t* end;
+  std::uint8_t runningStatus = 0;  // 0: none yet
+};
+
+class Reader {
+ public:
+  Reader(EventList& events, SongInfo& info) : events_(events), info_(info) {}
+
+  void Run(const std::uint8_t* data, std::size_t size, std::uint16_t& division, std::uint32_t& tempo) {
+    const std::uint16_t fileDivision = ReadHeader(data, size);
+    ReadChunks(data + kHeaderSize, data + size);
+    Merge();
+    division = fileDivision;
+    tempo = tempoFixed_ ? tempo_ : kDefaultTempo;
+  }
+
+ private:
+  // "MThd" (4), length (4, not consulted), format (2), tracks (2), division (2)
+  std::uint16_t ReadHeader(const std::uint8_t* data, std::size_t size) {
+    if (size < kHeaderSize || std::memcmp(data, "MThd", 4) != 0) Malformed();
+    if (ReadBigEndian16(data + 8) >= 2) Malformed();
+    trackCount_ = ReadBigEndian16(data + 10);
+    const std::uint16_t division = ReadBigEndian16(data + 12);
+    if ((division & 0x8000) != 0 || division < kMinDivision) Malformed();
+    return division;
+  }
+
+  // Every track chunk, back to back from offset 14: "MTrk", length, data.
+  // A cursor starts at its first delta time; an empty chunk never joins
+  // the merge.
+  void ReadChunks(const std::uint8_t* place, const std::uint8_t* inputEnd) {
+    cursors_.reserve(trackCount_);
+    for (std::uint32_t i = 0; i < trackCount_; ++i) {
+      if (static_cast<std::size_t>(inputEnd - place) < kChunkHeaderSize || std::memcmp(place, "MTrk", 4) != 0)
+        Malformed();
+      const std::uint32_t length = ReadBigEndian32(place + 4);
+      const std::uint8_t* begin = place + kChunkHeaderSize;
+      if (length > static_cast<std::size_t>(inputEnd - begin)) Malformed();
+      TrackCursor cursor{begin, begin + length};
+      if (cursor.position != cursor.end) {
+        const std::uint64_t first = ReadVarLength(cursor.position, cursor.end);
+        heap_.push_back((first << kTrackBits) | i);
+      }
+      cursors_.push_back(cursor);
+      place = cursor.end;
+    }
+    std::make_heap(heap_.begin(), heap_.end(), std::greater<>());
+  }
+
+  // Jumps from one pending (tick, chunk number) to the next; a track reads
+  // all its events of one tick before the next track's turn.
+  void Merge() {
+    while (!heap_.empty()) {
+      std::pop_heap(heap_.begin(), heap_.end(), std::greater<>());
+      const std::uint64_t key = heap_.back();
+      heap_.pop_back();
+      const auto track = static_cast<std::uint32_t>(key & ((1u << kTrackBits) - 1));
+      const std::uint64_t tick = key >> kTrackBits;
+      if (const std::optional<std::uint64_t> next = ReadTick(cursors_[track], track, tick)) {
+        heap_.push_back(*next);
+        std::push_heap(heap_.begin(), heap_.end(), std::greater<>());
+      }
+    }
+  }
+
+  // Reads the track's events at `tick`. Returns the merge key of its next
+  // event, or nothing once the track has ended (End of Track, or its data
+  // ran out at an event boundary).
+  std::optional<std::uint64_t> ReadTick(TrackCursor& cursor, std::uint32_t track, std::uint64_t tick) {
+    for (;;) {
+      if (cursor.position == cursor.end) return std::nullopt;
+      if (tick > kLastTick) Malformed();
+      const auto now = static_cast<std::uint32_t>(tick);
+      if (ReadEvent(cursor, track, now)) {
+        openNotes_.CloseTrack(track, now);
+        return std::nullopt;
+      }
+      if (cursor.position == cursor.end) return std::nullopt;
+      const std::uint64_t next = tick + ReadVarLength(cursor.position, cursor.end);
+      if (next != tick) return (next << kTrackBits) | track;
+    }
+  }
+
+  // One event at the cursor; true for End of Track.
+  bool ReadEvent(TrackCursor& cursor, std::uint32_t track, std::uint32_t tick) {
+    if (*cursor.position >= 0xF0) return ReadMetaOrSysEx(cursor, tick);
+    ReadChannelMessage(cursor, track, tick);
+    return false;
+  }
+
+  // FF type count data, or F0..FE count data; kept whole.
+  bool ReadMetaOrSysEx(TrackCursor& cursor, std::uint32_t tick) {
+    const std::uint8_t* start = cursor.position;
+    const std::uint8_t* p = start;
+    const std::uint8_t status = *p++;
+    std::uint8_t type = 0;
+    if (status == 0xFF) {
+      if (p == cursor.end) Malformed();
+      type = *p++;
+    }
+    const std::uint32_t length = ReadVarLength(p, cursor.end);
+    if (length > static_cast<std::size_t>(cursor.end - p)) Malformed();
+    const std::uint8_t* data = p;
+    cursor.position = p + length;
+    const auto count = static_cast<std::uint32_t>(cursor.position - start);
+    if (status != 0xFF) {
+      Append(tick, count, start, Ordinary);
+      return false;
+    }
+
+    std::int32_t kind = Ordinary;
+    if (type == kMetaCuePoint) kind = CuePointKind(data, length);
+    if (type == kMetaSequencerSpecific) kind = SequencerKind(data, length);
+    Append(tick, count, start, kind);
+
+    switch (type) {
+      case kMetaText:
+        if (StartsWith(data, length, "Tvnq")) info_.SetTextBlock(ParseSongText(data, length));
+        break;
+      case kMetaCopyright:
+        info_.SetCopyright(std::string_view(reinterpret_cast<const char*>(data), length));
+        info_.SetCopyStatus(kCopyStatusSaveOkCopyNo);
+        break;
+      case kMetaSetTempo:
+        if (!tempoFixed_) FixTempo(data, length);
+        break;
+      default:
+        break;
+    }
+    return type == kMetaEndOfTrack;
+  }
+
+  // t: microseconds per quarter note (24 bits); 60000000 / t rounded.
+  void FixTempo(const std::uint8_t* data, std::size_t length) {
+    if (length < 3) Malformed();
+    const std::uint32_t t = (std::uint32_t{data[0]} << 16) | (std::uint32_t{data[1]} << 8) | data[2];
+    if (t == 0) Malformed();
+    tempo_ = (t / 2 + 60000000u) / t;
+    tempoFixed_ = true;
+  }
+
+  // Status (or running status) and 1 or 2 data bytes.
+  void ReadChannelMessage(TrackCursor& cursor, std::uint32_t track, std::uint32_t tick) {
+    const std::uint8_t* p = cursor.position;
+    if (*p >= 0x80) {
+      cursor.runningStatus = *p++;
+    } else if (cursor.runningStatus == 0) {
+      Malformed();
+    }
+    const std::uint8_t status = cursor.runningStatus;
+    const std::uint8_t kind = status & 0xF0;
+    const std::size_t dataBytes = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+    if (static_cast<std::size_t>(cursor.end - p) < dataBytes) Malformed();
+    const std::uint8_t message[3] = {status, p[0], dataBytes == 2 ? p[1] : std::uint8_t{0}};
+    cursor.position = p + dataBytes;
+
+    if (kind != 0x80 && kind != 0x90) {
+      Append(tick, static_cast<std::uint32_t>(dataBytes + 1), message, Ordinary);
+      return;
+    }
+    const std::uint8_t channel = status & 0x0F;
+    const std::uint8_t key = message[1];
+    if (key >= 0x80) Malformed();
+    if (kind == 0x90 && message[2] != 0) {
+      MidiEvent* noteOn = Append(tick, 3, message, Ordinary);
+      openNotes_.Open(track, channel, key, noteOn);
+    } else {
+      openNotes_.Close(track, channel, key, tick);
+    }
+  }
+
+  // The list holds the event before anything else can throw; if the list
+  // cannot take it, it is deleted here.
+  MidiEvent* Append(std::uint32_t tick, std::uint32_t count, const std::uint8_t* bytes, std::int32_t kind) {
+    auto event = std::make_unique<MidiEvent>(tick, count, bytes, 0, kind);
+    events_.Append(event.get());
+    return event.release();
+  }
+
+  EventList& events_;
+  SongInfo& info_;
+  std::uint32_t trackCount_ = 0;
+  std::vector<TrackCursor> cursors_;
+  // Merge keys: tick << 16 | chunk number, smallest first.
+  std::vector<std::uint64_t> heap_;
+  SmfOpenNotes openNotes_;
+  std::uint32_t tempo_ = kDefaultTempo;
+  bool tempoFixed_ = false;
+};
+
+}  // namespace
+
+std::uint32_t ReadVarLength(const std::uint8_t*& p, const std::uint8_t* end) {
+  std::uint32_t value = 0;
+  for (;;) {
+    if (p == end) Malformed();
+    const std::uint8_t byte = *p++;
+    value = value * 128u + (byte & 0x7Fu);
+    if ((byte & 0x80) == 0) return value;
+  }
+}
+
+void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events,
+             SongInfo& info) {
+  try {
+    const std::size_t size = input.Size() > 0 ? static_cast<std::size_t>(input.Size()) : 0;
+    Reader(events, info).Run(input.Data(), size, division, tempo);
+  } catch (int) {
+    throw kErrMalformedSmf;
+  } catch (const std::bad_alloc&) {
+    throw kErrMalformedSmf;
+  }
+}
+
+}  // namespace orvanex

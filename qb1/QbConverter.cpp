@@ -1,0 +1,143 @@
+#include "qb1/QbConverter.h"
+
+#include "qb1/QbTables.h"
+
+namespace orvanex {
+
+int QbConverter::Convert(const std::uint8_t* data, std::uint32_t size, std::uint8_t* area, std::uint32_t capacity,
+                         std::uint32_t& written) {
+  source_ = &memorySource_;
+  sink_ = &memorySink_;
+  memorySource_.Open(data, size);
+  memorySink_.Open(area, capacity);
+  ResetState();
+  if (int r = CheckFile(); r < 0) return r;
+  if (int r = WalkChunks(); r < 0) return r;
+  if (int r = ScanChannels(); r < 0) return r;
+  if (int r = ScanNotes(); r < 0) return r;
+  ChooseWindows();
+  effectiveTempoCode_ = tempoGiven_ ? tempoCode_ : 30;
+  WriteSetupBlock();
+  const int events = WriteEvents();
+  if (events < 0) return events;
+  written = memorySink_.BytesWritten();
+  return (outOfRange_ ? kQbNotesLeftOut : 0) + (events == kOutputFullSignal ? kQbOutputFull : 0);
+}
+
+void QbConverter::ResetState() {
+  readPosition_ = 0;
+  for (TrackInfo& t : tracks_) {
+    t.sequenceSize = 0;
+    t.start = {};
+    t.stop = {};
+  }
+  globalStart_ = {};
+  globalStop_ = {};
+  referenceTrack_ = 0;
+  for (RegisteredVoice& v : voices_) v.registered = false;
+  tempoGiven_ = false;
+  effectiveTempoCode_ = 0;
+  channelCount_ = 0;
+  for (int q = 0; q < kChannels; ++q) {
+    ChannelSetup& c = channels_[q];
+    c.lowestKey = 255;
+    c.highestKey = 0;
+    c.program = 255;
+    c.bank = 255;
+    c.volume = 255;
+    c.modulation = 0;
+    emit_[q].state = kStateIdle;
+    emit_[q].noteEnd = 0;
+    emit_[q].vibratoChange = false;
+  }
+  firstNote_ = true;
+  lastEmitting_ = -1;
+  outOfRange_ = false;
+}
+
+bool QbConverter::SeekTo(std::uint64_t position) {
+  readPosition_ = position;
+  return source_->Seek(position);
+}
+
+int QbConverter::Skip(std::int64_t count) {
+  const std::int64_t target = static_cast<std::int64_t>(readPosition_) + count;
+  if (target < 0 || !source_->Seek(static_cast<std::uint64_t>(target))) return kQbBadFile;
+  readPosition_ = static_cast<std::uint64_t>(target);
+  return 0;
+}
+
+bool QbConverter::ReadByte(std::uint8_t& value) {
+  std::uint32_t n = 0;
+  if (!source_->Read(&value, 1, n) || n != 1) return false;
+  readPosition_ += 1;
+  return true;
+}
+
+int QbConverter::ReadChunkHeader(std::uint32_t& id, std::uint32_t& size) {
+  std::uint8_t b[8] = {};
+  std::uint32_t n = 0;
+  const bool ok = source_->Read(b, 8, n);
+  readPosition_ += n;
+  if (!ok || n != 8) return kQbBadFile;
+  id = (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+  size = (std::uint32_t{b[4]} << 24) | (std::uint32_t{b[5]} << 16) | (std::uint32_t{b[6]} << 8) | b[7];
+  return 0;
+}
+
+// One to three bytes, as the generator writes durations and gates:
+// 0xxxxxxx                      0 to 127
+// 1aaaaaaa 0bbbbbbb             a * 128 + b + 128
+// 1aaaaaaa 1bbbbbbb 0ccccccc    (a * 128 + b) * 128 + c + 16512
+int QbConverter::ReadVarNumber(std::uint32_t& value) {
+  std::uint8_t b0 = 0, b1 = 0, b2 = 0;
+  if (!ReadByte(b0)) return kQbTruncated;
+  if (b0 < 0x80) {
+    value = b0;
+    return 0;
+  }
+  if (!ReadByte(b1)) return kQbTruncated;
+  if (b1 < 0x80) {
+    value = (b0 & 0x7Fu) * 128 + b1 + 128;
+    return 0;
+  }
+  if (!ReadByte(b2)) return kQbTruncated;
+  if (b2 & 0x80) return kQbBadFile;
+  value = (((b0 & 0x7Fu) * 128) + (b1 & 0x7Fu)) * 128 + b2 + 16512;
+  return 0;
+}
+
+int QbConverter::ReadBigEndian32(std::uint32_t& value) {
+  value = 0;
+  for (int i = 0; i < 4; ++i) {
+    std::uint8_t b = 0;
+    if (!ReadByte(b)) return kQbTruncated;
+    value = (value << 8) | b;
+  }
+  return 0;
+}
+
+std::uint64_t QbConverter::MsToUnits(std::uint64_t ms, bool tempoGiven, std::uint8_t effectiveTempoCode) {
+  const double f = 1.7478 / (effectiveTempoCode + 1);
+  const double m = static_cast<double>(ms);
+  if (!tempoGiven) {
+    const auto n = static_cast<std::uint64_t>(m * f);
+    return (static_cast<double>(n + 1) / f - m <= m - static_cast<double>(n) / f) ? n + 1 : n;
+  }
+  const auto n = static_cast<std::uint64_t>(static_cast<double>(ms / 2) * f);
+  return (static_cast<double>(2 * (n + 1)) / f - m <= m - static_cast<double>(2 * n) / f) ? 2 * (n + 1) : 2 * n;
+}
+
+std::uint64_t QbConverter::MsToUnits(std::uint64_t ms) const {
+  return MsToUnits(ms, tempoGiven_, effectiveTempoCode_);
+}
+
+// Note byte: bits 7-6 octave code, bits 5-2 note code, bits 1-0 channel.
+std::uint8_t QbConverter::EncodeNote(int windowOffset, std::uint8_t q, std::uint8_t k) {
+  const int c = k - windowOffset - 116;
+  int semitone = c % 12;  // truncating, as the octave code below
+  if (semitone < 0) semitone += 12;  // only for keys below the window, which are never emitted
+  return static_cast<std::uint8_t>(((c / 12) + 1) * 64 + kQbNoteCodes[semitone] * 4 + q);
+}
+
+}  // namespace orvanex

@@ -1,0 +1,199 @@
+#pragma once
+
+#include <cstdint>
+
+#include "qb1/QbResult.h"
+#include "qb1/QbSink.h"
+#include "qb1/QbSource.h"
+
+namespace orvanex {
+
+// Rewrites one generated VELM file into the QB-1 form: an 84-byte setup block
+// followed by 2-byte events. Used only to learn whether the QB-1 can play the
+// file and how large that form is. Throws nothing and allocates nothing.
+class QbConverter {
+ public:
+  // Converts data (a whole VELM file) into the output area. Returns 0, a sum
+  // of kQbNotesLeftOut and kQbOutputFull, or a negative code of QbResult.h.
+  // written receives the bytes written unless the result is negative.
+  int Convert(const std::uint8_t* data, std::uint32_t size, std::uint8_t* area, std::uint32_t capacity,
+              std::uint32_t& written);
+
+  // Nearest number of QB-1 units for a time in ms (halves go up; with a
+  // given tempo code the nearest even number). f = 1.7478 / (code + 1).
+  [[nodiscard]] static std::uint64_t MsToUnits(std::uint64_t ms, bool tempoGiven, std::uint8_t effectiveTempoCode);
+  // The note byte of key k on QB-1 channel q whose window starts
+  // windowOffset semitones from window 1.
+  [[nodiscard]] static std::uint8_t EncodeNote(int windowOffset, std::uint8_t q, std::uint8_t k);
+  // The window (0 to 3) for keys lowest..highest under a voice's window
+  // flags, or -1 when the voice allows none.
+  [[nodiscard]] static int ChooseWindow(std::uint8_t lowestKey, std::uint8_t highestKey, std::uint8_t windowFlags);
+
+ private:
+  static constexpr int kTrackSlots = 8;
+  static constexpr int kTracksRead = 1;  // only score track 0 is converted
+  static constexpr int kVoiceSlots = 8;
+  static constexpr int kChannels = 4;
+  static constexpr int kOutputFullSignal = 1;  // internal: a refused event write
+
+  struct Point {
+    bool present;
+    bool reached;
+    std::uint32_t offset;  // into the sequence data
+    std::uint64_t time;    // ms
+  };
+
+  struct TrackInfo {
+    std::uint8_t durationUnit;  // ms per tick
+    std::uint8_t gateUnit;
+    std::uint64_t sequenceStart;  // absolute position of the "Mtsq" payload
+    std::uint32_t sequenceSize;   // 0: no sequence data
+    Point start;
+    Point stop;
+  };
+
+  struct RegisteredVoice {
+    bool registered;
+    std::uint8_t bank;
+    std::uint8_t program;
+    std::uint8_t record[13];
+  };
+
+  struct ChannelEntry {
+    std::uint8_t track;
+    std::uint8_t velmChannel;
+  };
+
+  // Channel, voice and window state of one QB-1 channel.
+  struct ChannelSetup {
+    std::uint8_t lowestKey;
+    std::uint8_t highestKey;
+    std::uint8_t program;  // 255: none yet
+    std::uint8_t bank;
+    std::uint8_t volume;
+    std::int16_t octaveShift;  // semitones
+    std::int16_t windowOffset;
+    std::uint8_t lowKeyLimit;
+    std::uint8_t highKeyLimit;
+    std::uint8_t modulation;
+  };
+
+  enum ChannelState : std::uint8_t { kStateNew = 0, kStateSounding = 2, kStateIdle = 3 };
+
+  // Emission state of one QB-1 channel; times in QB-1 units.
+  struct QbChannelState {
+    ChannelState state;
+    std::uint64_t writtenTime;  // how far this channel's events reach
+    std::uint64_t noteEnd;
+    std::uint64_t gateEnd;
+    std::uint8_t noteByte;
+    std::uint8_t vibrato;
+    bool vibratoChange;
+  };
+
+  struct PendingNote {
+    bool present;
+    std::uint8_t channel;
+    std::uint8_t key;
+    std::uint64_t time;  // ms
+    std::uint64_t gate;  // ms
+  };
+
+  struct TrackMerge {
+    std::uint8_t track;
+    std::uint64_t readPosition;
+    std::uint64_t time;  // ms
+    bool done;
+    PendingNote pending;
+  };
+
+  // One event of the sequence data as the grammar reads it.
+  struct SequenceEvent {
+    enum Kind : std::uint8_t { kOther, kEnd, kControl, kNote } kind;
+    std::uint8_t channel;  // VELM channel 0 to 3
+    std::uint8_t type;     // control type
+    std::uint8_t value;    // control value
+    std::uint8_t octave;   // note octave bits
+    std::uint8_t note;     // note bits
+    std::uint32_t gate;    // gate ticks
+  };
+
+  void ResetState();
+
+  // Reading primitives.
+  bool SeekTo(std::uint64_t position);
+  int Skip(std::int64_t count);
+  bool ReadByte(std::uint8_t& value);
+  int ReadChunkHeader(std::uint32_t& id, std::uint32_t& size);
+  int ReadVarNumber(std::uint32_t& value);
+  int ReadBigEndian32(std::uint32_t& value);
+
+  // Stages of the input side.
+  int CheckFile();
+  int WalkChunks();
+  int ReadScoreTrack(std::uint8_t track, std::uint32_t size);
+  int ParseSeekPhrase(TrackInfo& info, std::uint32_t size);
+  int ParseSetup(std::uint32_t size);
+  int ParseExclusive(std::uint32_t length);
+  void ResolveStartStop();
+  int ScanChannels();
+  int ReadSequenceEvent(const TrackInfo& info, bool firstPass, std::uint64_t& time, SequenceEvent& event);
+  [[nodiscard]] bool AtSequenceEnd(const TrackInfo& info) const;
+
+  // Channels, voices and setup block.
+  int ScanNotes();
+  [[nodiscard]] int FindChannel(std::uint8_t track, std::uint8_t velmChannel) const;
+  [[nodiscard]] int FindRegisteredVoice(std::uint8_t bank, std::uint8_t program) const;
+  const std::uint8_t* LookupVoice(int q);
+  void ChooseWindows();
+  void WriteSetupBlock();
+  void WriteSetupBytes(const std::uint8_t* bytes, std::uint32_t count);
+  // forSetup: the second pass (program, bank, volume); else the event pass (modulation).
+  static void ApplyControl(ChannelSetup& channel, std::uint8_t type, std::uint8_t value, bool forSetup);
+  [[nodiscard]] static bool InPlayRange(const TrackInfo& info, std::uint64_t time);
+  [[nodiscard]] static std::uint8_t KeyNumber(const ChannelSetup& channel, const SequenceEvent& note);
+
+  // Event stream.
+  int WriteEvents();
+  int ReadNextNote(TrackMerge& merge);
+  int EmitNote(int q, std::uint8_t k, std::uint64_t timeMs, std::uint64_t gateMs, bool final);
+  int AdvanceChannel(int c, std::uint64_t newTime, bool other);
+  [[nodiscard]] std::uint64_t MsToUnits(std::uint64_t ms) const;
+  bool WriteNoteEvent(std::uint8_t noteByte, std::uint8_t stepCode, std::uint8_t gateCode, std::uint8_t vibrato);
+  bool WriteRestEvent(int q, std::uint8_t stepCode);
+  bool WriteEvent(std::uint8_t first, std::uint8_t second);
+
+  QbSource* source_ = nullptr;
+  QbSink* sink_ = nullptr;
+  MemorySource memorySource_;
+  MemorySink memorySink_;
+
+  // Reader state.
+  std::uint32_t fileChunkSize_ = 0;
+  std::uint64_t readPosition_ = 0;
+  TrackInfo tracks_[kTrackSlots] = {};
+  Point globalStart_ = {};
+  Point globalStop_ = {};
+  std::uint8_t referenceTrack_ = 0;
+  RegisteredVoice voices_[kVoiceSlots] = {};
+  bool tempoGiven_ = false;
+  std::uint8_t tempoCode_ = 0;
+  std::uint8_t effectiveTempoCode_ = 0;
+  std::uint8_t channelCount_ = 0;
+  ChannelEntry channelList_[kChannels] = {};
+
+  // Channel and voice state.
+  ChannelSetup channels_[kChannels] = {};
+  bool setupWhole_ = false;  // every write of the setup block was taken
+
+  // Emission state.
+  QbChannelState emit_[kChannels] = {};
+  bool firstNote_ = true;
+  std::int16_t lastEmitting_ = -1;
+  std::uint8_t candidateCount_ = 0;
+  std::uint8_t candidates_[kChannels] = {};
+  std::uint64_t instant_ = 0;  // the target instant T of the current EmitNote
+  bool outOfRange_ = false;
+};
+
+}  // namespace orvanex

@@ -1,0 +1,17 @@
+#include "velm/SequenceDataChunk.h"
+
+#include "velm/ByteBuffer.h"
+#include "velm/SequenceDataEncoder.h"
+
+namespace orvanex {
+
+SequenceDataChunk::SequenceDataChunk(std::uint16_t tempo, std::uint16_t division, std::uint16_t timeBaseMs,
+                                     const SetupRecord& setup, const EventList& events, SeekPhraseMarks& marks)
+    : Chunk(kId) {
+  ByteBuffer stream;
+  EncodeSequenceData(stream, tempo, division, timeBaseMs, setup, events, marks);
+  SetPayload(stream.Data(), static_cast<std::uint32_t>(stream.Size()));
+  stream.Detach();
+}
+
+}  // namespace orvanex

@@ -1,0 +1,11 @@
+#include "velm/SequenceDataStream.h"
+
+#include "velm/ErrorCodes.h"
+
+namespace orvanex {
+
+void SequenceDataStream::Reserve(std::int32_t n) const {
+  if (buffer_.Position() > kMaxSequenceDataBytes - n) throw kErrNoMemory;
+}
+
+}  // namespace orvanex

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "velm/ByteBuffer.h"
+
+namespace orvanex {
+
+// The largest sequence-data payload the encoder produces. The stream grows
+// with the song's length and its rate, not with the input: a file of a few
+// bytes with long rests or held notes at a fast rate would otherwise ask for
+// gigabytes. Past this size the build stops with -108.
+inline constexpr std::int32_t kMaxSequenceDataBytes = 16 * 1024 * 1024;
+
+// The sequence-data stream: appends to a scratch ByteBuffer and refuses to
+// grow it past kMaxSequenceDataBytes.
+class SequenceDataStream {
+ public:
+  explicit SequenceDataStream(ByteBuffer& buffer) : buffer_(buffer) {}
+
+  void Put(std::uint8_t byte) {
+    Reserve(1);
+    buffer_.WriteByte(byte);
+  }
+  void Put(std::initializer_list<std::uint8_t> bytes) {
+    Reserve(static_cast<std::int32_t>(bytes.size()));
+    buffer_.Write(bytes.begin(), static_cast<std::int64_t>(bytes.size()));
+  }
+
+  [[nodiscard]] std::int32_t Size() const { return buffer_.Size(); }
+
+ private:
+  void Reserve(std::int32_t n) const;
+
+  ByteBuffer& buffer_;
+};
+
+}  // namespace orvanex
