@@ -18,8 +18,12 @@ COrvanexApp::COrvanexApp() = default;
 COrvanexApp::~COrvanexApp() = default;
 
 bool COrvanexApp::InitInstance(const QStringList& arguments) {
+  return InitInstance(arguments, ReadProgramDirectory());
+}
+
+bool COrvanexApp::InitInstance(const QStringList& arguments, const std::string& programDirectory) {
   const std::string defaultsName(LoadResourceString(kIdsSongInfoFile));
-  ProgramDirectory = ReadProgramDirectory();
+  ProgramDirectory = programDirectory;
   // Without the file the program runs with empty defaults.
   (void)LoadSongInfoDefaults(DefaultSongInfo, ProgramDirectory + defaultsName);
   LoadStdProfileSettings();

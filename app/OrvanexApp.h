@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 
 namespace orvanex {
 
@@ -26,6 +27,9 @@ class COrvanexApp {
   // are the command line without the program; a path there only names the
   // empty document and is not converted. False when no window could be made.
   bool InitInstance(const QStringList& arguments);
+  // The same with the program directory given instead of taken from the
+  // running executable (tests and the screenshot tool).
+  bool InitInstance(const QStringList& arguments, const std::string& programDirectory);
 
   [[nodiscard]] CMainFrame* MainFrame() const { return frame_.get(); }
   // The recent-file list of the stored settings; nothing shows it.
