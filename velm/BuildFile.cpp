@@ -1,12 +1,85 @@
+// The file assembly of VelmConverter: one score track (setup data, seek and
+// phrase information when there are marks, sequence data) in a file chunk
+// with the contents information, signed with two check codes:
+//   A2 = "R512" + CheckCharacters(Crc16 of every "MTR" chunk)
+//   A0 = "R512" + CheckCharacters(Crc16 of the "CNTI" chunk, with the A2
+//        characters in place and the two A0 characters as blanks)
+// The file is written once with the stamps' blanks, the codes are computed
+// from those bytes, and it is written again with them.
+
+#include <memory>
+#include <new>
+#include <string>
+
 #include "midi/VelmConverter.h"
+#include "songinfo/ContentsInfoChunk.h"
 #include "velm/ErrorCodes.h"
+#include "velm/FileChunk.h"
+#include "velm/FileVerifier.h"
+#include "velm/ScoreTrackChunk.h"
+#include "velm/SeekPhraseInfoChunk.h"
+#include "velm/SequenceDataChunk.h"
+#include "velm/SetupDataChunk.h"
 
 namespace orvanex {
 
-// Placeholder until the file assembly is in: nothing is built, and the
-// conversion fails rather than report an empty file as built.
-int VelmConverter::BuildFile(ByteBuffer&, const SetupRecord&, std::uint16_t, std::uint16_t, EventList&) {
-  throw kErrNoMemory;
+namespace {
+
+// The main chunk objects: a failed allocation is a result (-108), not a
+// throw; what their constructors throw passes through.
+template <typename T, typename... Args>
+std::unique_ptr<T> TryNew(Args&&... args) {
+  return std::unique_ptr<T>(new (std::nothrow) T(std::forward<Args>(args)...));
+}
+
+std::string SignedText(std::array<char, 2> check) { return std::string(kSignaturePrefix) + check[0] + check[1]; }
+
+}  // namespace
+
+int VelmConverter::BuildFile(ByteBuffer& out, const SetupRecord& setup, std::uint16_t tempo,
+                             std::uint16_t division, EventList& events) {
+  // The encoder reads the events through a const list and works on copies,
+  // so the caller's list serves as it is.
+  SeekPhraseMarks marks;
+  auto sequence = TryNew<SequenceDataChunk>(tempo, division, TimeBaseMs(), setup, events, marks);
+  if (!sequence) return kErrNoMemory;
+
+  const std::uint8_t timeBase = TimeBaseCode(TimeBaseMs());
+  auto track = TryNew<ScoreTrackChunk>(std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}, timeBase, timeBase,
+                                       std::uint16_t{0});
+  if (!track) return kErrNoMemory;
+  auto setupData = TryNew<SetupDataChunk>(setup, tempo);
+  if (!setupData) return kErrNoMemory;
+  track->SetSetupData(std::move(setupData));
+  if (marks.HasMarks()) track->SetSeekPhraseInfo(MakeChunk<SeekPhraseInfoChunk>(marks));
+  track->SetSequenceData(std::move(sequence));
+
+  // Whatever an earlier conversion left in A0 and A2, the first write
+  // carries the stamps, so the codes (and the fixed positions of their
+  // characters at the end of the contents payload) depend on this song only.
+  SongInfo& info = SongInformation();
+  info.SetAuxText(0, "");
+  info.SetAuxText(2, "");
+
+  FileChunk file;
+  file.AddTrack(std::move(track));
+  file.SetSongInfo(info);
+
+  ByteBuffer first;
+  file.WriteFile(first);
+  VelmLayout layout;
+  if (!LocateVelmParts(first.Data(), static_cast<std::size_t>(first.Size()), layout)) throw kErrReadPastEnd;
+
+  const std::array<char, 2> a2 = CheckCharacters(TrackCrc(first.Data(), layout));
+  first.Data()[layout.a2Check] = static_cast<std::uint8_t>(a2[0]);
+  first.Data()[layout.a2Check + 1] = static_cast<std::uint8_t>(a2[1]);
+  info.SetAuxText(2, SignedText(a2));
+  const std::array<char, 2> a0 = CheckCharacters(ContentsCrc(first.Data(), layout));
+  info.SetAuxText(0, SignedText(a0));
+
+  file.SetSongInfo(info);
+  file.WriteFile(out);
+  return 0;
 }
 
 }  // namespace orvanex

@@ -55,6 +55,8 @@ struct VelmFileCheck {
   [[nodiscard]] bool AllHold() const { return shaped && checksumHolds && a2Holds && a0Holds; }
 };
 
+// Reads the bytes only; never throws for any content (-108 only when the
+// scratch copies cannot be allocated).
 [[nodiscard]] VelmFileCheck VerifyVelmFile(const std::uint8_t* file, std::size_t size);
 
 }  // namespace orvanex

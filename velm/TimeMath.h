@@ -23,7 +23,8 @@ namespace orvanex {
 //   c = division / 24 ticks per MIDI clock (at least 1)
 //   E = 8739 / (rate + 1) / 4 beats per minute
 //   m = 60000 / E / 24 milliseconds per clock, kept as float
-//   f = m / c / timeBase time units per tick, kept as float
+//   f = m / c / timeBase time units per tick, kept as float (time base at
+//     least 1 ms)
 struct TimeScale {
   std::uint32_t ticksPerClock = 1;  // c
   float msPerClock = 0;             // m
@@ -33,9 +34,11 @@ struct TimeScale {
     TimeScale t;
     // A division below 24 would give no ticks per clock; one tick stands in.
     t.ticksPerClock = division / 24u > 0 ? division / 24u : 1u;
+    // Likewise a time base of 0 ms, which would make every tick endless.
+    const std::uint32_t timeBase = timeBaseMs > 0 ? timeBaseMs : 1u;
     const double beats = 8739.0 / (static_cast<double>(rate) + 1.0) / 4.0;
     t.msPerClock = static_cast<float>(60000.0 / beats / 24.0);
-    t.unitsPerTick = static_cast<float>(static_cast<double>(t.msPerClock) / t.ticksPerClock / timeBaseMs);
+    t.unitsPerTick = static_cast<float>(static_cast<double>(t.msPerClock) / t.ticksPerClock / timeBase);
     return t;
   }
 

@@ -6,13 +6,13 @@
 
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/HexBytes.h"
 #include "velm/ByteBuffer.h"
 #include "velm/Crc16.h"
 
@@ -96,15 +96,7 @@ inline Bytes SignedFile(Bytes contents, const Bytes& tracks, std::uint16_t mask)
 }
 
 // Upper-case hex pairs separated by blanks, for readable failure messages.
-inline std::string ToHex(const std::uint8_t* data, std::size_t n) {
-  std::string out;
-  char pair[4];
-  for (std::size_t i = 0; i < n; ++i) {
-    std::snprintf(pair, sizeof pair, i == 0 ? "%02X" : " %02X", data[i]);
-    out += pair;
-  }
-  return out;
-}
+inline std::string ToHex(const std::uint8_t* data, std::size_t n) { return Hex(data, n); }
 inline std::string ToHex(const Bytes& b) { return ToHex(b.data(), b.size()); }
 inline std::string ToHex(const ByteBuffer& b) {
   return ToHex(b.Data(), static_cast<std::size_t>(b.Size()));

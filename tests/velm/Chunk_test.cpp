@@ -108,31 +108,16 @@ const TruncatedCase kTruncated[] = {
 TEST(ChunkTest, SizePastTheEndThrowsReadPastEnd) {
   for (const TruncatedCase& c : kTruncated) {
     const Bytes bytes = Hex(c.bytes);
-    {
-      ByteBuffer in;
-      in.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-      in.Rewind();
-      try {
-        Chunk chunk(in);
-        ADD_FAILURE() << c.name;
-      } catch (int code) {
-        EXPECT_EQ(code, kErrReadPastEnd) << c.name;
-        EXPECT_TRUE(in.AtEnd()) << c.name;
-      }
-    }
-    {
-      ByteBuffer in;
-      in.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-      in.Rewind();
-      Chunk chunk(ChunkId("Keep"));
-      try {
-        chunk.Read(in);
-        ADD_FAILURE() << c.name;
-      } catch (int code) {
-        EXPECT_EQ(code, kErrReadPastEnd) << c.name;
-      }
-      EXPECT_EQ(chunk.Id(), ChunkId("Keep")) << c.name;
-    }
+    ByteBuffer in;
+    in.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    in.Rewind();
+    EXPECT_EQ(test::ThrownCode([&] { Chunk chunk(in); }), kErrReadPastEnd) << c.name;
+    EXPECT_TRUE(in.AtEnd()) << c.name;
+
+    in.Rewind();
+    Chunk chunk(ChunkId("Keep"));
+    EXPECT_EQ(test::ThrownCode([&] { chunk.Read(in); }), kErrReadPastEnd) << c.name;
+    EXPECT_EQ(chunk.Id(), ChunkId("Keep")) << c.name;
   }
 }
 

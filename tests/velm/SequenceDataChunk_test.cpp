@@ -222,6 +222,14 @@ TEST(SequenceDataChunk, LongNotesAreContinued) {
       {"three parts around an event",
        [](SongBuilder& s) { s.Note(0, 60, 0, 140000).Program(0, 5, 70000); },
        "00 1C FF 7F  FF 7E 1C FF 7F  8A 69 00 30 05  F4 15 1C 96 51"},
+      // Key 96 in octave 1 (00 32 01 00, note byte 0x3C); key 30 at 1000
+      // (S = 257: 81 01) moves the channel to octave -1 (00 32 81 00, index
+      // 0, note 6), gate S(1480) - 257 = 381 - 257 = 124. The continuation
+      // at 64126 comes 16510 - 257 = 16253 units later (16125 = 125 * 128 +
+      // 125: FD 7D) and shifts back to octave 1 before its note byte.
+      {"continuation with its own octave shift",
+       [](SongBuilder& s) { s.Note(0, 96, 0, 100000).Note(0, 30, 1000, 1480); },
+       "00 00 32 01 00 3C FF 7F  81 01 00 32 81 00 06 7C  FD 7D 00 32 01 00 3C C7 14"},
       // Tempo 218: F = round(8739 / 872) = 10, rate byte 0x09. Division 24:
       // c = 1, f = 11.442957 / 1 / 4 = 2.8607392. round(16511 / f) = 5772
       // would give the gate S(5772) = 16512, which only the chained form

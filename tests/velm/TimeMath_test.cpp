@@ -51,6 +51,10 @@ TEST(TimeScale, DivisionBelowOneClockUsesOneTick) {
   EXPECT_NEAR(t.unitsPerTick, 5.14933, 1e-4);
 }
 
+TEST(TimeScale, TimeBaseOfZeroCountsAsOneMillisecond) {
+  EXPECT_EQ(TimeScale::For(0x11, 480, 0).unitsPerTick, TimeScale::For(0x11, 480, 1).unitsPerTick);
+}
+
 TEST(TimeScale, TicksAreTakenAsSigned32Bit) {
   const TimeScale t = TimeScale::For(0x11, 480, 4);
   // 0xFFFFFFFF is -1 as int32: -0.257 + 0.5 = 0.243 truncates to 0.

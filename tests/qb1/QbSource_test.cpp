@@ -1,0 +1,61 @@
+#include "qb1/QbSource.h"
+
+#include <gtest/gtest.h>
+
+#include "qb1/QbTables.h"
+
+namespace orvanex {
+namespace {
+
+TEST(MemorySource, ReadReachingPastTheEndDeliversWhatIsLeft) {
+  const std::uint8_t data[5] = {1, 2, 3, 4, 5};
+  MemorySource source;
+  source.Open(data, 5);
+  std::uint8_t buffer[8] = {};
+  std::uint32_t n = 99;
+  ASSERT_TRUE(source.Seek(3));
+  EXPECT_TRUE(source.Read(buffer, 8, n));
+  EXPECT_EQ(n, 2u);
+  EXPECT_EQ(buffer[0], 4);
+  EXPECT_EQ(buffer[1], 5);
+  EXPECT_FALSE(source.Read(buffer, 1, n));  // nothing left
+  EXPECT_EQ(n, 0u);
+}
+
+TEST(MemorySource, SeekBeyondTheEndSucceedsAndTheNextReadFails) {
+  const std::uint8_t data[2] = {7, 8};
+  MemorySource source;
+  source.Open(data, 2);
+  std::uint8_t b = 0;
+  std::uint32_t n = 0;
+  EXPECT_TRUE(source.Seek(0x1'0000'0001ull));  // past the 32-bit range: no wrap to position 1
+  EXPECT_FALSE(source.Read(&b, 1, n));
+  EXPECT_TRUE(source.Seek(1));
+  EXPECT_TRUE(source.Read(&b, 1, n));
+  EXPECT_EQ(b, 8);
+}
+
+TEST(MemorySource, OpenRewinds) {
+  const std::uint8_t data[2] = {7, 8};
+  MemorySource source;
+  source.Open(data, 2);
+  ASSERT_TRUE(source.Seek(2));
+  source.Open(data, 2);
+  std::uint8_t b = 0;
+  std::uint32_t n = 0;
+  EXPECT_TRUE(source.Read(&b, 1, n));
+  EXPECT_EQ(b, 7);
+}
+
+TEST(MemorySource, DefaultVoiceIsTheVoiceTableRecordInPlace) {
+  MemorySource source;
+  const std::uint8_t* record = nullptr;
+  ASSERT_TRUE(source.GetDefaultVoice(119, 127, record));  // any bank below 128 selects the same record
+  EXPECT_EQ(record, kVoiceTable + 119 * 32 + 19);
+  EXPECT_EQ(record[12], 0x10);  // program 119: window 0 only
+  EXPECT_FALSE(source.GetDefaultVoice(128, 0, record));
+  EXPECT_FALSE(source.GetDefaultVoice(0, 128, record));
+}
+
+}  // namespace
+}  // namespace orvanex
