@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvanex {
+
+// Parses the --channels value: one to four distinct MIDI channels 1 to 16,
+// separated by commas ("1,2,3,4"). Gives the channel mask (bit n keeps MIDI
+// channel n + 1), or nothing with a message in `error`.
+[[nodiscard]] std::optional<std::uint16_t> ParseChannelList(std::string_view list, std::string& error);
+
+}  // namespace orvanex

@@ -1,0 +1,101 @@
+#include "cli/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+
+#include "cli/ChannelList.h"
+#include "cli/TextOption.h"
+
+namespace orvanex {
+
+namespace {
+
+constexpr const char* kTextOptions[kTextFieldCount] = {
+    "--vendor", "--carrier", "--category", "--title", "--artist", "--lyricist",
+    "--composer", "--arranger", "--copyright", "--created-date", "--updated-date"};
+
+constexpr const char* kTextHelp[kTextFieldCount] = {
+    "Vendor", "Carrier", "Category", "Title", "Artist", "Lyricist",
+    "Composer", "Arranger", "Copyright(c)", "Created Date", "Updated Date"};
+
+struct UsageError {
+  std::string message;
+};
+
+std::uint8_t CopyStatusOf(const std::string& word) {
+  if (word == "ok") return 0x00;       // "Save:OK, Copy:OK"
+  if (word == "no-copy") return 0x01;  // "Save:OK, Copy:No"
+  if (word == "no-save") return 0x03;  // "Save:No, Copy:No"
+  throw UsageError{"--copy-status: '" + word + "' is not one of ok, no-copy, no-save"};
+}
+
+}  // namespace
+
+const char* TextOptionName(TextField field) { return kTextOptions[field]; }
+
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLine,
+                                    std::ostream& out, std::ostream& err) {
+  CLI::App app{"Converts Standard MIDI Files into VELM files and checks them for the QB-1 chip.", "smf2velm"};
+  app.set_version_flag("--version", "smf2velm " ORVANEX_VERSION);
+  app.require_subcommand(1);
+
+  CLI::App* convert = app.add_subcommand("convert", "Convert MIDI files (and the .mid/.midi files of folders) to VELM");
+  convert->add_option("PATH", commandLine.paths, "MIDI files or folders")->required();
+  convert->add_option("--log", commandLine.logPath, "Log file (default: KqcQB1.log beside the program)");
+  convert->add_option("--songinfo", commandLine.songInfoPath,
+                      "Song-information defaults (default: songinfo.dat beside the program)");
+  convert->add_flag("-r,--recursive", commandLine.recursive, "Walk subfolders of folders too");
+  convert->add_option("-j,--jobs", commandLine.jobs, "Number of workers; 0: one per core")->default_val(1);
+  std::optional<std::string> channels;
+  convert->add_option("--channels", channels, "One to four distinct MIDI channels, 1 to 16 (default 1,2,3,4)");
+  std::array<std::optional<std::string>, kTextFieldCount> texts;
+  for (int f = 0; f < kTextFieldCount; ++f)
+    convert->add_option(kTextOptions[f], texts[f], std::string(kTextHelp[f]) + " text (UTF-8)");
+  std::optional<std::string> copyStatus;
+  convert->add_option("--copy-status", copyStatus, "ok | no-copy | no-save");
+
+  CLI::App* inspect = app.add_subcommand("inspect", "Show the chunks, texts, voices and events of a VELM file");
+  inspect->add_option("FILE", commandLine.file, "VELM file")->required();
+  inspect->add_flag("--json", commandLine.json, "Print JSON");
+
+  CLI::App* check = app.add_subcommand("check", "Run the QB-1 conversion on a VELM file");
+  check->add_option("FILE", commandLine.file, "VELM file")->required();
+
+  try {
+    app.parse(argc, argv);
+    if (channels) {
+      std::string error;
+      const auto mask = ParseChannelList(*channels, error);
+      if (!mask) throw UsageError{"--channels: " + error};
+      commandLine.channelMask = *mask;
+    }
+    for (int f = 0; f < kTextFieldCount; ++f) {
+      if (!texts[f]) continue;
+      std::string error;
+      auto bytes = Utf8ToCp932(*texts[f], error);
+      if (!bytes) throw UsageError{std::string(kTextOptions[f]) + ": " + error};
+      commandLine.texts[f] = std::move(*bytes);
+    }
+    if (copyStatus) commandLine.copyStatus = CopyStatusOf(*copyStatus);
+  } catch (const CLI::CallForHelp&) {
+    out << (app.got_subcommand(convert) ? convert->help()
+            : app.got_subcommand(inspect) ? inspect->help()
+            : app.got_subcommand(check) ? check->help() : app.help());
+    return 0;
+  } catch (const CLI::CallForVersion& e) {
+    out << e.what() << '\n';
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    err << "smf2velm: " << e.what() << "\nRun with --help for more information.\n";
+    return kExitUsage;
+  } catch (const UsageError& e) {
+    err << "smf2velm: " << e.message << "\nRun with --help for more information.\n";
+    return kExitUsage;
+  }
+  commandLine.command = app.got_subcommand(convert) ? Command::kConvert
+                        : app.got_subcommand(inspect) ? Command::kInspect : Command::kCheck;
+  return std::nullopt;
+}
+
+}  // namespace orvanex

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvanex {
+
+// The song texts that options can give, in the order of the Information
+// dialog's fields.
+enum TextField : int {
+  kVendor, kCarrier, kCategory, kTitle, kArtist, kLyricist, kComposer, kArranger,
+  kCopyright, kCreatedDate, kUpdatedDate, kTextFieldCount
+};
+
+// The option that gives each text ("--vendor", ...), by TextField.
+[[nodiscard]] const char* TextOptionName(TextField field);
+
+enum class Command { kConvert, kInspect, kCheck };
+
+struct CommandLine {
+  Command command = Command::kConvert;
+
+  // convert
+  std::vector<std::string> paths;
+  std::optional<std::string> logPath;       // --log, else KqcQB1.log beside the program
+  std::optional<std::string> songInfoPath;  // --songinfo, else songinfo.dat beside the program
+  bool recursive = false;
+  unsigned jobs = 1;                        // 0: one worker per core
+  std::uint16_t channelMask = 0x000F;       // channels 1 to 4, as the dialog opens
+  std::array<std::optional<std::string>, kTextFieldCount> texts;  // CP932 bytes, unescaped
+  std::optional<std::uint8_t> copyStatus;   // 0x00, 0x01 or 0x03
+
+  // inspect, check
+  std::string file;
+  bool json = false;
+};
+
+inline constexpr int kExitUsage = 2;
+
+// Reads the arguments into `commandLine`. Returns an exit status when the
+// program ends here: 0 after --help or --version (printed on `out`), 2 after
+// a usage error (explained on `err`).
+[[nodiscard]] std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLine,
+                                                  std::ostream& out, std::ostream& err);
+
+}  // namespace orvanex

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string_view>
+
+#include "cli/BatchRunner.h"
+#include "job/LineSink.h"
+#include "job/LogPane.h"
+#include "job/MessageBox.h"
+
+namespace orvanex {
+
+// The log pane and message box of one worker: both record into the output
+// of the job in progress, which the in-order writer later puts on standard
+// output (log lines), standard error (messages) and into the log file.
+class JobRecorder : public LogPane, public MessageBox {
+ public:
+  void Begin(JobOutput& output) { output_ = &output; }
+  void AppendLine(std::string_view text) override { output_->entries.push_back({false, std::string(text)}); }
+  void ShowMessage(std::string_view caption, std::string_view text) override {
+    output_->entries.push_back({true, std::string(caption) + ": " + std::string(text)});
+  }
+
+ private:
+  JobOutput* output_ = nullptr;
+};
+
+// The job's own log file stays closed: the writer appends the recorded lines
+// to the log file in input order instead.
+class ClosedLineSink : public LineSink {
+ public:
+  bool Open() override { return false; }
+  void WriteLine(std::string_view) override {}
+  void Close() override {}
+};
+
+}  // namespace orvanex

@@ -1,0 +1,118 @@
+#include "cli/ConvertCommand.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+#include <ostream>
+
+#include "cli/BatchRunner.h"
+#include "cli/CliConverter.h"
+#include "cli/ConsoleSinks.h"
+#include "cli/InputFiles.h"
+#include "cli/OutputGroups.h"
+#include "cli/QbCheck.h"
+#include "job/ConversionJob.h"
+#include "job/LogPane.h"
+#include "job/OutputPath.h"
+#include "job/ProgramDirectory.h"
+#include "job/ResourceStrings.h"
+#include "songinfo/SongInfoDefaultsFile.h"
+
+namespace orvanex {
+
+namespace {
+
+// One worker: its own converter, recorder and job object.
+struct Worker {
+  explicit Worker(const SongInfoChoices& choices)
+      : converter(choices), job(converter, [] { return MakeQbCheck(); }, recorder, recorder, &closedLog) {}
+  CliConverter converter;
+  JobRecorder recorder;
+  ClosedLineSink closedLog;
+  ConversionJob job;
+};
+
+// Appends one job's lines to the log file, opened for this job only, like
+// the job's own log: created when missing, never truncated.
+void AppendToLog(const std::string& path, const JobOutput& output) {
+  std::string text;
+  for (const JobOutput::Entry& e : output.entries)
+    if (!e.messageBox) text.append(e.text).append(kLogLineEnd);
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return;  // not reported: the console still has the lines
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  close(fd);
+}
+
+bool HasOutLine(const JobOutput& output) {
+  for (const JobOutput::Entry& e : output.entries)
+    if (!e.messageBox && e.text.rfind("OUT:\t", 0) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& err, bool progress) {
+  ProgramDirectory = ReadProgramDirectory();
+  const std::string songInfoPath = commandLine.songInfoPath.value_or(
+      ProgramDirectory + std::string(LoadResourceString(kIdsSongInfoFile)));
+  // Without the file every conversion starts from empty defaults.
+  (void)LoadSongInfoDefaults(DefaultSongInfo, songInfoPath);
+  const std::string logPath =
+      commandLine.logPath.value_or(ProgramDirectory + std::string(LoadResourceString(kIdsLogFile)));
+
+  const std::vector<std::string> inputs = ExpandInputs(commandLine.paths, commandLine.recursive);
+  const auto groups = GroupByOutput(inputs, [](const std::string& input) { return MakeOutputPath(input); });
+
+  SongInfoChoices choices;
+  choices.texts = commandLine.texts;
+  choices.copyStatus = commandLine.copyStatus;
+  choices.channelMask = commandLine.channelMask;
+  std::size_t workerCount = WorkerCount(commandLine.jobs);
+  if (workerCount > groups.size()) workerCount = groups.empty() ? 1 : groups.size();
+  // Every converter (and with it the voice libraries) is made here, before
+  // any worker starts.
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (std::size_t w = 0; w < workerCount; ++w) workers.push_back(std::make_unique<Worker>(choices));
+
+  progress = progress && inputs.size() > 10;
+  auto showProgress = [&](std::size_t done) {
+    err << "\r\033[K";
+    if (done < inputs.size()) err << done << '/' << inputs.size() << ' ' << inputs[done];
+    err.flush();
+  };
+  if (progress) showProgress(0);
+
+  bool allWritten = true;
+  RunBatch(
+      groups, workerCount,
+      [&](std::size_t w, std::size_t input, JobOutput& output) {
+        workers[w]->recorder.Begin(output);
+        workers[w]->job.ConvertFile(inputs[input]);
+      },
+      [&](std::size_t input, const JobOutput& output) {
+        if (progress) err << "\r\033[K";
+        for (const JobOutput::Entry& e : output.entries) {
+          if (e.messageBox)
+            err << e.text << '\n';
+          else
+            out << e.text << kLogLineEnd;
+        }
+        out.flush();
+        AppendToLog(logPath, output);
+        if (!HasOutLine(output)) allWritten = false;
+        if (progress) showProgress(input + 1);
+      });
+  return allWritten ? 0 : 1;
+}
+
+}  // namespace orvanex

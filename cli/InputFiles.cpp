@@ -1,0 +1,73 @@
+#include "cli/InputFiles.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace orvanex {
+
+namespace {
+
+bool EndsWithNoCase(const std::string& name, const char* suffix, std::size_t n) {
+  if (name.size() < n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    char c = name[name.size() - n + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+
+bool IsFolder(const std::string& path, bool followLinks) {
+  struct stat st{};
+  const int r = followLinks ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
+  return r == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  return (!folder.empty() && folder.back() == '/') ? folder + name : folder + "/" + name;
+}
+
+void Walk(const std::string& folder, bool recursive, std::vector<std::string>& out) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (!dir) {
+    out.push_back(folder);
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  // std::string compares as unsigned char: bytewise order.
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const std::string path = Join(folder, name);
+    if (IsFolder(path, false)) {
+      if (recursive) Walk(path, recursive, out);
+    } else if (HasMidiExtension(name) && !IsFolder(path, true)) {
+      out.push_back(path);
+    }
+  }
+}
+
+}  // namespace
+
+bool HasMidiExtension(const std::string& name) {
+  return EndsWithNoCase(name, ".mid", 4) || EndsWithNoCase(name, ".midi", 5);
+}
+
+std::vector<std::string> ExpandInputs(const std::vector<std::string>& paths, bool recursive) {
+  std::vector<std::string> out;
+  for (const std::string& path : paths) {
+    if (IsFolder(path, true))
+      Walk(path, recursive, out);
+    else
+      out.push_back(path);
+  }
+  return out;
+}
+
+}  // namespace orvanex

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvanex {
+
+// Expands the paths given to `convert` into the files to convert, in order.
+// A folder is replaced by its files whose names end in ".mid" or ".midi" in
+// any letter case, in bytewise name order; with `recursive` its subfolders
+// are walked at their place in that order, but symbolic links to folders are
+// not followed. Everything else (files of any name, paths that do not exist,
+// folders that cannot be listed) is passed on unchanged, so that the
+// conversion job reports what it cannot read.
+[[nodiscard]] std::vector<std::string> ExpandInputs(const std::vector<std::string>& paths, bool recursive);
+
+// Whether a file name ends in ".mid" or ".midi", in any letter case.
+[[nodiscard]] bool HasMidiExtension(const std::string& name);
+
+}  // namespace orvanex

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/VelmReport.h"
+
+namespace orvanex {
+
+// The report of `smf2velm inspect` as text, one sequence event per line.
+// Song texts are shown as UTF-8.
+void PrintInspectText(const VelmReport& report, const std::string& path, std::ostream& out);
+
+// The same as JSON.
+[[nodiscard]] nlohmann::ordered_json InspectJson(const VelmReport& report, const std::string& path);
+
+// "C4" for key 60.
+[[nodiscard]] std::string KeyName(int key);
+
+}  // namespace orvanex

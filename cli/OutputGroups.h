@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvanex {
+
+// Groups inputs that would write the same output file, so that they run in
+// input order on one worker. Two outputs are the same when their folders are
+// the same folder (device and inode) and their names are equal: "song.mid"
+// and "song.midi", a file named twice, "a/song.mid" and "a/./song.midi".
+// An output whose folder cannot be looked up is compared by its path text;
+// an input without an output path forms a group of its own.
+// Groups are listed in the order of their first input; each lists its inputs
+// in input order.
+using OutputPathOf = std::function<std::optional<std::string>(const std::string& input)>;
+[[nodiscard]] std::vector<std::vector<std::size_t>> GroupByOutput(const std::vector<std::string>& inputs,
+                                                                  const OutputPathOf& outputPathOf);
+
+}  // namespace orvanex

@@ -1,0 +1,54 @@
+#include "cli/Smf2Velm.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "cli/CheckCommand.h"
+#include "cli/CommandLine.h"
+#include "cli/ConvertCommand.h"
+#include "cli/InspectPrinter.h"
+#include "cli/VelmInspector.h"
+#include "job/FileSystem.h"
+#include "job/InputFile.h"
+
+namespace orvanex {
+
+namespace {
+
+struct FreeBlock {
+  void operator()(std::uint8_t* block) const { std::free(block); }
+};
+
+int RunInspect(const CommandLine& commandLine) {
+  std::uint8_t* block = nullptr;
+  std::size_t length = 0;
+  if (ReadWholeFile(DefaultFileSystem(), commandLine.file, &block, &length) != ReadResult::kOk) {
+    std::cerr << "smf2velm: cannot read " << commandLine.file << '\n';
+    return 1;
+  }
+  const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
+  const VelmReport report = InspectVelm(data.get(), length);
+  if (commandLine.json)
+    std::cout << InspectJson(report, commandLine.file).dump(2) << '\n';
+  else
+    PrintInspectText(report, commandLine.file, std::cout);
+  return report.Sound() ? 0 : 1;
+}
+
+}  // namespace
+
+int RunSmf2Velm(int argc, const char* const* argv) {
+  CommandLine commandLine;
+  if (const auto status = ParseCommandLine(argc, argv, commandLine, std::cout, std::cerr)) return *status;
+  switch (commandLine.command) {
+    case Command::kConvert: return RunConvert(commandLine, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+    case Command::kInspect: return RunInspect(commandLine);
+    case Command::kCheck: return RunCheck(commandLine.file, std::cout, std::cerr);
+  }
+  return 1;
+}
+
+}  // namespace orvanex

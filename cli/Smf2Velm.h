@@ -1,0 +1,10 @@
+#pragma once
+
+namespace orvanex {
+
+// The whole program: parses the command line and runs `convert`, `inspect`
+// or `check`. Returns the exit status: 0 when every file got an OUT line (or
+// the file inspected or checked is sound), 1 when not, 2 for a usage error.
+int RunSmf2Velm(int argc, const char* const* argv);
+
+}  // namespace orvanex

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvanex {
+
+// What `smf2velm inspect` found in a VELM file. Offsets are from the start of
+// the file unless a field says otherwise; sizes are payload sizes as the
+// chunk headers declare them.
+
+struct VelmProblem {
+  std::uint64_t offset = 0;
+  std::string text;
+};
+
+struct ChunkNode {
+  std::string id;                 // printable: other bytes as \xNN
+  std::uint64_t offset = 0;       // of the chunk header
+  std::uint32_t size = 0;         // declared payload size
+  bool complete = true;           // the payload lies wholly inside its parent
+  std::vector<ChunkNode> children;
+};
+
+struct CheckResult {
+  bool checked = false;           // false: the file is too damaged to tell
+  bool ok = false;
+  std::string stored;             // as found in the file
+  std::string expected;           // as recomputed
+};
+
+struct ContentsField {
+  std::string tag;                // "ST", "VN", ...
+  std::string name;               // "Title", "Vendor", ... (empty for unknown tags)
+  std::string text;               // unescaped, CP932 bytes
+};
+
+struct ContentsInfo {
+  bool present = false;
+  std::uint8_t contentsClass = 0, contentsType = 0, contentsCode = 0, copyStatus = 0, copyCount = 0;
+  std::vector<ContentsField> fields;
+};
+
+struct SetupMessage {
+  std::uint64_t offset = 0;
+  std::string kind;               // "rate", "voice", "exclusive"
+  int rate = -1;                  // rate byte of a rate message
+  int slot = -1, bank = -1, program = -1, windowFlags = -1;
+  std::vector<std::uint8_t> bytes;  // the voice's twelve bytes, or the whole message
+};
+
+struct SequenceEvent {
+  std::uint64_t offset = 0;       // from the start of the sequence-data payload
+  std::uint32_t duration = 0;     // time units since the previous event
+  std::uint64_t timeMs = 0;
+  int channel = -1;               // VELM channel 0 to 3, -1 for none
+  std::string kind;               // "note", "control", "octave", "exclusive", "nop", "short-control", "end", "other"
+  int key = -1;                   // MIDI key of a note (-1: outside 0 to 127)
+  int octaveIndex = -1, note = -1;
+  std::uint32_t gate = 0;         // time units
+  std::string control;            // "program", "bank", "octave shift", "modulation", "volume", "expression"
+  int value = -1;
+  int octave = 0;                 // the channel's window octave after an octave shift, or of a note
+  std::vector<std::uint8_t> bytes;  // exclusive data or unknown bytes
+};
+
+struct SeekPhraseEntry {
+  std::uint64_t offset = 0;
+  std::string tag;                // "st", "sp", or "P" and the letter ("PA"; "P" alone for letter 0)
+  std::uint32_t start = 0;
+  std::optional<std::uint32_t> end;
+  std::optional<std::uint64_t> startMs;  // time of the event the position points at
+};
+
+struct TrackInfo {
+  int number = -1;
+  std::uint8_t formatType = 0, sequenceType = 0, durationTimeBase = 0, gateTimeBase = 0;
+  std::uint16_t channelStatus = 0;
+  int unitMs = 0;                 // of the duration time base; 0 when the code is not valid
+  std::vector<SetupMessage> setup;
+  std::vector<SeekPhraseEntry> seekPhrase;
+  std::vector<SequenceEvent> events;
+  std::uint64_t sequenceOffset = 0;  // file offset of the sequence-data payload
+};
+
+struct VelmReport {
+  std::uint64_t fileSize = 0;
+  std::vector<ChunkNode> chunks;  // the file chunk and everything in it
+  CheckResult crc;                // the file chunk's checksum
+  CheckResult contentsCode;       // "A0"
+  CheckResult trackCode;          // "A2"
+  ContentsInfo contents;
+  std::vector<TrackInfo> tracks;
+  std::vector<VelmProblem> problems;
+
+  [[nodiscard]] bool Sound() const { return problems.empty() && crc.ok && contentsCode.ok && trackCode.ok; }
+};
+
+}  // namespace orvanex

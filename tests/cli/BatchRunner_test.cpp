@@ -1,0 +1,78 @@
+#include "cli/BatchRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+
+namespace orvanex {
+namespace {
+
+struct Case {
+  const char* name;
+  std::size_t workers;
+};
+
+class BatchRunnerTest : public testing::TestWithParam<Case> {};
+
+// Inputs 0..11 in groups {0,5,9}, {1}, {2,3}, {4,6,7,8,10,11}.
+const std::vector<std::vector<std::size_t>> kGroups = {{0, 5, 9}, {1}, {2, 3}, {4, 6, 7, 8, 10, 11}};
+
+TEST_P(BatchRunnerTest, WritesInInputOrderAndRunsEachGroupInOrderOnOneWorker) {
+  std::mutex mutex;
+  std::vector<std::size_t> started;              // the order jobs began in
+  std::vector<std::size_t> workerOf(12, 99);
+  std::vector<std::size_t> written;
+  RunBatch(
+      kGroups, GetParam().workers,
+      [&](std::size_t worker, std::size_t input, JobOutput& output) {
+        {
+          const std::lock_guard<std::mutex> lock(mutex);
+          started.push_back(input);
+          workerOf[input] = worker;
+        }
+        output.entries.push_back({false, "line of " + std::to_string(input)});
+        output.entries.push_back({true, "box of " + std::to_string(input)});
+      },
+      [&](std::size_t input, const JobOutput& output) {
+        ASSERT_EQ(output.entries.size(), 2u);
+        EXPECT_EQ(output.entries[0].text, "line of " + std::to_string(input));
+        EXPECT_TRUE(output.entries[1].messageBox);
+        written.push_back(input);
+      });
+  EXPECT_EQ(written, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  ASSERT_EQ(started.size(), 12u);
+  for (const auto& group : kGroups) {
+    std::size_t last = 0;
+    for (std::size_t k = 0; k < group.size(); ++k) {
+      const auto at = std::find(started.begin(), started.end(), group[k]) - started.begin();
+      if (k > 0) {
+        EXPECT_GT(static_cast<std::size_t>(at), last) << "input " << group[k];
+      }
+      last = static_cast<std::size_t>(at);
+      EXPECT_EQ(workerOf[group[k]], workerOf[group[0]]) << "input " << group[k];
+      EXPECT_LT(workerOf[group[k]], GetParam().workers == 0 ? 1 : GetParam().workers);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, BatchRunnerTest,
+                         testing::Values(Case{"one", 1}, Case{"two", 2}, Case{"four", 4}, Case{"more_than_groups", 9}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BatchRunnerTest, OneWorkerWritesEachJobBeforeTheNextRuns) {
+  std::vector<std::string> events;
+  RunBatch(
+      {{0, 2}, {1}}, 1, [&](std::size_t, std::size_t input, JobOutput&) { events.push_back("run " + std::to_string(input)); },
+      [&](std::size_t input, const JobOutput&) { events.push_back("write " + std::to_string(input)); });
+  EXPECT_EQ(events, (std::vector<std::string>{"run 0", "write 0", "run 1", "write 1", "run 2", "write 2"}));
+}
+
+TEST(WorkerCountTest, ZeroMeansOnePerCore) {
+  EXPECT_EQ(WorkerCount(3), 3u);
+  EXPECT_GE(WorkerCount(0), 1u);
+}
+
+}  // namespace
+}  // namespace orvanex

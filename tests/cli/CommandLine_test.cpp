@@ -1,0 +1,148 @@
+#include "cli/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "CliTestSupport.h"
+
+namespace orvanex {
+namespace {
+
+struct Parsed {
+  std::optional<int> status;
+  CommandLine commandLine;
+  std::string out;
+  std::string err;
+};
+
+Parsed Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "smf2velm");
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  Parsed p;
+  std::ostringstream out, err;
+  p.status = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), p.commandLine, out, err);
+  p.out = out.str();
+  p.err = err.str();
+  return p;
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* message;  // the first line on standard error
+};
+
+const UsageCase kUsageCases[] = {
+    {"fifth_channel", {"convert", "--channels", "1,2,3,4,5", "a.mid"}, "smf2velm: --channels: at most four channels can be kept"},
+    {"channel_17", {"convert", "--channels", "17", "a.mid"}, "smf2velm: --channels: channel 17 is not between 1 and 16"},
+    {"channel_0", {"convert", "--channels", "0", "a.mid"}, "smf2velm: --channels: channel 0 is not between 1 and 16"},
+    {"empty_list", {"convert", "--channels", "", "a.mid"}, "smf2velm: --channels: the list of channels is empty"},
+    {"duplicate", {"convert", "--channels", "3,3", "a.mid"}, "smf2velm: --channels: channel 3 is given twice"},
+    {"unknown_option", {"convert", "--tempo", "120", "a.mid"}, "smf2velm: The following argument was not expected: --tempo"},
+    {"not_in_cp932", {"convert", "--title", "caf\xC3\xA9", "a.mid"}, "smf2velm: --title: the character U+00E9 cannot be written in CP932"},
+    {"too_long", {"convert", "--copyright", std::string(1025, 'c'), "a.mid"}, "smf2velm: --copyright: the value has 1025 characters, more than 1024"},
+    {"bad_copy_status", {"convert", "--copy-status", "maybe", "a.mid"}, "smf2velm: --copy-status: 'maybe' is not one of ok, no-copy, no-save"},
+    {"no_path", {"convert"}, "smf2velm: PATH is required"},
+    {"no_subcommand", {}, "smf2velm: A subcommand is required"},
+    {"unknown_subcommand", {"play", "a.mid"}, "smf2velm: A subcommand is required"},
+    {"negative_jobs", {"convert", "-j", "-1", "a.mid"}, "smf2velm: Could not convert: --jobs = -1"},
+    {"inspect_without_file", {"inspect"}, "smf2velm: FILE is required"},
+};
+
+class UsageErrorTest : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrorTest, EndsWithStatusTwoAndAMessage) {
+  const Parsed p = Parse(GetParam().args);
+  EXPECT_EQ(p.status, std::optional<int>(2));
+  EXPECT_EQ(p.err, std::string(GetParam().message) + "\nRun with --help for more information.\n");
+  EXPECT_EQ(p.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Args, UsageErrorTest, testing::ValuesIn(kUsageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLineTest, ConvertDefaultsAreThoseOfTheDialogOpening) {
+  const Parsed p = Parse({"convert", "a.mid", "folder"});
+  ASSERT_FALSE(p.status.has_value()) << p.err;
+  const CommandLine& c = p.commandLine;
+  EXPECT_EQ(c.command, Command::kConvert);
+  EXPECT_EQ(c.paths, (std::vector<std::string>{"a.mid", "folder"}));
+  EXPECT_EQ(c.channelMask, 0x000F);
+  EXPECT_EQ(c.jobs, 1u);
+  EXPECT_FALSE(c.recursive);
+  EXPECT_FALSE(c.logPath.has_value());
+  EXPECT_FALSE(c.songInfoPath.has_value());
+  EXPECT_FALSE(c.copyStatus.has_value());
+  for (const auto& text : c.texts) EXPECT_FALSE(text.has_value());
+}
+
+TEST(CommandLineTest, ConvertTakesEveryOption) {
+  const Parsed p = Parse({"convert", "-r", "-j", "0", "--log", "l.log", "--songinfo", "s.dat", "--channels", "10,2",
+                          "--vendor", "V", "--carrier", "C", "--category", "K", "--title", "\xE6\x97\xA5", "--artist",
+                          "A", "--lyricist", "L", "--composer", "M", "--arranger", "R", "--copyright", "(C) A,B",
+                          "--created-date", "2024", "--updated-date", "", "--copy-status", "no-save", "x.mid"});
+  ASSERT_FALSE(p.status.has_value()) << p.err;
+  const CommandLine& c = p.commandLine;
+  EXPECT_TRUE(c.recursive);
+  EXPECT_EQ(c.jobs, 0u);
+  EXPECT_EQ(c.logPath, std::optional<std::string>("l.log"));
+  EXPECT_EQ(c.songInfoPath, std::optional<std::string>("s.dat"));
+  EXPECT_EQ(c.channelMask, 0x0202);  // channels 2 and 10
+  const std::array<std::optional<std::string>, kTextFieldCount> texts = {
+      "V", "C", "K", "\x93\xFA", "A", "L", "M", "R", "(C) A,B", "2024", ""};
+  EXPECT_EQ(c.texts, texts);  // CP932, not yet escaped; an empty value is a value
+  EXPECT_EQ(c.copyStatus, std::optional<std::uint8_t>(0x03));
+}
+
+TEST(CommandLineTest, CopyStatusWords) {
+  EXPECT_EQ(Parse({"convert", "--copy-status", "ok", "a"}).commandLine.copyStatus, std::optional<std::uint8_t>(0x00));
+  EXPECT_EQ(Parse({"convert", "--copy-status", "no-copy", "a"}).commandLine.copyStatus, std::optional<std::uint8_t>(0x01));
+}
+
+TEST(CommandLineTest, InspectAndCheck) {
+  const Parsed inspect = Parse({"inspect", "--json", "f.vlm"});
+  ASSERT_FALSE(inspect.status.has_value()) << inspect.err;
+  EXPECT_EQ(inspect.commandLine.command, Command::kInspect);
+  EXPECT_EQ(inspect.commandLine.file, "f.vlm");
+  EXPECT_TRUE(inspect.commandLine.json);
+  const Parsed check = Parse({"check", "g.vlm"});
+  ASSERT_FALSE(check.status.has_value()) << check.err;
+  EXPECT_EQ(check.commandLine.command, Command::kCheck);
+  EXPECT_EQ(check.commandLine.file, "g.vlm");
+}
+
+TEST(CommandLineTest, HelpAndVersionEndWithStatusZero) {
+  const Parsed version = Parse({"--version"});
+  EXPECT_EQ(version.status, std::optional<int>(0));
+  EXPECT_EQ(version.out, "smf2velm " ORVANEX_TEST_VERSION "\n");
+  const Parsed help = Parse({"--help"});
+  EXPECT_EQ(help.status, std::optional<int>(0));
+  EXPECT_NE(help.out.find("convert"), std::string::npos);
+  EXPECT_NE(help.out.find("inspect"), std::string::npos);
+  EXPECT_NE(help.out.find("check"), std::string::npos);
+  const Parsed convertHelp = Parse({"convert", "--help"});
+  EXPECT_EQ(convertHelp.status, std::optional<int>(0));
+  EXPECT_NE(convertHelp.out.find("--channels"), std::string::npos);
+  EXPECT_NE(convertHelp.out.find("--copy-status"), std::string::npos);
+  EXPECT_EQ(help.err + convertHelp.err, "");
+}
+
+// The program itself: the same statuses and messages on its own streams.
+TEST(CommandLineTest, ProgramExitStatuses) {
+  test::TempFolder dir;
+  const auto usage = test::RunSmf2Velm({"convert", "--channels", "1,2,3,4,5", "a.mid"}, dir.Path());
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_EQ(usage.err, "smf2velm: --channels: at most four channels can be kept\nRun with --help for more information.\n");
+  EXPECT_EQ(usage.out, "");
+  const auto version = test::RunSmf2Velm({"--version"}, dir.Path());
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "smf2velm " ORVANEX_TEST_VERSION "\n");
+  const auto help = test::RunSmf2Velm({"inspect", "--help"}, dir.Path());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--json"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvanex
