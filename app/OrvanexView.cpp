@@ -47,6 +47,8 @@ COrvanexView::COrvanexView(COrvanexDoc& document, QWidget* parent)
   pane_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   pane_->setPalette(FormPalette(pane_->palette()));
   pane_->setUndoRedoEnabled(false);
+  // Tab stops every 32 horizontal units, as in a multi-line edit control.
+  pane_->setTabStopDistance(DialogUnitsX(32));
   // Files dropped on the pane go to the main window's drop handler.
   pane_->setAcceptDrops(false);
   pane_->viewport()->setAcceptDrops(false);

@@ -72,7 +72,9 @@ void CInformationDlg::CreateControls() {
   cancel_->setObjectName(ControlName(2));
   connect(cancel_, &QPushButton::clicked, this, &CInformationDlg::reject);
 
-  Place(new QLabel("ContentsType", this), 7, 8, 45, 8);
+  // Labels run up to their field: the 45 units of the table hold the text in
+  // the 8-point form font only.
+  Place(new QLabel("ContentsType", this), 7, 8, 52, 8);
   // Drop-down lists: the table's heights include the open list; the closed
   // box is one field high.
   contentsTypeList_ = Place(new QComboBox(this), 60, 7, 65, 14);

@@ -7,7 +7,8 @@ class QWidget;
 namespace orvanex {
 
 // The message box of the desktop program: a modal warning with one OK
-// button over `parent`. Caption and text are UTF-8.
+// button over the open modal dialog, else over `parent`. Caption and text
+// are UTF-8.
 class WidgetMessageBox : public MessageBox {
  public:
   explicit WidgetMessageBox(QWidget* parent = nullptr) : parent_(parent) {}
