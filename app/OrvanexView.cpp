@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
-#include "app/QbCheck.h"
+#include "job/Qb1CheckFactory.h"
 #include "gui/DialogUnits.h"
 
 namespace orvanex {
@@ -31,7 +31,7 @@ COrvanexView::COrvanexView(COrvanexDoc& document, QWidget* parent)
       pane_(new QPlainTextEdit(this)),
       messageBox_(this),
       converter_(messageBox_, this),
-      job_(converter_, MakeQbCheck, *this, messageBox_) {
+      job_(converter_, Qb1CheckFactory(), *this, messageBox_) {
   setObjectName(QString::number(kFormNumber));
   setFont(FormFont());
   setPalette(FormPalette(palette()));
