@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gui/InfoField.h"
+#include "songinfo/InfoField.h"
 #include "job/MessageBox.h"
 
 class QCheckBox;
