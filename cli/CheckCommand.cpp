@@ -4,7 +4,7 @@
 #include <memory>
 #include <ostream>
 
-#include "cli/QbCheck.h"
+#include "qb1/QbCheck.h"
 #include "job/ConversionJob.h"
 #include "job/InputFile.h"
 #include "qb1/QbResult.h"
@@ -56,7 +56,7 @@ int RunCheck(const std::string& path, std::ostream& out, std::ostream& err) {
     return 1;
   }
   std::uint32_t written = 0;
-  const int result = MakeQbCheck()->Convert(data.get(), static_cast<std::uint32_t>(length), area.get(),
+  const int result = QbCheck().Convert(data.get(), static_cast<std::uint32_t>(length), area.get(),
                                             kQbAreaSize, &written);
   out << "FILE: " << path << '\n';
   out << "Verdict: "

@@ -1,7 +1,6 @@
 #include "cli/CliConverter.h"
 
-#include "songinfo/InfoText.h"
-#include "songinfo/SongInfo.h"
+#include "songinfo/ShownSongInfo.h"
 
 namespace orvanex {
 
@@ -18,36 +17,14 @@ std::uint8_t CopyStatusThroughList(std::uint8_t code) {
 
 int CliConverter::ConfirmSongInfo() {
   SongInfo& info = SongInformation();
-  const SongTextBlock& shownBlock = info.TextBlock();
-  // The eleven texts as the dialog's fields show them.
-  std::array<std::string, kTextFieldCount> texts = {
-      UnescapeInfoText(info.Vendor()),           UnescapeInfoText(info.Carrier()),
-      UnescapeInfoText(info.Category()),         UnescapeInfoText(shownBlock.Title()),
-      UnescapeInfoText(shownBlock.Artist()),     UnescapeInfoText(shownBlock.Lyricist()),
-      UnescapeInfoText(shownBlock.Composer()),   UnescapeInfoText(shownBlock.Arranger()),
-      UnescapeInfoText(info.Copyright()),        UnescapeInfoText(info.CreatedDate()),
-      UnescapeInfoText(info.UpdatedDate())};
-  for (int f = 0; f < kTextFieldCount; ++f)
-    if (choices_.texts[f]) texts[f] = *choices_.texts[f];
-  const std::uint8_t copyStatus = choices_.copyStatus ? *choices_.copyStatus : CopyStatusThroughList(info.CopyStatus());
-
-  // OK: a working copy of the text block keeps its CountryCode and sixth
-  // slot. The contents type's list gives back the code it shows (0x00,
-  // 0x10, 0x20) and leaves any other code as it was, so it is not touched.
-  SongTextBlock block = info.TextBlock();
-  info.SetVendor(EscapeInfoText(texts[kVendor]));
-  info.SetCarrier(EscapeInfoText(texts[kCarrier]));
-  info.SetCategory(EscapeInfoText(texts[kCategory]));
-  block.SetTitle(EscapeInfoText(texts[kTitle]));
-  block.SetArtist(EscapeInfoText(texts[kArtist]));
-  block.SetLyricist(EscapeInfoText(texts[kLyricist]));
-  block.SetComposer(EscapeInfoText(texts[kComposer]));
-  block.SetArranger(EscapeInfoText(texts[kArranger]));
-  info.SetCopyright(EscapeInfoText(texts[kCopyright]));
-  info.SetCopyStatus(copyStatus);
-  info.SetCreatedDate(EscapeInfoText(texts[kCreatedDate]));
-  info.SetUpdatedDate(EscapeInfoText(texts[kUpdatedDate]));
-  info.SetTextBlock(block);
+  // What the dialog would show, with the options typed over it. The
+  // contents type's list gives back the code it shows (and leaves any other
+  // code as it was), so it passes unchanged.
+  ShownSongInfo shown = ShowSongInfo(info);
+  for (std::size_t f = 0; f < kInfoFieldCount; ++f)
+    if (choices_.texts[f]) shown.texts[f] = *choices_.texts[f];
+  shown.copyStatus = choices_.copyStatus ? *choices_.copyStatus : CopyStatusThroughList(shown.copyStatus);
+  TakeShownSongInfo(info, shown);
   SetChannelMask(choices_.channelMask);
   return 1;
 }

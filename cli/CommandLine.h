@@ -7,13 +7,25 @@
 #include <string>
 #include <vector>
 
+#include "songinfo/InfoField.h"
+
 namespace orvanex {
 
 // The song texts that options can give, in the order of the Information
 // dialog's fields.
 enum TextField : int {
-  kVendor, kCarrier, kCategory, kTitle, kArtist, kLyricist, kComposer, kArranger,
-  kCopyright, kCreatedDate, kUpdatedDate, kTextFieldCount
+  kVendor = Index(InfoField::Vendor),
+  kCarrier = Index(InfoField::Carrier),
+  kCategory = Index(InfoField::Category),
+  kTitle = Index(InfoField::Title),
+  kArtist = Index(InfoField::Artist),
+  kLyricist = Index(InfoField::Lyricist),
+  kComposer = Index(InfoField::Composer),
+  kArranger = Index(InfoField::Arranger),
+  kCopyright = Index(InfoField::Copyright),
+  kCreatedDate = Index(InfoField::CreatedDate),
+  kUpdatedDate = Index(InfoField::UpdatedDate),
+  kTextFieldCount = kInfoFieldCount
 };
 
 // The option that gives each text ("--vendor", ...), by TextField.

@@ -11,7 +11,7 @@
 #include "cli/ConsoleSinks.h"
 #include "cli/InputFiles.h"
 #include "cli/OutputGroups.h"
-#include "cli/QbCheck.h"
+#include "job/Qb1CheckFactory.h"
 #include "job/ConversionJob.h"
 #include "job/LogPane.h"
 #include "job/OutputPath.h"
@@ -26,7 +26,7 @@ namespace {
 // One worker: its own converter, recorder and job object.
 struct Worker {
   explicit Worker(const SongInfoChoices& choices)
-      : converter(choices), job(converter, [] { return MakeQbCheck(); }, recorder, recorder, &closedLog) {}
+      : converter(choices), job(converter, Qb1CheckFactory(), recorder, recorder, &closedLog) {}
   CliConverter converter;
   JobRecorder recorder;
   ClosedLineSink closedLog;

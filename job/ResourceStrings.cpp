@@ -22,6 +22,7 @@ constexpr ResourceString kStrings[] = {
     {kIdsLogFile, "KqcQB1.log"},
     {kIdsFailedToConvert, "Failed to convert %s"},
     {kIdsCanceledToConvert, "Canceled to convert %s"},
+    {kIdsUnstorableText, "The field \"%s\" contains characters that cannot be stored in the song information."},
     {kIdsAppTitle, "QB1 SMF to VELM converter"},
 };
 

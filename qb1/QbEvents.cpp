@@ -124,7 +124,10 @@ int QbConverter::EmitNote(int q, std::uint8_t k, std::uint64_t timeMs, std::uint
     firstNote_ = false;
   }
 
-  if (self.state != kStateIdle && self.noteEnd > t) {
+  // Only a real note continues or cuts the one sounding on its channel. The
+  // final call carries no note: taken as one, a last note ending on an odd
+  // unit would "continue" to MsToUnits(0) and turn into rests.
+  if (!final && self.state != kStateIdle && self.noteEnd > t) {
     if (self.noteByte == n) {
       self.noteEnd = MsToUnits(timeMs + gateMs);  // same pitch: the note goes on
       tie = true;

@@ -53,10 +53,8 @@ inline std::string ReadFile(const std::string& path) {
 
 inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
-inline std::string SourceDir() {
-  const char* dir = std::getenv("ORVANEX_SOURCE_DIR");
-  return dir != nullptr ? dir : ".";
-}
+// The source tree, an absolute path: the program runs in other folders.
+inline std::string SourceDir() { return ORVANEX_TEST_SOURCE_DIR; }
 
 struct ProgramResult {
   int status = -1;  // exit status, -1 when it did not exit normally

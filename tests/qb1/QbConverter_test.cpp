@@ -129,3 +129,45 @@ TEST(QbConverter, ManyEventsFillTheAreaAndStopThere) {
 
 }  // namespace
 }  // namespace orvanex::qbtest
+
+namespace orvanex::qbtest {
+namespace {
+
+// Damaged but signed files of every kind: each conversion must end, stay in
+// bounds (the sanitizers watch) and report a result of the known set.
+TEST(QbConverter, SignedRandomDamageAlwaysEnds) {
+  VelmFile f;
+  f.setup = Cat({TempoMessage(0x11), VoiceMessage(0, 0, 0, 0xF1, H("21 7B 8C A0 31 57 8C 00 00 11 22 44"))});
+  f.seekPhrase = Cat({Text("st:"), Be32(12), Text(","), Text("sp:"), Be32(40), Text(",")});
+  f.sequence = Cat({At(0, SequenceTempo(0x11)), At(0, Control(0, 0, 3)), At(0, Control(1, 7, 90)),
+                    At(0, Key(0, 116, 250)), At(3, Key(1, 140, 30)), At(0, Control(2, 3, 100)),
+                    At(20, Key(2, 104, 300)), At(0, Key(3, 151, 2)), At(200, Nop()), At(1, Key(0, 117, 16600)),
+                    At(16600, Key(1, 130, 5)), EndMarker()});
+  const Bytes base = f.Build();
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  std::vector<std::uint8_t> area(4096);
+  for (int round = 0; round < 4000; ++round) {
+    Bytes file = base;
+    const int changes = 1 + next() % 4;
+    for (int i = 0; i < changes; ++i) {
+      const std::size_t at = 8 + next() % (file.size() - 10);
+      file[at] = std::uint8_t(next() >> 24);
+    }
+    if (next() % 8 != 0) Sign(file);
+    if (next() % 16 == 0) file.resize(next() % file.size());
+    const std::uint32_t capacity = std::uint32_t(next() % 200);
+    QbConverter converter;
+    std::uint32_t written = kUnset;
+    const int r = converter.Convert(file.data(), std::uint32_t(file.size()), area.data(), capacity, written);
+    ASSERT_TRUE((r >= -10 && r <= -9) || (r >= -7 && r <= 3)) << round << ": " << r;
+    if (r >= 0) {
+      ASSERT_LE(written, capacity);
+    } else {
+      ASSERT_EQ(written, kUnset);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvanex::qbtest

@@ -4,11 +4,13 @@
 // QB-1 forms in readable pieces.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "qb1/QbConverter.h"
 #include "qb1/VelmPieces.h"
+#include "support/HexBytes.h"
 
 namespace orvanex::qbtest {
 
@@ -42,6 +44,11 @@ inline Outcome ConvertFile(const Bytes& file, std::uint32_t capacity = 65536) {
   const int result = converter.Convert(file.data(), std::uint32_t(file.size()), area.data(), capacity, written);
   const std::uint32_t n = written == kUnset ? 0 : written;
   return {result, written, Bytes(area.begin(), area.begin() + n)};
+}
+
+// The events after the 84-byte setup block, as hex text.
+inline std::string Events(const Outcome& out) {
+  return out.form.size() <= 84 ? std::string() : test::Hex(out.form.data() + 84, out.form.size() - 84);
 }
 
 // Piano (program 0) in window 1: its voice bytes 0-7 unchanged.

@@ -1,0 +1,32 @@
+#include "app/AboutDlg.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/ProgramIcon.h"
+#include "gui/DialogUnits.h"
+
+namespace orvanex {
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QString::number(kDialogNumber));
+  setFont(FormFont());
+  setWindowTitle("About orvane");
+  setFixedSize(DialogUnitsX(235), DialogUnitsY(55));
+
+  auto* icon = new QLabel(this);
+  const QRect iconRect = DialogRect(11, 17, 21, 20);
+  icon->setGeometry(iconRect);
+  icon->setPixmap(ProgramIcon().pixmap(iconRect.size().boundedTo(QSize(32, 32))));
+  auto* name = new QLabel("SMF to VELM Converter Ver.1.2.1", this);
+  name->setGeometry(DialogRect(40, 10, 136, 8));
+  auto* line = new QLabel("Orvanex, with the QB-1 check", this);
+  line->setGeometry(DialogRect(40, 25, 136, 8));
+
+  ok_ = new QPushButton("OK", this);
+  ok_->setGeometry(DialogRect(178, 7, 50, 14));
+  ok_->setDefault(true);
+  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+}  // namespace orvanex

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+
+namespace orvanex {
+
+// Dialog 100: the program icon, its name and version, and an OK button.
+class CAboutDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kDialogNumber = 100;
+
+  explicit CAboutDlg(QWidget* parent = nullptr);
+
+  [[nodiscard]] QPushButton* OkButton() const { return ok_; }
+
+ private:
+  QPushButton* ok_ = nullptr;
+};
+
+}  // namespace orvanex

@@ -1,0 +1,113 @@
+#include "app/OrvanexView.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include "job/Qb1CheckFactory.h"
+#include "gui/DialogUnits.h"
+
+namespace orvanex {
+namespace {
+
+// Black on white, like an editable field, although the pane is read-only.
+QPalette FormPalette(QPalette palette) {
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setColor(group, QPalette::Window, Qt::white);
+    palette.setColor(group, QPalette::Base, Qt::white);
+    palette.setColor(group, QPalette::WindowText, Qt::black);
+    palette.setColor(group, QPalette::Text, Qt::black);
+  }
+  return palette;
+}
+
+}  // namespace
+
+COrvanexView::COrvanexView(COrvanexDoc& document, QWidget* parent)
+    : QWidget(parent),
+      document_(document),
+      pane_(new QPlainTextEdit(this)),
+      messageBox_(this),
+      converter_(messageBox_, this),
+      job_(converter_, Qb1CheckFactory(), *this, messageBox_) {
+  setObjectName(QString::number(kFormNumber));
+  setFont(FormFont());
+  setPalette(FormPalette(palette()));
+  setAutoFillBackground(true);
+  setFixedSize(FormSize());
+
+  pane_->setObjectName(QString::number(kPaneNumber));
+  pane_->setGeometry(DialogRect(0, 0, kFormWidth, kFormHeight - 1));
+  pane_->setReadOnly(true);
+  pane_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  pane_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  pane_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  pane_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  pane_->setPalette(FormPalette(pane_->palette()));
+  pane_->setUndoRedoEnabled(false);
+  // Tab stops every 32 horizontal units, as in a multi-line edit control.
+  pane_->setTabStopDistance(DialogUnitsX(32));
+  // Files dropped on the pane go to the main window's drop handler.
+  pane_->setAcceptDrops(false);
+  pane_->viewport()->setAcceptDrops(false);
+  pane_->installEventFilter(this);
+  pane_->viewport()->installEventFilter(this);
+  setFocusProxy(pane_);
+}
+
+COrvanexView::~COrvanexView() = default;
+
+QSize COrvanexView::FormSize() { return {DialogUnitsX(kFormWidth), DialogUnitsY(kFormHeight)}; }
+
+void COrvanexView::ConvertFile(const std::string& inputPath) { job_.ConvertFile(inputPath); }
+
+void COrvanexView::OnFileConvert() {
+  QFileDialog dialog(this);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix("mid");
+  dialog.setNameFilters({"Standard MIDI File (*.mid)", "All Files (*.*)"});
+  dialog.selectFile("*.mid");
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return;
+  ConvertFile(QFile::encodeName(chosen.front()).toStdString());
+}
+
+void COrvanexView::AppendLine(std::string_view text) {
+  const QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  QTextDocument* document = pane_->document();
+  // Positions count characters; a line end is one position in the pane.
+  const int length = document->characterCount() - 1;
+  const QTextCursor old = pane_->textCursor();
+  int anchor = old.anchor();
+  int position = old.position();
+  if (std::min(anchor, position) >= length) {
+    const int grown = static_cast<int>(line.size()) + 1;
+    anchor += grown;
+    position += grown;
+  }
+  QTextCursor end(document);
+  end.movePosition(QTextCursor::End);
+  end.insertText(line + QChar('\n'));
+
+  QTextCursor selection(document);
+  selection.setPosition(anchor);
+  selection.setPosition(position, QTextCursor::KeepAnchor);
+  pane_->setTextCursor(selection);
+  pane_->ensureCursorVisible();
+}
+
+void COrvanexView::HideCaret() { pane_->setCursorWidth(0); }
+
+bool COrvanexView::eventFilter(QObject* watched, QEvent* event) {
+  // The caret comes back once the user clicks into the pane or types there.
+  const bool click = watched == pane_->viewport() && event->type() == QEvent::MouseButtonPress;
+  const bool key = watched == pane_ && event->type() == QEvent::KeyPress;
+  if (click || key) pane_->setCursorWidth(1);
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace orvanex

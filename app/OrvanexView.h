@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+#include <string_view>
+
+#include "gui/InfoConverter.h"
+#include "gui/WidgetMessageBox.h"
+#include "job/ConversionJob.h"
+#include "job/LogPane.h"
+
+class QPlainTextEdit;
+
+namespace orvanex {
+
+class COrvanexDoc;
+
+// Form 101, the main view: the log pane filling the form. It owns the one
+// converter of the program and runs the conversion job for every file the
+// Convert command or a drop hands it.
+class COrvanexView : public QWidget, public LogPane {
+  Q_OBJECT
+
+ public:
+  static constexpr int kFormNumber = 101;
+  static constexpr int kPaneNumber = 130;
+  static constexpr int kFormWidth = 337;   // dialog units
+  static constexpr int kFormHeight = 192;  // dialog units
+
+  COrvanexView(COrvanexDoc& document, QWidget* parent = nullptr);
+  ~COrvanexView() override;
+
+  // The form's size in pixels.
+  [[nodiscard]] static QSize FormSize();
+
+  // Runs the conversion job for one input path, whole, as given.
+  void ConvertFile(const std::string& inputPath);
+
+  // The Convert command: the open-file dialog, then ConvertFile.
+  void OnFileConvert();
+
+  // Appends one line to the pane: a caret at the end follows the log, a
+  // selection inside it stays and is scrolled into view.
+  void AppendLine(std::string_view text) override;
+
+  // Hides the pane's caret until the user puts the focus there.
+  void HideCaret();
+
+  [[nodiscard]] QPlainTextEdit* Pane() const { return pane_; }
+  [[nodiscard]] CInfoConverter& Converter() { return converter_; }
+  [[nodiscard]] COrvanexDoc& Document() const { return document_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  COrvanexDoc& document_;
+  QPlainTextEdit* pane_;
+  WidgetMessageBox messageBox_;
+  CInfoConverter converter_;
+  ConversionJob job_;
+};
+
+}  // namespace orvanex

@@ -1,0 +1,79 @@
+// Renders the pictures of the README: the main window with the log of
+// converted examples, and the Information dialog of the first of them.
+//   orvanex_screenshots <examples folder> <output folder>
+// Run on the offscreen platform; every picture is QWidget::grab() of the
+// window's contents (no window-manager frame).
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "app/MainFrame.h"
+#include "app/OrvanexApp.h"
+#include "gui/InformationDlg.h"
+
+namespace {
+
+constexpr const char* kSongs[] = {"evening_song.mid", "scale.mid", "phrases.mid"};
+
+// Copies the example songs and songinfo.dat into a fresh folder, so that the
+// generated files and the log stay out of the source tree.
+bool PrepareFolder(const QDir& examples, const QString& folder) {
+  QDir(folder).removeRecursively();
+  if (!QDir().mkpath(folder)) return false;
+  for (const char* name : kSongs) {
+    if (!QFile::copy(examples.filePath(name), folder + "/" + name)) return false;
+  }
+  return QFile::copy(examples.filePath("songinfo.dat"), folder + "/songinfo.dat");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s <examples folder> <output folder>\n", argv[0]);
+    return 2;
+  }
+  const QDir examples(QString::fromLocal8Bit(argv[1]));
+  const QDir output(QString::fromLocal8Bit(argv[2]));
+  const QString folder = QDir::tempPath() + "/orvanex-examples";
+  if (!PrepareFolder(examples, folder)) {
+    std::fprintf(stderr, "%s: cannot copy the examples to %s\n", argv[0], qPrintable(folder));
+    return 1;
+  }
+
+  orvanex::COrvanexApp app;
+  if (!app.InitInstance({}, QFile::encodeName(folder + "/").toStdString())) return 1;
+  orvanex::CMainFrame* frame = app.MainFrame();
+
+  // Answers every Information dialog with OK, taking the picture of the first.
+  bool ok = true;
+  int dialogs = 0;
+  QTimer answer;
+  answer.setInterval(10);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<orvanex::CInformationDlg*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    if (dialogs++ == 0) ok = dialog->grab().save(output.filePath("information-dialog.png")) && ok;
+    dialog->OkButton()->click();
+  });
+  answer.start();
+
+  QStringList paths;
+  for (const char* name : kSongs) paths.append(folder + "/" + name);
+  QTimer::singleShot(0, [&] {
+    frame->OnDropFiles(paths);
+    ok = frame->grab().save(output.filePath("main-window.png")) && ok;
+    QApplication::quit();
+  });
+  QApplication::exec();
+  if (!ok || dialogs != static_cast<int>(std::size(kSongs))) {
+    std::fprintf(stderr, "%s: the pictures could not be written\n", argv[0]);
+    return 1;
+  }
+  return 0;
+}

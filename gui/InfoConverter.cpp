@@ -1,0 +1,38 @@
+#include "gui/InfoConverter.h"
+
+#include "gui/InformationDlg.h"
+#include "songinfo/ShownSongInfo.h"
+
+namespace orvanex {
+
+CInfoConverter::CInfoConverter(MessageBox& messageBox, QWidget* dialogParent)
+    : messageBox_(messageBox), dialogParent_(dialogParent) {}
+
+CInfoConverter::~CInfoConverter() = default;
+
+int CInfoConverter::ConfirmSongInfo() {
+  SongInfo& info = SongInformation();
+  const ShownSongInfo shown = ShowSongInfo(info);
+
+  CInformationDlg dialog(messageBox_, dialogParent_);
+  dialog.SetSourceName(SourceName());
+  dialog.SetContentsType(shown.contentsType);
+  // The order in which the dialog is given its values: the texts up to the
+  // copyright, the copy status, then the two dates.
+  for (InfoField field : kInfoFields) {
+    if (field == InfoField::CreatedDate) dialog.SetCopyStatus(shown.copyStatus);
+    dialog.SetText(field, shown.Text(field));
+  }
+
+  if (dialog.exec() != QDialog::Accepted) return kCancelled;
+
+  ShownSongInfo taken;
+  taken.contentsType = dialog.ContentsType();
+  taken.copyStatus = dialog.CopyStatus();
+  for (InfoField field : kInfoFields) taken.Text(field) = dialog.Text(field);
+  TakeShownSongInfo(info, taken);
+  SetChannelMask(dialog.ChannelMask());
+  return kConfirmed;
+}
+
+}  // namespace orvanex

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "midi/DefaultVoiceConverter.h"
+
+class QWidget;
+
+namespace orvanex {
+
+class MessageBox;
+
+// The converter of the desktop program: before the events are prepared it
+// shows the Information dialog for the file in SourceName, and on OK writes
+// the edited song information and the chosen channels back.
+class CInfoConverter : public DefaultVoiceConverter {
+ public:
+  // The dialog is owned by `dialogParent` while it runs and shows its
+  // message with `messageBox`.
+  explicit CInfoConverter(MessageBox& messageBox, QWidget* dialogParent = nullptr);
+  ~CInfoConverter() override;
+
+  // 1 when the user pressed OK, 2 when the dialog was cancelled.
+  int ConfirmSongInfo() override;
+
+  static constexpr int kConfirmed = 1;
+  static constexpr int kCancelled = 2;
+
+ private:
+  MessageBox& messageBox_;
+  QWidget* dialogParent_;
+};
+
+}  // namespace orvanex

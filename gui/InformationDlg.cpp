@@ -1,0 +1,216 @@
+#include "gui/InformationDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "gui/Cp932Text.h"
+#include "gui/DialogUnits.h"
+#include "gui/TypingLimitValidator.h"
+#include "job/ResourceStrings.h"
+#include "songinfo/SongInfo.h"
+
+namespace orvanex {
+namespace {
+
+// Dialog size and the rows of the edit fields, in dialog units.
+constexpr int kDialogWidth = 346;
+constexpr int kDialogHeight = 274;
+struct FieldRow {
+  int labelY;
+  int fieldY;
+};
+constexpr std::array<FieldRow, kInfoFieldCount> kFieldRows = {{
+    {25, 24}, {42, 41}, {59, 58}, {76, 75}, {93, 92}, {110, 109},
+    {127, 126}, {144, 143}, {161, 159}, {178, 177}, {195, 194},
+}};
+constexpr int kFirstFieldNumber = 1001;
+constexpr int kFirstChannelBoxNumber = 1235;
+
+// Contents type by list position; the list offers only position 0.
+constexpr std::array<std::uint8_t, 3> kContentsTypeCodes = {0x00, 0x10, 0x20};
+
+// Copy-status list texts by position, and the codes they stand for.
+constexpr std::array<const char*, 3> kCopyStatusTexts = {"Save:OK, Copy:OK", "Save:OK, Copy:No", "Save:No, Copy:No"};
+constexpr std::array<std::uint8_t, 3> kCopyStatusCodes = {kCopyStatusSaveOkCopyOk, kCopyStatusSaveOkCopyNo,
+                                                          kCopyStatusSaveNoCopyNo};
+
+// Left edge of channel box n: from x 48 to x 241 in 15 even steps.
+int ChannelBoxX(int n) { return 48 + (n * (241 - 48) + 7) / 15; }
+
+template <typename Widget>
+Widget* Place(Widget* widget, int x, int y, int width, int height) {
+  widget->setGeometry(DialogRect(x, y, width, height));
+  return widget;
+}
+
+QString ControlName(int number) { return QString::number(number); }
+
+}  // namespace
+
+CInformationDlg::CInformationDlg(MessageBox& messageBox, QWidget* parent)
+    : QDialog(parent), messageBox_(messageBox) {
+  setObjectName(ControlName(kDialogNumber));
+  setFont(FormFont());
+  setWindowTitle("Information");
+  setFixedSize(DialogUnitsX(kDialogWidth), DialogUnitsY(kDialogHeight));
+  CreateControls();
+}
+
+CInformationDlg::~CInformationDlg() = default;
+
+void CInformationDlg::CreateControls() {
+  ok_ = Place(new QPushButton("&OK", this), 289, 7, 50, 14);
+  ok_->setObjectName(ControlName(1));
+  ok_->setDefault(true);
+  connect(ok_, &QPushButton::clicked, this, &CInformationDlg::accept);
+  cancel_ = Place(new QPushButton("Cancel", this), 289, 25, 50, 14);
+  cancel_->setObjectName(ControlName(2));
+  connect(cancel_, &QPushButton::clicked, this, &CInformationDlg::reject);
+
+  // Labels run up to their field: the 45 units of the table hold the text in
+  // the 8-point form font only.
+  Place(new QLabel("ContentsType", this), 7, 8, 52, 8);
+  // Drop-down lists: the table's heights include the open list; the closed
+  // box is one field high.
+  contentsTypeList_ = Place(new QComboBox(this), 60, 7, 65, 14);
+  contentsTypeList_->setObjectName(ControlName(1012));
+  contentsTypeList_->addItem("Melody");
+  copyStatusList_ = Place(new QComboBox(this), 195, 7, 85, 14);
+  copyStatusList_->setObjectName(ControlName(1272));
+
+  for (const InfoField field : kInfoFields) {
+    const std::size_t i = Index(field);
+    auto* label = Place(new QLabel(kInfoFieldLabels[i], this), 7, kFieldRows[i].labelY, 52, 8);
+    auto* edit = Place(new QLineEdit(this), 60, kFieldRows[i].fieldY, 221, 14);
+    edit->setObjectName(ControlName(kFirstFieldNumber + static_cast<int>(i)));
+    label->setBuddy(edit);
+    fields_[i] = edit;
+  }
+
+  Place(new QGroupBox("Load Option", this), 28, 224, 275, 38);
+  Place(new QLabel("Ch", this), 34, 237, 9, 12);
+  for (int n = 0; n < kChannelCount; ++n) {
+    const int x = ChannelBoxX(n);
+    auto* number = Place(new QLabel(QString::number(n + 1), this), x - 3, 238, 15, 8);
+    number->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    auto* box = Place(new QCheckBox(this), x, 247, 9, 9);
+    box->setObjectName(ControlName(kFirstChannelBoxNumber + n));
+    connect(box, &QCheckBox::clicked, this, [this, n] { OnChannelToggled(n); });
+    channelBoxes_[static_cast<std::size_t>(n)] = box;
+  }
+}
+
+void CInformationDlg::showEvent(QShowEvent* event) {
+  if (!initialized_) {
+    initialized_ = true;
+    OnInitDialog();
+  }
+  QDialog::showEvent(event);
+}
+
+void CInformationDlg::OnInitDialog() {
+  setWindowTitle(QFile::decodeName(QByteArray::fromStdString(
+      FillText(LoadResourceString(kIdsInformationTitle), {sourceName_}))));
+
+  int contentsPosition = -1;
+  for (std::size_t p = 0; p < kContentsTypeCodes.size(); ++p) {
+    if (kContentsTypeCodes[p] == contentsType_) contentsPosition = static_cast<int>(p);
+  }
+  // Positions the one-entry list does not hold select nothing.
+  contentsTypeList_->setCurrentIndex(contentsPosition < contentsTypeList_->count() ? contentsPosition : -1);
+
+  copyStatusList_->clear();
+  for (const char* text : kCopyStatusTexts) copyStatusList_->addItem(text);
+  int copyPosition = 0;
+  for (std::size_t p = 0; p < kCopyStatusCodes.size(); ++p) {
+    if (kCopyStatusCodes[p] == copyStatus_) copyPosition = static_cast<int>(p);
+  }
+  copyStatusList_->setCurrentIndex(copyPosition);
+
+  for (const InfoField field : kInfoFields) {
+    const std::size_t i = Index(field);
+    shown_[i] = DecodeCp932(texts_[i]);
+    if (limits_[i] == nullptr) {
+      limits_[i] = new TypingLimitValidator(kMaxTypedLength, fields_[i]);
+      fields_[i]->setValidator(limits_[i]);
+    }
+    limits_[i]->SetGivenLength(shown_[i].size());
+    fields_[i]->setText(shown_[i]);
+    fields_[i]->setCursorPosition(0);
+  }
+
+  raise();
+  activateWindow();
+
+  channelMask_ = 0;
+  maxChannels_ = 4;
+  checkedCount_ = 0;
+  for (int n = 0; n < 4; ++n) {
+    channelBoxes_[static_cast<std::size_t>(n)]->setChecked(true);
+    OnChannelToggled(n);
+  }
+}
+
+void CInformationDlg::OnChannelToggled(int index) {
+  channelMask_ = 0;
+  for (int n = 0; n < kChannelCount; ++n) {
+    if (channelBoxes_[static_cast<std::size_t>(n)]->isChecked()) channelMask_ |= static_cast<std::uint16_t>(1u << n);
+  }
+  if (channelBoxes_[static_cast<std::size_t>(index)]->isChecked()) {
+    ++checkedCount_;
+    if (checkedCount_ >= maxChannels_) {
+      for (QCheckBox* box : channelBoxes_) {
+        if (!box->isChecked()) box->setEnabled(false);
+      }
+    }
+  } else {
+    if (checkedCount_ == maxChannels_) {
+      for (QCheckBox* box : channelBoxes_) box->setEnabled(true);
+    }
+    --checkedCount_;
+  }
+  ok_->setEnabled(checkedCount_ > 0);
+}
+
+void CInformationDlg::accept() {
+  // The texts first: an edited text that CP932 cannot hold keeps the dialog
+  // open, with nothing taken. A field left as it was opened keeps its bytes
+  // exactly (a round trip through Unicode would change CP932's duplicate
+  // codes and lose bytes that are not CP932).
+  std::array<std::string, kInfoFieldCount> taken;
+  for (const InfoField field : kInfoFields) {
+    const std::size_t i = Index(field);
+    QString text = fields_[i]->text();
+    if (text == shown_[i]) {
+      taken[i] = texts_[i];
+      continue;
+    }
+    // U+FFFD marks bytes that were not CP932; the edited text replaces them.
+    text.remove(QChar::ReplacementCharacter);
+    std::optional<std::string> bytes = EncodeCp932(text);
+    if (!bytes) {
+      messageBox_.ShowMessage(LoadResourceString(kIdsAppTitle),
+                              FillText(LoadResourceString(kIdsUnstorableText), {kInfoFieldLabels[i]}));
+      fields_[i]->setFocus();
+      return;
+    }
+    taken[i] = std::move(*bytes);
+  }
+
+  const int contentsPosition = contentsTypeList_->currentIndex();
+  if (contentsPosition >= 0 && contentsPosition < static_cast<int>(kContentsTypeCodes.size())) {
+    contentsType_ = kContentsTypeCodes[static_cast<std::size_t>(contentsPosition)];
+  }
+  const int copyPosition = copyStatusList_->currentIndex();
+  copyStatus_ = (copyPosition == 1 || copyPosition == 2) ? kCopyStatusCodes[static_cast<std::size_t>(copyPosition)]
+                                                         : kCopyStatusSaveOkCopyOk;
+  texts_ = std::move(taken);
+  QDialog::accept();
+}
+
+}  // namespace orvanex

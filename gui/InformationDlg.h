@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "songinfo/InfoField.h"
+#include "job/MessageBox.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace orvanex {
+
+class TypingLimitValidator;
+
+// Dialog 1000: the song information of one input file and the choice of up
+// to four MIDI channels to keep. Texts are given and taken as CP932 bytes,
+// unescaped; the fields show them as Unicode.
+class CInformationDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kDialogNumber = 1000;
+  static constexpr int kMaxTypedLength = 1024;  // characters a user may type into a field
+  static constexpr int kChannelCount = 16;
+
+  // `messageBox` shows the one message the dialog has (a text CP932 cannot
+  // hold).
+  explicit CInformationDlg(MessageBox& messageBox, QWidget* parent = nullptr);
+  ~CInformationDlg() override;
+
+  void SetSourceName(const std::string& path) { sourceName_ = path; }
+  void SetContentsType(std::uint8_t code) { contentsType_ = code; }
+  void SetCopyStatus(std::uint8_t code) { copyStatus_ = code; }
+  void SetText(InfoField field, std::string bytes) { texts_[Index(field)] = std::move(bytes); }
+
+  [[nodiscard]] const std::string& SourceName() const { return sourceName_; }
+  [[nodiscard]] std::uint8_t ContentsType() const { return contentsType_; }
+  [[nodiscard]] std::uint8_t CopyStatus() const { return copyStatus_; }
+  [[nodiscard]] const std::string& Text(InfoField field) const { return texts_[Index(field)]; }
+  [[nodiscard]] std::uint16_t ChannelMask() const { return channelMask_; }
+
+  // The controls, for the front end's tests and screenshots.
+  [[nodiscard]] QPushButton* OkButton() const { return ok_; }
+  [[nodiscard]] QPushButton* CancelButton() const { return cancel_; }
+  [[nodiscard]] QComboBox* ContentsTypeList() const { return contentsTypeList_; }
+  [[nodiscard]] QComboBox* CopyStatusList() const { return copyStatusList_; }
+  [[nodiscard]] QLineEdit* Field(InfoField field) const { return fields_[Index(field)]; }
+  // Box 0 is channel 1 (control 1235), box 15 channel 16 (control 1250).
+  [[nodiscard]] QCheckBox* ChannelBox(int index) const { return channelBoxes_[static_cast<std::size_t>(index)]; }
+
+  // OK: takes the list positions and the texts, then closes with Accepted;
+  // stays open when an edited text holds a character CP932 cannot store.
+  void accept() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void CreateControls();
+  void OnInitDialog();
+  void OnChannelToggled(int index);
+
+  MessageBox& messageBox_;
+  std::string sourceName_;
+  std::array<std::string, kInfoFieldCount> texts_;
+  std::array<QString, kInfoFieldCount> shown_;  // the fields' texts as they were opened
+  std::uint8_t contentsType_ = 0;
+  std::uint8_t copyStatus_ = 0;
+  std::uint16_t channelMask_ = 0;
+  int maxChannels_ = 4;
+  int checkedCount_ = 0;
+  bool initialized_ = false;
+
+  QPushButton* ok_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+  QComboBox* contentsTypeList_ = nullptr;
+  QComboBox* copyStatusList_ = nullptr;
+  std::array<QLineEdit*, kInfoFieldCount> fields_{};
+  std::array<TypingLimitValidator*, kInfoFieldCount> limits_{};
+  std::array<QCheckBox*, kChannelCount> channelBoxes_{};
+};
+
+}  // namespace orvanex

@@ -1,0 +1,162 @@
+// The main view: the log pane with its caret rule, and the Convert command
+// with its open-file dialog.
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <string>
+
+#include "app/OrvanexDoc.h"
+#include "app/OrvanexView.h"
+#include "gui/InformationDlg.h"
+#include "job/ProgramDirectory.h"
+#include "tests/support/ModalAnswers.h"
+#include "tests/support/SongFile.h"
+
+using orvanex::CInformationDlg;
+using orvanex::COrvanexDoc;
+using orvanex::COrvanexView;
+using orvanex::test::ModalAnswers;
+
+class OrvanexViewTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void init();
+  void PaneIsAReadOnlyWrappingLogOnWhite();
+  void LinesEndWithALineBreak();
+  void CaretAtTheEndFollowsNewLines();
+  void SelectionInsideTheLogStaysAndIsScrolledIntoView();
+  void ReversedSelectionKeepsItsDirection();
+  void CancellingTheOpenFileDialogLeavesTheLogUnchanged();
+  void ChosenFileIsConverted();
+
+ private:
+  QTemporaryDir dir_;
+};
+
+void OrvanexViewTest::init() {
+  QVERIFY(dir_.isValid());
+  // The log file goes beside the "program", here the temporary folder.
+  orvanex::ProgramDirectory = dir_.path().toStdString() + "/";
+}
+
+void OrvanexViewTest::PaneIsAReadOnlyWrappingLogOnWhite() {
+  COrvanexDoc document;
+  COrvanexView view(document);
+  QPlainTextEdit* pane = view.Pane();
+  QCOMPARE(view.size(), COrvanexView::FormSize());
+  QCOMPARE(pane->pos(), QPoint(0, 0));
+  QCOMPARE(pane->width(), view.width());
+  QVERIFY(pane->height() < view.height());  // 191 of the form's 192 units
+  QVERIFY(pane->isReadOnly());
+  QCOMPARE(pane->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  QCOMPARE(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  QCOMPARE(pane->palette().color(QPalette::Base), QColor(Qt::white));
+  QCOMPARE(pane->palette().color(QPalette::Text), QColor(Qt::black));
+  QCOMPARE(view.palette().color(QPalette::Window), QColor(Qt::white));
+  QVERIFY(!pane->acceptDrops());
+}
+
+void OrvanexViewTest::LinesEndWithALineBreak() {
+  COrvanexDoc document;
+  COrvanexView view(document);
+  view.AppendLine("IN:\t/a.mid\tSMF size = 10[byte]");
+  view.AppendLine("");
+  QCOMPARE(view.Pane()->toPlainText(), QString("IN:\t/a.mid\tSMF size = 10[byte]\n\n"));
+}
+
+void OrvanexViewTest::CaretAtTheEndFollowsNewLines() {
+  COrvanexDoc document;
+  COrvanexView view(document);
+  view.show();
+  for (int i = 0; i < 200; ++i) view.AppendLine("line " + std::to_string(i));
+  QPlainTextEdit* pane = view.Pane();
+  const int end = pane->document()->characterCount() - 1;
+  QCOMPARE(pane->textCursor().position(), end);
+  QCOMPARE(pane->textCursor().anchor(), end);
+  QVERIFY(!pane->textCursor().hasSelection());
+  QCOMPARE(pane->verticalScrollBar()->value(), pane->verticalScrollBar()->maximum());
+  QVERIFY(pane->verticalScrollBar()->maximum() > 0);
+}
+
+void OrvanexViewTest::SelectionInsideTheLogStaysAndIsScrolledIntoView() {
+  COrvanexDoc document;
+  COrvanexView view(document);
+  view.show();
+  QPlainTextEdit* pane = view.Pane();
+  for (int i = 0; i < 10; ++i) view.AppendLine("line " + std::to_string(i));
+  // "ne 2" of the third line: each line is "line n" and one break.
+  QTextCursor selection(pane->document());
+  selection.setPosition(2 * 7 + 2);
+  selection.setPosition(2 * 7 + 6, QTextCursor::KeepAnchor);
+  pane->setTextCursor(selection);
+  for (int i = 10; i < 200; ++i) view.AppendLine("line " + std::to_string(i));
+
+  QCOMPARE(pane->textCursor().anchor(), 16);
+  QCOMPARE(pane->textCursor().position(), 20);
+  QCOMPARE(pane->textCursor().selectedText(), QString("ne 2"));
+  QVERIFY(pane->viewport()->rect().contains(pane->cursorRect()));
+}
+
+void OrvanexViewTest::ReversedSelectionKeepsItsDirection() {
+  COrvanexDoc document;
+  COrvanexView view(document);
+  view.AppendLine("abcdef");
+  QPlainTextEdit* pane = view.Pane();
+  QTextCursor selection(pane->document());
+  selection.setPosition(5);
+  selection.setPosition(1, QTextCursor::KeepAnchor);
+  pane->setTextCursor(selection);
+  view.AppendLine("ghi");
+  QCOMPARE(pane->textCursor().anchor(), 5);
+  QCOMPARE(pane->textCursor().position(), 1);
+}
+
+void OrvanexViewTest::CancellingTheOpenFileDialogLeavesTheLogUnchanged() {
+  COrvanexDoc document;
+  COrvanexView view(document);
+  view.AppendLine("earlier line");
+  const QString before = view.Pane()->toPlainText();
+  ModalAnswers answers;
+  answers.Add<QFileDialog>([](QFileDialog& d) {
+    QCOMPARE(d.defaultSuffix(), QString("mid"));
+    QCOMPARE(d.nameFilters(), QStringList({"Standard MIDI File (*.mid)", "All Files (*.*)"}));
+    QCOMPARE(d.fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(d.acceptMode(), QFileDialog::AcceptOpen);
+    QVERIFY(d.selectedNameFilter().startsWith("Standard MIDI File"));
+    d.reject();
+  });
+  view.OnFileConvert();
+  QCOMPARE(answers.Answered(), 1);
+  QCOMPARE(view.Pane()->toPlainText(), before);
+  QVERIFY(!QFile::exists(dir_.filePath("KqcQB1.log")));
+}
+
+void OrvanexViewTest::ChosenFileIsConverted() {
+  const QString song = dir_.filePath("chosen song.mid");
+  QVERIFY(orvanex::test::WriteSongFile(song.toStdString()));
+  COrvanexDoc document;
+  COrvanexView view(document);
+  ModalAnswers answers;
+  answers.Add<QFileDialog>([&song](QFileDialog& d) {
+    d.selectFile(song);
+    QMetaObject::invokeMethod(&d, "accept");  // what the Open button does
+  });
+  answers.Add<CInformationDlg>([&song](CInformationDlg& d) {
+    QCOMPARE(d.windowTitle(), "Information - " + song);
+    d.CancelButton()->click();
+  });
+  view.OnFileConvert();
+  QCOMPARE(answers.Answered(), 2);
+  QCOMPARE(view.Pane()->toPlainText(), "Canceled to convert " + song + "\n\n");
+  QVERIFY(QFile::exists(dir_.filePath("KqcQB1.log")));
+}
+
+QTEST_MAIN(OrvanexViewTest)
+#include "OrvanexView_test.moc"

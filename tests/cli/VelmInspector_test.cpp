@@ -1,0 +1,223 @@
+#include "cli/VelmInspector.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "CliTestSupport.h"
+#include "cli/CliConverter.h"
+#include "cli/InspectPrinter.h"
+
+namespace orvanex {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// evening_song.mid converted with empty defaults and no options.
+Bytes GeneratedFile() {
+  const std::string smf = test::ReadFile(test::SourceDir() + "/examples/evening_song.mid");
+  auto* block = static_cast<std::uint8_t*>(std::malloc(smf.size()));
+  std::copy(smf.begin(), smf.end(), block);
+  ByteBuffer in;
+  in.Attach(block, static_cast<std::int32_t>(smf.size()));
+  ByteBuffer out;
+  CliConverter converter{SongInfoChoices{}};
+  if (converter.ConvertSmf(in, out) != 0) return {};
+  return Bytes(out.Data(), out.Data() + out.Size());
+}
+
+VelmReport Inspect(const Bytes& bytes) { return InspectVelm(bytes.data(), bytes.size()); }
+
+bool HasProblem(const VelmReport& r, std::uint64_t offset, const std::string& text) {
+  for (const VelmProblem& p : r.problems)
+    if (p.offset == offset && p.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+std::string Problems(const VelmReport& r) {
+  std::string all;
+  for (const VelmProblem& p : r.problems) all += std::to_string(p.offset) + ": " + p.text + "\n";
+  return all;
+}
+
+class VelmInspectorTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(file.empty()); }
+  const Bytes file = GeneratedFile();
+};
+
+TEST_F(VelmInspectorTest, GeneratedFileIsSoundAndReadWhole) {
+  const VelmReport r = Inspect(file);
+  EXPECT_TRUE(r.Sound()) << Problems(r);
+  EXPECT_TRUE(r.crc.checked && r.crc.ok);
+  EXPECT_TRUE(r.contentsCode.ok);
+  EXPECT_TRUE(r.trackCode.ok);
+  EXPECT_EQ(r.contentsCode.stored.substr(0, 4), "R512");
+
+  // "MMMD" at 0 with N = size - 8; "CNTI" at 8; then "MTR" track 0 holding
+  // "Mtsu", "MspI" (the song has START and STOP) and "Mtsq", each right
+  // after the one before.
+  ASSERT_EQ(r.chunks.size(), 1u);
+  const ChunkNode& mmmd = r.chunks[0];
+  EXPECT_EQ(mmmd.id, "MMMD");
+  EXPECT_EQ(mmmd.size, file.size() - 8);
+  ASSERT_EQ(mmmd.children.size(), 2u);
+  const ChunkNode& cnti = mmmd.children[0];
+  const ChunkNode& track = mmmd.children[1];
+  EXPECT_EQ(cnti.id, "CNTI");
+  EXPECT_EQ(cnti.offset, 8u);
+  EXPECT_EQ(track.id, "MTR\\x00");
+  EXPECT_EQ(track.offset, 16u + cnti.size);
+  EXPECT_EQ(track.offset + 8 + track.size + 2, file.size());
+  ASSERT_EQ(track.children.size(), 3u);
+  EXPECT_EQ(track.children[0].id, "Mtsu");
+  EXPECT_EQ(track.children[0].offset, track.offset + 8 + 6);
+  EXPECT_EQ(track.children[1].id, "MspI");
+  EXPECT_EQ(track.children[1].offset, track.children[0].offset + 8 + track.children[0].size);
+  EXPECT_EQ(track.children[2].id, "Mtsq");
+
+  // The copyright event's text, unescaped again; copy status 0x01 from it.
+  EXPECT_EQ(r.contents.copyStatus, 0x01);
+  bool copyright = false;
+  for (const ContentsField& f : r.contents.fields)
+    if (f.tag == "CR") copyright = f.text == "(C) 2024 Orvanex, Examples";
+  EXPECT_TRUE(copyright);
+
+  ASSERT_EQ(r.tracks.size(), 1u);
+  const TrackInfo& t = r.tracks[0];
+  EXPECT_EQ(t.unitMs, 4);
+  // Tempo 120: F = round(8739 / 480) = 18, rate byte 0x11; voices for
+  // program 0 (channel 1) and 33 (channel 2) in slots 0 and 1.
+  ASSERT_EQ(t.setup.size(), 3u);
+  EXPECT_EQ(t.setup[0].kind, "rate");
+  EXPECT_EQ(t.setup[0].rate, 0x11);
+  EXPECT_EQ(t.setup[1].slot, 0);
+  EXPECT_EQ(t.setup[1].program, 0);
+  EXPECT_EQ(t.setup[2].slot, 1);
+  EXPECT_EQ(t.setup[2].program, 33);
+  // The sequence starts with the rate message and ends with the marker.
+  ASSERT_GT(t.events.size(), 14u);
+  EXPECT_EQ(t.events[0].kind, "exclusive");
+  EXPECT_EQ(t.events[0].bytes, (Bytes{0x43, 0x01, 0x80, 0x31, 0x11, 0xF7}));
+  EXPECT_EQ(t.events.back().kind, "end");
+  // START at tick 480: a quarter note is S(480) = 124 units of 4 ms.
+  ASSERT_EQ(t.seekPhrase.size(), 2u);
+  EXPECT_EQ(t.seekPhrase[0].tag, "st");
+  EXPECT_EQ(t.seekPhrase[0].startMs, std::optional<std::uint64_t>(496));
+  const SequenceEvent* first = nullptr;
+  for (const SequenceEvent& ev : t.events)
+    if (ev.kind == "note" && first == nullptr) first = &ev;
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->key, 67);  // G4, the tune's first note
+  EXPECT_EQ(first->timeMs, 496u);
+  EXPECT_EQ(first->offset, t.seekPhrase[0].start);
+  EXPECT_EQ(KeyName(first->key), "G4");
+}
+
+TEST_F(VelmInspectorTest, JsonCarriesTheSameReport) {
+  const auto j = InspectJson(Inspect(file), "f.vlm");
+  EXPECT_EQ(j["file"], "f.vlm");
+  EXPECT_EQ(j["sound"], true);
+  EXPECT_EQ(j["checksum"]["ok"], true);
+  EXPECT_EQ(j["checkCodes"]["A2"]["ok"], true);
+  EXPECT_EQ(j["chunks"][0]["children"][1]["children"][2]["id"], "Mtsq");
+  EXPECT_EQ(j["tracks"][0]["setup"][0]["rate"], 0x11);
+  EXPECT_EQ(j["tracks"][0]["events"][0]["bytes"], "43 01 80 31 11 F7");
+  EXPECT_EQ(j["tracks"][0]["events"].back()["kind"], "end");
+  EXPECT_TRUE(j["problems"].empty());
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<void(Bytes&)> damage;
+  std::uint64_t offset;   // where the first telling problem is reported
+  const char* problem;
+};
+
+const DamageCase kDamage[] = {
+    {"header_claims_4_gib", [](Bytes& b) { b[4] = 0xFF; b[5] = 0xFF; b[6] = 0xFF; b[7] = 0xF0; }, 4,
+     "declares 4294967280 bytes, but only"},
+    {"not_mmmd", [](Bytes& b) { b[0] = 'X'; }, 0, "does not begin with an \"MMMD\" chunk"},
+    {"fewer_bytes_than_a_header", [](Bytes& b) { b.erase(b.begin() + 5, b.end()); }, 0, "fewer than one chunk header"},
+    {"contents_claims_4_gib", [](Bytes& b) { b[12] = 0xFF; b[13] = 0xFF; b[14] = 0xFF; b[15] = 0xFF; }, 12,
+     "declares 4294967295 bytes, more than the"},
+    {"cut_short", [](Bytes& b) { b.erase(b.end() - 20, b.end()); }, 4, "follow its header"},
+    {"trailing_bytes", [](Bytes& b) { b.push_back(0); }, 0, "bytes follow the end of the \"MMMD\" chunk"},
+    {"checksum_changed", [](Bytes& b) { b.back() ^= 0x01; }, 0, "the checksum does not match"},
+};
+
+class DamagedFileTest : public VelmInspectorTest, public testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedFileTest, ReportsWhatIsWrongAndWhere) {
+  Bytes damaged = file;
+  GetParam().damage(damaged);
+  const VelmReport r = Inspect(damaged);
+  EXPECT_FALSE(r.Sound());
+  std::uint64_t offset = GetParam().offset;
+  if (std::string(GetParam().name) == "trailing_bytes") offset = file.size();
+  if (std::string(GetParam().name) == "checksum_changed") offset = file.size() - 2;
+  EXPECT_TRUE(HasProblem(r, offset, GetParam().problem)) << Problems(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedFileTest, testing::ValuesIn(kDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VelmInspectorTest, ChangedTrackByteBreaksChecksumAndTrackCode) {
+  Bytes damaged = file;
+  damaged[damaged.size() - 10] ^= 0x40;  // inside the sequence data
+  const VelmReport r = Inspect(damaged);
+  EXPECT_FALSE(r.crc.ok);
+  EXPECT_FALSE(r.trackCode.ok);
+  EXPECT_TRUE(r.contentsCode.ok);
+}
+
+TEST_F(VelmInspectorTest, ChangedContentsTextBreaksTheContentsCode) {
+  Bytes damaged = file;
+  damaged[21] ^= 0x01;  // the first byte of the option data
+  const VelmReport r = Inspect(damaged);
+  EXPECT_FALSE(r.contentsCode.ok);
+  EXPECT_TRUE(r.trackCode.ok);
+}
+
+// Every prefix and every single changed byte: a report, never a crash
+// (the sanitizers watch every read).
+TEST_F(VelmInspectorTest, EveryPrefixAndEveryChangedByteIsReported) {
+  for (std::size_t n = 0; n < file.size(); ++n) {
+    const Bytes prefix(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
+    EXPECT_FALSE(Inspect(prefix).Sound()) << "prefix of " << n << " bytes";
+  }
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    Bytes changed = file;
+    changed[i] ^= 0xFF;
+    EXPECT_FALSE(Inspect(changed).Sound()) << "byte " << i;
+  }
+}
+
+TEST(InspectProgramTest, DamagedFileEndsWithStatusOne) {
+  test::TempFolder dir;
+  const Bytes good = GeneratedFile();
+  Bytes huge = good;
+  huge[4] = 0xFF, huge[5] = 0xFF, huge[6] = 0xFF, huge[7] = 0xF0;
+  test::WriteFile(dir / "good.vlm", std::string(good.begin(), good.end()));
+  test::WriteFile(dir / "huge.vlm", std::string(huge.begin(), huge.end()));
+  const auto ok = test::RunSmf2Velm({"inspect", "good.vlm"}, dir.Path(), dir.Path());
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_NE(ok.out.find("\nChecksum: ok ("), std::string::npos);
+  EXPECT_NE(ok.out.find("\nVerdict: sound\n"), std::string::npos);
+  const auto bad = test::RunSmf2Velm({"inspect", "huge.vlm"}, dir.Path(), dir.Path());
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.out.find("  0x00000004: the \"MMMD\" chunk declares 4294967280 bytes, but only " +
+                         std::to_string(good.size() - 8) + " follow its header\n"),
+            std::string::npos)
+      << bad.out;
+  EXPECT_NE(bad.out.find("\nChecksum: not checked\n"), std::string::npos);
+  EXPECT_NE(bad.out.find("\nVerdict: damaged\n"), std::string::npos);
+  const auto json = test::RunSmf2Velm({"inspect", "--json", "huge.vlm"}, dir.Path(), dir.Path());
+  EXPECT_EQ(json.status, 1);
+  const auto parsed = nlohmann::json::parse(json.out);
+  EXPECT_EQ(parsed["sound"], false);
+  EXPECT_EQ(parsed["problems"][0]["offset"], 4);
+}
+
+}  // namespace
+}  // namespace orvanex

@@ -1,0 +1,342 @@
+// The Information dialog: opening, the channel choice, OK and Cancel, the
+// typing limit and the message for a text CP932 cannot hold.
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "gui/InformationDlg.h"
+
+using orvanex::CInformationDlg;
+using orvanex::InfoField;
+
+namespace {
+
+struct RecordingMessageBox : orvanex::MessageBox {
+  struct Shown {
+    std::string caption;
+    std::string text;
+  };
+  std::vector<Shown> shown;
+  void ShowMessage(std::string_view caption, std::string_view text) override {
+    shown.push_back({std::string(caption), std::string(text)});
+  }
+};
+
+// The boxes' states as channel numbers 1 to 16.
+QList<int> Checked(const CInformationDlg& dialog) {
+  QList<int> channels;
+  for (int n = 0; n < CInformationDlg::kChannelCount; ++n) {
+    if (dialog.ChannelBox(n)->isChecked()) channels.append(n + 1);
+  }
+  return channels;
+}
+
+QList<int> Enabled(const CInformationDlg& dialog) {
+  QList<int> channels;
+  for (int n = 0; n < CInformationDlg::kChannelCount; ++n) {
+    if (dialog.ChannelBox(n)->isEnabled()) channels.append(n + 1);
+  }
+  return channels;
+}
+
+// Types `text` into `edit` one key press per character, like a keyboard
+// with an input method (QTest::keyClicks takes Latin-1 only).
+void Type(QLineEdit* edit, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit, &release);
+  }
+}
+
+QList<int> AllChannels() {
+  QList<int> channels;
+  for (int n = 1; n <= 16; ++n) channels.append(n);
+  return channels;
+}
+
+}  // namespace
+
+class InformationDlgTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void ChannelClicks_data();
+  void ChannelClicks();
+  void OpeningShowsTitleListsAndTexts();
+  void CopyStatusPositions_data();
+  void CopyStatusPositions();
+  void ContentsTypeOutsideTheListSelectsNothingAndStays();
+  void UntouchedFieldsKeepTheirBytes();
+  void EditedFieldIsConvertedFromUnicode();
+  void EditingAFieldWithInvalidBytesReplacesThem();
+  void TypedCharacterOutsideCp932KeepsTheDialogOpen();
+  void TypingStopsAt1024Characters();
+  void LongerGivenTextIsShownAndTakenWhole();
+  void CancelEscapeAndCloseTakeNothing_data();
+  void CancelEscapeAndCloseTakeNothing();
+};
+
+void InformationDlgTest::ChannelClicks_data() {
+  QTest::addColumn<QList<int>>("clicks");  // channel numbers 1 to 16, in click order
+  QTest::addColumn<QList<int>>("checked");
+  QTest::addColumn<QList<int>>("enabled");
+  QTest::addColumn<int>("mask");
+  QTest::addColumn<bool>("okEnabled");
+
+  QTest::newRow("opening") << QList<int>{} << QList<int>{1, 2, 3, 4} << QList<int>{1, 2, 3, 4} << 0x000F << true;
+  QTest::newRow("unchecking 2 enables all") << QList<int>{2} << QList<int>{1, 3, 4} << AllChannels() << 0x000D
+                                            << true;
+  QTest::newRow("then checking 9 disables the rest")
+      << QList<int>{2, 9} << QList<int>{1, 3, 4, 9} << QList<int>{1, 3, 4, 9} << 0x010D << true;
+  QTest::newRow("a disabled box takes no click") << QList<int>{7} << QList<int>{1, 2, 3, 4} << QList<int>{1, 2, 3, 4}
+                                                 << 0x000F << true;
+  QTest::newRow("no channel disables OK") << QList<int>{1, 2, 3, 4} << QList<int>{} << AllChannels() << 0x0000
+                                          << false;
+  QTest::newRow("checking one enables OK again")
+      << QList<int>{1, 2, 3, 4, 16} << QList<int>{16} << AllChannels() << 0x8000 << true;
+  QTest::newRow("a fourth pick disables again") << QList<int>{1, 2, 3, 4, 5, 6, 15, 16} << QList<int>{5, 6, 15, 16}
+                                                << QList<int>{5, 6, 15, 16} << 0xC030 << true;
+  QTest::newRow("checking and unchecking the same box")
+      << QList<int>{4, 12, 12} << QList<int>{1, 2, 3} << AllChannels() << 0x0007 << true;
+}
+
+void InformationDlgTest::ChannelClicks() {
+  QFETCH(QList<int>, clicks);
+  QFETCH(QList<int>, checked);
+  QFETCH(QList<int>, enabled);
+  QFETCH(int, mask);
+  QFETCH(bool, okEnabled);
+
+  RecordingMessageBox messages;
+  CInformationDlg dialog(messages);
+  dialog.show();
+  for (int channel : clicks) {
+    QCheckBox* box = dialog.ChannelBox(channel - 1);
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+  }
+  QCOMPARE(Checked(dialog), checked);
+  QCOMPARE(Enabled(dialog), enabled);
+  QCOMPARE(dialog.ChannelMask(), mask);
+  QCOMPARE(dialog.OkButton()->isEnabled(), okEnabled);
+}
+
+void InformationDlgTest::OpeningShowsTitleListsAndTexts() {
+  RecordingMessageBox messages;
+  CInformationDlg dialog(messages);
+  dialog.SetSourceName("/home/user/midi/song one.mid");
+  dialog.SetText(InfoField::Vendor, "Vendor, Inc.");
+  dialog.SetText(InfoField::Title, "\x82\xA0\x82\xA2");  // hiragana A, I
+  dialog.SetText(InfoField::UpdatedDate, "2024/05/06");
+  dialog.show();
+
+  QCOMPARE(dialog.windowTitle(), QString("Information - /home/user/midi/song one.mid"));
+  QCOMPARE(dialog.ContentsTypeList()->count(), 1);
+  QCOMPARE(dialog.ContentsTypeList()->itemText(0), QString("Melody"));
+  QCOMPARE(dialog.ContentsTypeList()->currentIndex(), 0);
+  QCOMPARE(dialog.CopyStatusList()->count(), 3);
+  QCOMPARE(dialog.CopyStatusList()->itemText(0), QString("Save:OK, Copy:OK"));
+  QCOMPARE(dialog.CopyStatusList()->itemText(1), QString("Save:OK, Copy:No"));
+  QCOMPARE(dialog.CopyStatusList()->itemText(2), QString("Save:No, Copy:No"));
+  QCOMPARE(dialog.CopyStatusList()->currentIndex(), 0);
+  QCOMPARE(dialog.Field(InfoField::Vendor)->text(), QString("Vendor, Inc."));
+  QCOMPARE(dialog.Field(InfoField::Title)->text(), QString("\u3042\u3044"));
+  QCOMPARE(dialog.Field(InfoField::UpdatedDate)->text(), QString("2024/05/06"));
+  QCOMPARE(dialog.Field(InfoField::Carrier)->text(), QString());
+  QVERIFY(dialog.OkButton()->isDefault());
+}
+
+void InformationDlgTest::CopyStatusPositions_data() {
+  QTest::addColumn<int>("code");
+  QTest::addColumn<int>("position");  // selected on opening
+  QTest::addColumn<int>("picked");    // position the user picks
+  QTest::addColumn<int>("taken");     // code OK takes
+  QTest::newRow("0x00 kept") << 0x00 << 0 << 0 << 0x00;
+  QTest::newRow("0x01 from a MIDI copyright") << 0x01 << 1 << 1 << 0x01;
+  QTest::newRow("0x03 kept") << 0x03 << 2 << 2 << 0x03;
+  QTest::newRow("0x02 opens at position 0") << 0x02 << 0 << 0 << 0x00;
+  QTest::newRow("picking Save:No") << 0x00 << 0 << 2 << 0x03;
+  QTest::newRow("picking Copy:OK") << 0x03 << 2 << 0 << 0x00;
+}
+
+void InformationDlgTest::CopyStatusPositions() {
+  QFETCH(int, code);
+  QFETCH(int, position);
+  QFETCH(int, picked);
+  QFETCH(int, taken);
+  RecordingMessageBox messages;
+  CInformationDlg dialog(messages);
+  dialog.SetCopyStatus(static_cast<std::uint8_t>(code));
+  dialog.show();
+  QCOMPARE(dialog.CopyStatusList()->currentIndex(), position);
+  dialog.CopyStatusList()->setCurrentIndex(picked);
+  QSignalSpy accepted(&dialog, &QDialog::accepted);
+  dialog.OkButton()->click();
+  QCOMPARE(accepted.count(), 1);
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  QCOMPARE(int(dialog.CopyStatus()), taken);
+}
+
+void InformationDlgTest::ContentsTypeOutsideTheListSelectsNothingAndStays() {
+  // 0x10 belongs to list position 1, which the one-entry list does not offer.
+  RecordingMessageBox messages;
+  CInformationDlg dialog(messages);
+  dialog.SetContentsType(0x10);
+  dialog.show();
+  QCOMPARE(dialog.ContentsTypeList()->currentIndex(), -1);
+  dialog.OkButton()->click();
+  QCOMPARE(int(dialog.ContentsType()), 0x10);
+}
+
+void InformationDlgTest::UntouchedFieldsKeepTheirBytes() {
+  struct Case {
+    InfoField field;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {InfoField::Vendor, "\x87\x90"},               // NEC duplicate of U+2252; iconv would give 81 E0
+      {InfoField::Title, std::string("a\x80z")},     // 0x80 is not CP932
+      {InfoField::Copyright, "(c) 2024, Someone"},  // plain, with a comma
+      {InfoField::Artist, "\x85\x40"},               // unassigned row
+  };
+  RecordingMessageBox messages;
+  CInformationDlg dialog(messages);
+  for (const Case& c : cases) dialog.SetText(c.field, c.bytes);
+  dialog.show();
+  QCOMPARE(dialog.Field(InfoField::Title)->text(), QString("a\uFFFDz"));
+  dialog.OkButton()->click();
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  for (const Case& c : cases) QCOMPARE(dialog.Text(c.field), c.bytes);
+  QVERIFY(messages.shown.empty());
+}
+
+void InformationDlgTest::EditedFieldIsConvertedFromUnicode() {
+  RecordingMessageBox messages;
+  CInformationDlg dialog(messages);
+  dialog.SetText(InfoField::Vendor, "\x87\x90");
+  dialog.show();
+  QLineEdit* vendor = dialog.Field(InfoField::Vendor);
+  vendor->setFocus();
+  vendor->end(false);
+  QTest::keyClicks(vendor, "x");
+  Type(dialog.Field(InfoField::Title), QString("\u3042,\\"));
+  dialog.OkButton()->click();
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  // Edited: through iconv, so the duplicate code takes its row-1 form.
+  QCOMPARE(dialog.Text(InfoField::Vendor), std::string("\x81\xE0x"));
+  QCOMPARE(dialog.Text(InfoField::Title), std::string("\x82\xA0,\\"));
+}
+
+void InformationDlgTest::EditingAFieldWithInvalidBytesReplacesThem() {
+  RecordingMessageBox messages;
+  CInformationDlg dialog(messages);
+  dialog.SetText(InfoField::Category, std::string("pop\x80"));
+  dialog.show();
+  QLineEdit* category = dialog.Field(InfoField::Category);
+  category->end(false);
+  QTest::keyClicks(category, "s");
+  dialog.OkButton()->click();
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  QCOMPARE(dialog.Text(InfoField::Category), std::string("pops"));
+  QVERIFY(messages.shown.empty());
+}
+
+void InformationDlgTest::TypedCharacterOutsideCp932KeepsTheDialogOpen() {
+  RecordingMessageBox messages;
+  CInformationDlg dialog(messages);
+  dialog.SetText(InfoField::Composer, "Bizet");
+  dialog.SetCopyStatus(0x03);
+  dialog.show();
+  Type(dialog.Field(InfoField::Composer), QString("Caf\u00E9 "));
+  dialog.CopyStatusList()->setCurrentIndex(1);
+  QSignalSpy accepted(&dialog, &QDialog::accepted);
+  dialog.OkButton()->click();
+
+  QCOMPARE(accepted.count(), 0);
+  QVERIFY(dialog.isVisible());
+  QCOMPARE(dialog.focusWidget(), dialog.Field(InfoField::Composer));
+  QCOMPARE(messages.shown.size(), std::size_t{1});
+  QCOMPARE(messages.shown[0].caption, std::string("QB1 SMF to VELM converter"));
+  QCOMPARE(messages.shown[0].text,
+           std::string("The field \"Composer\" contains characters that cannot be stored in the song information."));
+  // Nothing was taken.
+  QCOMPARE(dialog.Text(InfoField::Composer), std::string("Bizet"));
+  QCOMPARE(int(dialog.CopyStatus()), 0x03);
+
+  // Once the text can be stored, OK goes through.
+  dialog.Field(InfoField::Composer)->clear();
+  QTest::keyClicks(dialog.Field(InfoField::Composer), "Cafe");
+  dialog.OkButton()->click();
+  QCOMPARE(accepted.count(), 1);
+  QCOMPARE(dialog.Text(InfoField::Composer), std::string("Cafe"));
+  QCOMPARE(int(dialog.CopyStatus()), 0x01);
+}
+
+void InformationDlgTest::TypingStopsAt1024Characters() {
+  RecordingMessageBox messages;
+  CInformationDlg dialog(messages);
+  dialog.SetText(InfoField::Arranger, std::string(1020, 'a'));
+  dialog.show();
+  QLineEdit* arranger = dialog.Field(InfoField::Arranger);
+  arranger->end(false);
+  QTest::keyClicks(arranger, "bcdefgh");
+  QCOMPARE(arranger->text(), QString(1020, 'a') + "bcde");
+}
+
+void InformationDlgTest::LongerGivenTextIsShownAndTakenWhole() {
+  // A MIDI file's copyright has no length limit.
+  std::string copyright;
+  for (int i = 0; i < 300; ++i) copyright += "(c)" + std::to_string(i) + ",";
+  QVERIFY(copyright.size() > 1024);
+  RecordingMessageBox messages;
+  CInformationDlg dialog(messages);
+  dialog.SetText(InfoField::Copyright, copyright);
+  dialog.show();
+  QLineEdit* field = dialog.Field(InfoField::Copyright);
+  QCOMPARE(field->text().size(), qsizetype(copyright.size()));
+  field->end(false);
+  QTest::keyClicks(field, "x");  // no room to grow
+  QCOMPARE(field->text().size(), qsizetype(copyright.size()));
+  dialog.OkButton()->click();
+  QCOMPARE(dialog.Text(InfoField::Copyright), copyright);
+}
+
+void InformationDlgTest::CancelEscapeAndCloseTakeNothing_data() {
+  QTest::addColumn<int>("way");
+  QTest::newRow("Cancel") << 0;
+  QTest::newRow("Escape") << 1;
+  QTest::newRow("closing the window") << 2;
+}
+
+void InformationDlgTest::CancelEscapeAndCloseTakeNothing() {
+  QFETCH(int, way);
+  RecordingMessageBox messages;
+  CInformationDlg dialog(messages);
+  dialog.SetText(InfoField::Title, "Old");
+  dialog.SetCopyStatus(0x01);
+  dialog.show();
+  QTest::keyClicks(dialog.Field(InfoField::Title), "New");
+  dialog.CopyStatusList()->setCurrentIndex(2);
+  QSignalSpy rejected(&dialog, &QDialog::rejected);
+  switch (way) {
+    case 0: dialog.CancelButton()->click(); break;
+    case 1: QTest::keyClick(dialog.Field(InfoField::Title), Qt::Key_Escape); break;
+    default: dialog.close(); break;
+  }
+  QCOMPARE(rejected.count(), 1);
+  QCOMPARE(dialog.result(), int(QDialog::Rejected));
+  QCOMPARE(dialog.Text(InfoField::Title), std::string("Old"));
+  QCOMPARE(int(dialog.CopyStatus()), 0x01);
+}
+
+QTEST_MAIN(InformationDlgTest)
+#include "InformationDlg_test.moc"

@@ -1,0 +1,154 @@
+// The whole road of one file: SMF on disk, the real converter, the real
+// QB-1 check, the VELM file beside the input and the log lines.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "job/ConversionJob.h"
+#include "job/ConversionLog.h"
+#include "job/Qb1CheckFactory.h"
+#include "job/RecordingPane.h"
+#include "midi/DefaultVoiceConverter.h"
+#include "qb1/QbConverter.h"
+#include "support/SmfBuilder.h"
+#include "support/TempDir.h"
+#include "velm/FileVerifier.h"
+
+namespace orvanex {
+namespace {
+
+using test::Bytes;
+using test::SmfBuilder;
+using test::TrackBuilder;
+
+// Confirms every song with the channels the test chose.
+struct ConfirmingConverter : DefaultVoiceConverter {
+  std::uint16_t mask = 0x000F;
+  int ConfirmSongInfo() override {
+    SetChannelMask(mask);
+    return 1;
+  }
+};
+
+struct NoMessages : MessageBox {
+  std::vector<std::string> shown;
+  void ShowMessage(std::string_view caption, std::string_view text) override {
+    shown.push_back(std::string(caption) + "|" + std::string(text));
+  }
+};
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Outcome {
+  std::vector<std::string> lines;
+  Bytes velm;
+  std::vector<std::string> log;  // KqcQB1.log split at CR LF
+};
+
+Outcome Convert(const Bytes& smf, std::uint16_t mask = 0x000F) {
+  test::TempDir dir;
+  const std::string input = dir.Path() + "/song.mid";
+  WriteFile(input, smf);
+  ConfirmingConverter converter;
+  converter.mask = mask;
+  test::RecordingPane pane;
+  NoMessages box;
+  LogFileSink sink(dir.Path() + "/");
+  ConversionJob job(converter, Qb1CheckFactory(), pane, box, &sink);
+  job.ConvertFile(input);
+  Outcome out;
+  for (std::string line : pane.lines) {
+    const auto at = line.find(dir.Path());
+    if (at != std::string::npos) line.replace(at, dir.Path().size(), "DIR");
+    out.lines.push_back(line);
+  }
+  out.velm = ReadFile(dir.Path() + "/song.vlm");
+  const Bytes log = ReadFile(dir.Path() + "/KqcQB1.log");
+  std::string text(log.begin(), log.end());
+  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos; text.erase(0, at + 2))
+    out.log.push_back(text.substr(0, at));
+  return out;
+}
+
+std::uint32_t Qb1Size(const Bytes& velm) {
+  std::vector<std::uint8_t> area(0x10000);
+  std::uint32_t written = 0;
+  QbConverter qb;
+  const int result = qb.Convert(velm.data(), static_cast<std::uint32_t>(velm.size()), area.data(),
+                                static_cast<std::uint32_t>(area.size()), written);
+  EXPECT_GE(result, 0);
+  return written;
+}
+
+TEST(EndToEnd, OneSongBecomesAVerifiedFileAndALoggedOutcome) {
+  const Bytes smf = SmfBuilder(0, 480)
+                        .Track(TrackBuilder()
+                                   .Delta(0).Program(0, 0)
+                                   .Delta(0).NoteOn(0, 60, 100)
+                                   .Delta(480).NoteOff(0, 60)
+                                   .Delta(0).NoteOn(0, 64, 100)
+                                   .Delta(480).NoteOff(0, 64)
+                                   .Delta(0).EndOfTrack())
+                        .Build();
+  const Outcome out = Convert(smf);
+  ASSERT_FALSE(out.velm.empty());
+  EXPECT_TRUE(VerifyVelmFile(out.velm.data(), out.velm.size()).AllHold());
+  const std::string velmSize = std::to_string(out.velm.size());
+  const std::string qbSize = std::to_string(Qb1Size(out.velm));
+  const std::vector<std::string> expected = {
+      "IN:\tDIR/song.mid\tSMF size = " + std::to_string(smf.size()) + "[byte]",
+      "OUT:\tDIR/song.vlm\tVELM size = " + velmSize + "[byte]\tQB1 size = " + qbSize + "[byte]",
+      "",
+  };
+  EXPECT_EQ(out.lines, expected);
+  ASSERT_EQ(out.log.size(), 3u);
+  EXPECT_EQ(out.log[2], "");
+  EXPECT_GT(Qb1Size(out.velm), 84u);  // the setup block and some notes
+}
+
+// Key 24 lies below every QB-1 window of the piano: the file is still
+// written, with the 3-octave warning before its OUT line.
+TEST(EndToEnd, ANoteOutsideTheWindowsWarnsAndStillWrites) {
+  const Bytes smf = SmfBuilder(0, 480)
+                        .Track(TrackBuilder()
+                                   .Delta(0).NoteOn(0, 60, 100)
+                                   .Delta(480).NoteOff(0, 60)
+                                   .Delta(0).NoteOn(0, 127, 100)
+                                   .Delta(480).NoteOff(0, 127)
+                                   .Delta(0).NoteOn(0, 0, 100)
+                                   .Delta(480).NoteOff(0, 0)
+                                   .Delta(0).EndOfTrack())
+                        .Build();
+  const Outcome out = Convert(smf);
+  ASSERT_EQ(out.lines.size(), 4u);
+  EXPECT_EQ(out.lines[1],
+            "WARNING: QB-1 can not play one or more notes in the generated VELM, because of 3 octaves.");
+  EXPECT_EQ(out.lines[2].rfind("OUT:\tDIR/song.vlm\t", 0), 0u);
+  EXPECT_TRUE(VerifyVelmFile(out.velm.data(), out.velm.size()).AllHold());
+}
+
+TEST(EndToEnd, AMaskDroppingEveryChannelStillBuildsAnEmptySong) {
+  const Bytes smf = SmfBuilder(0, 480)
+                        .Track(TrackBuilder().Delta(0).NoteOn(0, 60, 100).Delta(480).NoteOff(0, 60).Delta(0).EndOfTrack())
+                        .Build();
+  const Outcome out = Convert(smf, 0x0002);
+  // The reader found events, so the song is built and confirmed; the mask
+  // then drops every one of them and the file holds an empty sequence.
+  ASSERT_EQ(out.lines.size(), 3u);
+  EXPECT_EQ(out.lines[1].rfind("OUT:\tDIR/song.vlm\t", 0), 0u) << out.lines[1];
+  EXPECT_TRUE(VerifyVelmFile(out.velm.data(), out.velm.size()).AllHold());
+}
+
+}  // namespace
+}  // namespace orvanex
