@@ -1,7 +1,5 @@
 #include "cli/ConvertCommand.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <memory>
 #include <ostream>
@@ -13,6 +11,7 @@
 #include "cli/OutputGroups.h"
 #include "job/Qb1CheckFactory.h"
 #include "job/ConversionJob.h"
+#include "job/ConversionLog.h"
 #include "job/LogPane.h"
 #include "job/OutputPath.h"
 #include "job/ProgramDirectory.h"
@@ -35,22 +34,15 @@ struct Worker {
 
 // Appends one job's lines to the log file, opened for this job only, like
 // the job's own log: created when missing, never truncated.
+// The job's own log stays closed; the one writer appends each job's lines
+// in input order. A log that cannot be opened is not reported: the console
+// still has the lines.
 void AppendToLog(const std::string& path, const JobOutput& output) {
-  std::string text;
+  LogFileSink log(path);
+  if (!log.Open()) return;
   for (const JobOutput::Entry& e : output.entries)
-    if (!e.messageBox) text.append(e.text).append(kLogLineEnd);
-  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return;  // not reported: the console still has the lines
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  close(fd);
+    if (!e.messageBox) log.WriteLine(e.text);
+  log.Close();
 }
 
 bool HasOutLine(const JobOutput& output) {
@@ -68,7 +60,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   // Without the file every conversion starts from empty defaults.
   (void)LoadSongInfoDefaults(DefaultSongInfo, songInfoPath);
   const std::string logPath =
-      commandLine.logPath.value_or(ProgramDirectory + std::string(LoadResourceString(kIdsLogFile)));
+      commandLine.logPath.value_or(LogFileSink::PathIn(ProgramDirectory));
 
   const std::vector<std::string> inputs = ExpandInputs(commandLine.paths, commandLine.recursive);
   const auto groups = GroupByOutput(inputs, [](const std::string& input) { return MakeOutputPath(input); });

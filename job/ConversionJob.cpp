@@ -29,7 +29,7 @@ ConversionJob::ConversionJob(ConverterContract& converter, QbCheckFactory makeQb
       makeQbCheck_(std::move(makeQbCheck)),
       pane_(pane),
       messageBox_(messageBox),
-      ownLogFile_(logFile == nullptr ? std::make_unique<LogFileSink>(ProgramDirectory, fs) : nullptr),
+      ownLogFile_(logFile == nullptr ? std::make_unique<LogFileSink>(LogFileSink::PathIn(ProgramDirectory), fs) : nullptr),
       logFile_(logFile == nullptr ? *ownLogFile_ : *logFile),
       fs_(fs) {}
 

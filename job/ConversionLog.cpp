@@ -16,8 +16,11 @@ void ConversionLog::Close() {
   logOpen_ = false;
 }
 
-LogFileSink::LogFileSink(std::string directory, FileSystem& fs)
-    : path_(std::move(directory) + std::string(LoadResourceString(kIdsLogFile))), fs_(fs) {}
+LogFileSink::LogFileSink(std::string path, FileSystem& fs) : path_(std::move(path)), fs_(fs) {}
+
+std::string LogFileSink::PathIn(const std::string& directory) {
+  return directory + std::string(LoadResourceString(kIdsLogFile));
+}
 
 LogFileSink::~LogFileSink() { Close(); }
 

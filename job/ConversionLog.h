@@ -33,12 +33,14 @@ class ConversionLog {
   bool logOpen_ = false;
 };
 
-// The default line sink: KqcQB1.log in a directory, opened for appending
-// (created when missing, never truncated) at the start of every job and
-// closed at its end.
+// The default line sink: a log file (KqcQB1.log beside the program, or the
+// file the command line names) opened for appending (created when missing,
+// never truncated) at the start of every job and closed at its end.
 class LogFileSink : public LineSink {
  public:
-  explicit LogFileSink(std::string directory, FileSystem& fs = DefaultFileSystem());
+  explicit LogFileSink(std::string path, FileSystem& fs = DefaultFileSystem());
+  // KqcQB1.log in `directory`, which ends with its separator.
+  [[nodiscard]] static std::string PathIn(const std::string& directory);
   ~LogFileSink() override;
   bool Open() override;
   void WriteLine(std::string_view text) override;

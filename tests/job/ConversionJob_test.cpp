@@ -86,7 +86,7 @@ struct RecordingMessageBox : MessageBox {
 
 class ConversionJobTest : public ::testing::Test {
  protected:
-  ConversionJobTest() : logFile_(dir_.Path() + "/", system_) {}
+  ConversionJobTest() : logFile_(LogFileSink::PathIn(dir_.Path() + "/"), system_) {}
 
   // Runs one job on `path` with a QB-1 check that answers `verdict`.
   void Run(const std::string& path, int verdict = 0, std::uint32_t qbSize = 42) {
@@ -281,7 +281,7 @@ TEST_F(ConversionJobTest, AnInputTooLargeForABufferIsAFailedAllocation) {
 TEST_F(ConversionJobTest, WithoutALogFileThePaneHasEveryLine) {
   std::string in = dir_ / "song.mid";
   WriteBytes(in, "MThd");
-  LogFileSink nowhere(dir_ / "missing/", system_);
+  LogFileSink nowhere(LogFileSink::PathIn(dir_ / "missing/"), system_);
   ConversionJob job(
       converter_, [&] { return std::make_unique<FakeQbCheck>(&qb_, 0, 1); }, pane_, box_, &nowhere, system_);
   job.ConvertFile(in);

@@ -19,7 +19,7 @@ using test::WriteBytes;
 TEST(ConversionLog, SendsEveryLineToPaneAndFileWithCrLf) {
   TempDir dir;
   RecordingPane pane;
-  LogFileSink file(dir.Path() + "/");
+  LogFileSink file(LogFileSink::PathIn(dir.Path() + "/"));
   ConversionLog log(pane, file);
   log.Open();
   ASSERT_TRUE(log.IsOpen());
@@ -34,7 +34,7 @@ TEST(ConversionLog, AppendsToAnExistingLogAcrossJobs) {
   TempDir dir;
   WriteBytes(dir / "KqcQB1.log", "old line\r\n");
   RecordingPane pane;
-  LogFileSink file(dir.Path() + "/");
+  LogFileSink file(LogFileSink::PathIn(dir.Path() + "/"));
   for (const char* line : {"one", "two"}) {
     ConversionLog log(pane, file);
     log.Open();
@@ -46,7 +46,7 @@ TEST(ConversionLog, AppendsToAnExistingLogAcrossJobs) {
 TEST(ConversionLog, WithoutALogFileThePaneStillGetsTheLines) {
   TempDir dir;
   RecordingPane pane;
-  LogFileSink file(dir.Path() + "/missing/");
+  LogFileSink file(LogFileSink::PathIn(dir.Path() + "/missing/"));
   ConversionLog log(pane, file);
   log.Open();
   EXPECT_FALSE(log.IsOpen());

@@ -64,7 +64,7 @@ Outcome Convert(const Bytes& smf, std::uint16_t mask = 0x000F) {
   converter.mask = mask;
   test::RecordingPane pane;
   NoMessages box;
-  LogFileSink sink(dir.Path() + "/");
+  LogFileSink sink(LogFileSink::PathIn(dir.Path() + "/"));
   ConversionJob job(converter, Qb1CheckFactory(), pane, box, &sink);
   job.ConvertFile(input);
   Outcome out;
