@@ -12,6 +12,7 @@
 #include "midi/EventList.h"
 #include "midi/MidiEvent.h"
 #include "midi/SmfOpenNotes.h"
+#include "songinfo/InfoText.h"
 #include "songinfo/SongInfo.h"
 #include "songinfo/SongTextBlock.h"
 #include "velm/ByteBuffer.h"
@@ -186,7 +187,10 @@ class Reader {
         if (StartsWith(data, length, "Tvnq")) info_.SetTextBlock(ParseSongText(data, length));
         break;
       case kMetaCopyright:
-        info_.SetCopyright(std::string_view(reinterpret_cast<const char*>(data), length));
+        // Escaped like every text of the song information: a comma or a
+        // backslash of the notice must not end or extend its field in the
+        // comma-separated contents information.
+        info_.SetCopyright(EscapeInfoText(std::string_view(reinterpret_cast<const char*>(data), length)));
         info_.SetCopyStatus(kCopyStatusSaveOkCopyNo);
         break;
       case kMetaSetTempo:

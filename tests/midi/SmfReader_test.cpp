@@ -459,16 +459,18 @@ TEST(SmfReader, SequencerSpecificMarks) {
   }
 }
 
-TEST(SmfReader, CopyrightIsStoredAsReadWithCopyStatusOne) {
+TEST(SmfReader, CopyrightIsStoredEscapedWithCopyStatusOne) {
   Read r(OneTrack(TrackBuilder().Delta(0).Meta(0x02, "(C) 2002")));
   ASSERT_FALSE(r.code);
   EXPECT_EQ(r.info.Copyright(), "(C) 2002");
   EXPECT_EQ(r.info.CopyStatus(), 0x01);
   EXPECT_EQ(r.List(), (List{"0: FF 02 08 28 43 29 20 32 30 30 32"}));
 
-  // Not escaped, unlike the song texts; a later notice replaces it.
+  // Escaped like the song texts (a backslash before each backslash, then
+  // before each comma), so that the notice stays one field of the contents
+  // information; a later notice replaces it.
   Read later(OneTrack(TrackBuilder().Delta(0).Meta(0x02, "x").Delta(1).Meta(0x02, "a,b\\")));
-  EXPECT_EQ(later.info.Copyright(), "a,b\\");
+  EXPECT_EQ(later.info.Copyright(), "a\\,b\\\\");
 }
 
 Bytes SongText(std::string_view afterMarker) {
