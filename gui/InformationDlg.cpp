@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <limits>
+
 #include "gui/Cp932Text.h"
 #include "gui/DialogUnits.h"
 #include "gui/TypingLimitValidator.h"
@@ -87,6 +89,10 @@ void CInformationDlg::CreateControls() {
     const std::size_t i = Index(field);
     auto* label = Place(new QLabel(kInfoFieldLabels[i], this), 7, kFieldRows[i].labelY, 52, 8);
     auto* edit = Place(new QLineEdit(this), 60, kFieldRows[i].fieldY, 221, 14);
+    // A line edit cuts a text it is given to 32767 characters by default;
+    // a MIDI file's copyright may be longer and must come back whole. The
+    // typing limit is the validator's.
+    edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setObjectName(ControlName(kFirstFieldNumber + static_cast<int>(i)));
     label->setBuddy(edit);
     fields_[i] = edit;

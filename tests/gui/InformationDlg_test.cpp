@@ -81,6 +81,7 @@ class InformationDlgTest : public QObject {
   void EditingAFieldWithInvalidBytesReplacesThem();
   void TypedCharacterOutsideCp932KeepsTheDialogOpen();
   void TypingStopsAt1024Characters();
+  void LongerGivenTextIsShownAndTakenWhole_data();
   void LongerGivenTextIsShownAndTakenWhole();
   void CancelEscapeAndCloseTakeNothing_data();
   void CancelEscapeAndCloseTakeNothing();
@@ -292,10 +293,18 @@ void InformationDlgTest::TypingStopsAt1024Characters() {
   QCOMPARE(arranger->text(), QString(1020, 'a') + "bcde");
 }
 
+void InformationDlgTest::LongerGivenTextIsShownAndTakenWhole_data() {
+  QTest::addColumn<int>("pieces");  // "(c)<n>," pieces of the copyright
+  QTest::newRow("beyond the typing limit") << 300;
+  // 40000 characters and more: beyond a line edit's default limit of 32767.
+  QTest::newRow("beyond a line edit's own limit") << 6000;
+}
+
 void InformationDlgTest::LongerGivenTextIsShownAndTakenWhole() {
   // A MIDI file's copyright has no length limit.
+  QFETCH(int, pieces);
   std::string copyright;
-  for (int i = 0; i < 300; ++i) copyright += "(c)" + std::to_string(i) + ",";
+  for (int i = 0; i < pieces; ++i) copyright += "(c)" + std::to_string(i) + ",";
   QVERIFY(copyright.size() > 1024);
   RecordingMessageBox messages;
   CInformationDlg dialog(messages);
