@@ -6,24 +6,13 @@
 #include "midi/VelmConverter.h"
 #include "qb1/QbRun.h"
 #include "support/EventListBuilder.h"
+#include "tests/support/PianoSetup.h"
 #include "tests/support/VelmAssembler.h"
 
 namespace orvanex::qbtest {
 namespace {
 
-// Piano on channel 0: banks and programs 0 on channels 0-3, volumes 127,
-// slot 0 the piano voice, slots 1-7 unused.
-SetupRecord PianoSetup() {
-  SetupRecord setup;
-  std::memset(&setup, 0xFF, sizeof setup);
-  std::memset(setup.bank, 0, 4);
-  std::memset(setup.program, 0, 4);
-  std::memset(setup.volume, 127, sizeof setup.volume);
-  for (std::uint8_t j = 0; j < 8; ++j) setup.slots[j].slot = j;
-  const Bytes piano = H("00 00 F1 21 7B 8C A0 31 57 8C 00 00 11 22 44");
-  std::memcpy(&setup.slots[0].bank, piano.data(), piano.size());
-  return setup;
-}
+using test::PianoSetup;
 
 Bytes Generate(const test::OwnedEvents& events) {
   VelmConverter converter;

@@ -9,6 +9,7 @@
 #include "songinfo/InfoText.h"
 #include "songinfo/SongInfo.h"
 #include "support/EventListBuilder.h"
+#include "tests/support/PianoSetup.h"
 #include "tests/support/VelmAssembler.h"
 #include "velm/FileVerifier.h"
 #include "velm/ScoreTrackChunk.h"
@@ -24,20 +25,7 @@ using test::OwnedEvents;
 using test::SignedFile;
 using test::ToHex;
 
-// The setup record of a song that plays the piano on channel 0: banks and
-// programs 0 on channels 0-3 (255 elsewhere), volumes 127, slot 0 the piano
-// (bank 0, program 0, flags F1, its twelve voice bytes), slots 1-7 unused.
-SetupRecord PianoSetup() {
-  SetupRecord setup;
-  std::memset(&setup, 0xFF, sizeof setup);
-  std::memset(setup.bank, 0, 4);
-  std::memset(setup.program, 0, 4);
-  std::memset(setup.volume, 127, sizeof setup.volume);
-  for (std::uint8_t j = 0; j < 8; ++j) setup.slots[j].slot = j;
-  const Bytes piano = Hex("00 00 F1 21 7B 8C A0 31 57 8C 00 00 11 22 44");
-  std::memcpy(&setup.slots[0].bank, piano.data(), piano.size());
-  return setup;
-}
+using test::PianoSetup;
 
 Bytes Build(VelmConverter& converter, const EventList& events, std::uint16_t tempo = 120,
             std::uint16_t division = 480, const SetupRecord& setup = PianoSetup()) {
