@@ -73,8 +73,9 @@ void ConversionJob::ConvertFile(const std::string& inputPath) {
     std::uint32_t qbSize = 0;
     if (Block area{static_cast<std::uint8_t*>(std::malloc(kQbAreaSize))}) {
       std::unique_ptr<QbCheckContract> check = makeQbCheck_ ? makeQbCheck_() : nullptr;
-      int verdict = check == nullptr ? 0 : check->Convert(output.Data(), static_cast<std::uint32_t>(output.Size()), area.get(), kQbAreaSize,
-                                   &qbSize);
+      const int verdict = check == nullptr ? 0
+                                           : check->Convert(output.Data(), static_cast<std::uint32_t>(output.Size()),
+                                                            area.get(), kQbAreaSize, &qbSize);
       area.reset();
       if (verdict < 0) {
         log.AppendLogLine(LoadResourceString(kIdsQbNotConverted));
@@ -83,7 +84,7 @@ void ConversionJob::ConvertFile(const std::string& inputPath) {
       if (verdict > 0) log.AppendLogLine(LoadResourceString(kIdsQbWarning));
     }
 
-    bool written = SaveFile(fs_, *outputPath, output.Data(), static_cast<std::size_t>(output.Size()));
+    const bool written = SaveFile(fs_, *outputPath, output.Data(), static_cast<std::size_t>(output.Size()));
     if (written) {
       log.AppendLogLine("OUT:\t" + *outputPath + "\tVELM size = " + std::to_string(output.Size()) +
                         "[byte]\tQB1 size = " + std::to_string(qbSize) + "[byte]");
