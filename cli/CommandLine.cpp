@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <ostream>
+#include <string_view>
 
 #include "cli/ChannelList.h"
 #include "cli/TextOption.h"
@@ -30,6 +32,18 @@ std::uint8_t CopyStatusOf(const std::string& word) {
   throw UsageError{"--copy-status: '" + word + "' is not one of ok, no-copy, no-save"};
 }
 
+// Digits only, within the range of `unsigned`.
+unsigned JobsOf(const std::string& word) {
+  unsigned jobs = 0;
+  const char* end = word.data() + word.size();
+  const auto [stop, error] = std::from_chars(word.data(), end, jobs);
+  if (word.empty() || error != std::errc() || stop != end)
+    throw UsageError{"--jobs: '" + word + "' is not a number of workers (0 or more)"};
+  return jobs;
+}
+
+bool IsCommandName(std::string_view word) { return word == "convert" || word == "inspect" || word == "check"; }
+
 }  // namespace
 
 const char* TextOptionName(TextField field) { return kTextOptions[field]; }
@@ -46,7 +60,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   convert->add_option("--songinfo", commandLine.songInfoPath,
                       "Song-information defaults (default: songinfo.dat beside the program)");
   convert->add_flag("-r,--recursive", commandLine.recursive, "Walk subfolders of folders too");
-  convert->add_option("-j,--jobs", commandLine.jobs, "Number of workers; 0: one per core")->default_val(1);
+  // Taken as text so that a bad value is reported in the option's own words.
+  std::optional<std::string> jobs;
+  convert->add_option("-j,--jobs", jobs, "Number of workers (default 1); 0: one per core")->type_name("N");
   std::optional<std::string> channels;
   convert->add_option("--channels", channels, "One to four distinct MIDI channels, 1 to 16 (default 1,2,3,4)");
   std::array<std::optional<std::string>, kTextFieldCount> texts;
@@ -63,7 +79,11 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   check->add_option("FILE", commandLine.file, "VELM file")->required();
 
   try {
+    // A mistyped command would otherwise be reported as a missing one.
+    if (argc > 1 && argv[1][0] != '-' && !IsCommandName(argv[1]))
+      throw UsageError{"'" + std::string(argv[1]) + "' is not a command: use convert, inspect or check"};
     app.parse(argc, argv);
+    if (jobs) commandLine.jobs = JobsOf(*jobs);
     if (channels) {
       std::string error;
       const auto mask = ParseChannelList(*channels, error);

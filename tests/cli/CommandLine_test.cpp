@@ -46,8 +46,12 @@ const UsageCase kUsageCases[] = {
     {"bad_copy_status", {"convert", "--copy-status", "maybe", "a.mid"}, "smf2velm: --copy-status: 'maybe' is not one of ok, no-copy, no-save"},
     {"no_path", {"convert"}, "smf2velm: PATH is required"},
     {"no_subcommand", {}, "smf2velm: A subcommand is required"},
-    {"unknown_subcommand", {"play", "a.mid"}, "smf2velm: A subcommand is required"},
-    {"negative_jobs", {"convert", "-j", "-1", "a.mid"}, "smf2velm: Could not convert: --jobs = -1"},
+    {"unknown_subcommand", {"play", "a.mid"}, "smf2velm: 'play' is not a command: use convert, inspect or check"},
+    // Said in the option's own words: "Could not convert" would read as a
+    // failed conversion.
+    {"negative_jobs", {"convert", "-j", "-1", "a.mid"}, "smf2velm: --jobs: '-1' is not a number of workers (0 or more)"},
+    {"word_jobs", {"convert", "--jobs", "all", "a.mid"}, "smf2velm: --jobs: 'all' is not a number of workers (0 or more)"},
+    {"huge_jobs", {"convert", "-j", "99999999999", "a.mid"}, "smf2velm: --jobs: '99999999999' is not a number of workers (0 or more)"},
     {"inspect_without_file", {"inspect"}, "smf2velm: FILE is required"},
 };
 
