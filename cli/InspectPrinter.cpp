@@ -132,7 +132,7 @@ void PrintInspectText(const VelmReport& r, const std::string& path, std::ostream
       else
         out << "exclusive " << HexBytes(m.bytes) << '\n';
     }
-    out << "  Seek and phrase:\n";
+    out << (t.seekPhrase.empty() ? "  Seek and phrase: none\n" : "  Seek and phrase:\n");
     for (const SeekPhraseEntry& e : t.seekPhrase) {
       out << "    " << e.tag << ' ' << e.start;
       if (e.end) out << '-' << *e.end;

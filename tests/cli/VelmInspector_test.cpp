@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 #include "CliTestSupport.h"
 #include "cli/CliConverter.h"
@@ -13,9 +14,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// evening_song.mid converted with empty defaults and no options.
-Bytes GeneratedFile() {
-  const std::string smf = test::ReadFile(test::SourceDir() + "/examples/evening_song.mid");
+// An example song converted with empty defaults and no options.
+Bytes GeneratedFile(const std::string& example = "evening_song.mid") {
+  const std::string smf = test::ReadFile(test::SourceDir() + "/examples/" + example);
   auto* block = static_cast<std::uint8_t*>(std::malloc(smf.size()));
   std::copy(smf.begin(), smf.end(), block);
   ByteBuffer in;
@@ -112,6 +113,19 @@ TEST_F(VelmInspectorTest, GeneratedFileIsSoundAndReadWhole) {
   EXPECT_EQ(first->timeMs, 496u);
   EXPECT_EQ(first->offset, t.seekPhrase[0].start);
   EXPECT_EQ(KeyName(first->key), "G4");
+}
+
+// evening_song.mid has start and stop marks; scale.mid has none.
+TEST(InspectTextTest, SeekAndPhraseEntriesOrNone) {
+  const auto text = [](const Bytes& file) {
+    std::ostringstream out;
+    PrintInspectText(InspectVelm(file.data(), file.size()), "f.vlm", out);
+    return out.str();
+  };
+  const std::string marked = text(GeneratedFile());
+  EXPECT_NE(marked.find("  Seek and phrase:\n    st "), std::string::npos) << marked;
+  const std::string plain = text(GeneratedFile("scale.mid"));
+  EXPECT_NE(plain.find("  Seek and phrase: none\n"), std::string::npos) << plain;
 }
 
 TEST_F(VelmInspectorTest, JsonCarriesTheSameReport) {
