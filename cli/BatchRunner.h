@@ -8,10 +8,11 @@
 namespace orvanex {
 
 // What one conversion job said, kept until the writer's turn comes: log lines
-// and message-box texts, in the order the job produced them.
+// and diagnostics (message-box texts, reasons, remarks), in the order the job
+// produced them.
 struct JobOutput {
   struct Entry {
-    bool messageBox = false;  // false: a log line
+    bool diagnostic = false;  // true: for standard error; false: a log line
     std::string text;
   };
   std::vector<Entry> entries;

@@ -4,9 +4,11 @@
 #include <memory>
 #include <ostream>
 
-#include "qb1/QbCheck.h"
+#include <nlohmann/json.hpp>
+
 #include "job/ConversionJob.h"
 #include "job/InputFile.h"
+#include "qb1/QbCheck.h"
 #include "qb1/QbResult.h"
 
 namespace orvanex {
@@ -16,6 +18,51 @@ namespace {
 struct FreeBlock {
   void operator()(std::uint8_t* block) const { std::free(block); }
 };
+
+const char* VerdictOf(int result) {
+  return result < 0    ? "not convertible to the QB-1 format"
+         : result == 0 ? "convertible to the QB-1 format"
+                       : "convertible to the QB-1 format, with remarks";
+}
+
+// One file: 0 convertible, 1 not (or not readable).
+int CheckOne(const std::string& path, bool json, std::ostream& out, std::ostream& err) {
+  std::uint8_t* block = nullptr;
+  std::size_t length = 0;
+  std::string reason;
+  if (ReadWholeFile(DefaultFileSystem(), path, &block, &length, &reason) != ReadResult::kOk) {
+    err << "smf2velm: cannot read " << path << ": " << reason << '\n';
+    if (json) out << nlohmann::ordered_json{{"file", path}, {"error", reason}}.dump() << '\n';
+    return 1;
+  }
+  const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
+  const std::unique_ptr<std::uint8_t, FreeBlock> area(static_cast<std::uint8_t*>(std::malloc(kQbAreaSize)));
+  if (!area) {
+    err << "smf2velm: out of memory\n";
+    return 1;
+  }
+  std::uint32_t written = 0;
+  const int result =
+      QbCheck().Convert(data.get(), static_cast<std::uint32_t>(length), area.get(), kQbAreaSize, &written);
+  const std::vector<std::string> meaning = QbResultMeaning(result);
+  if (json) {
+    nlohmann::ordered_json j;
+    j["file"] = path;
+    j["verdict"] = VerdictOf(result);
+    j["convertible"] = result >= 0;
+    j["result"] = result;
+    j["meaning"] = meaning;
+    j["qb1Size"] = result >= 0 ? nlohmann::ordered_json(written) : nlohmann::ordered_json(nullptr);
+    out << j.dump() << '\n';
+  } else {
+    out << "FILE: " << path << '\n';
+    out << "Verdict: " << VerdictOf(result) << '\n';
+    out << "Result: " << result << '\n';
+    for (const std::string& line : meaning) out << "  " << line << '\n';
+    if (result >= 0) out << "QB1 size = " << written << "[byte]\n";
+  }
+  return result < 0 ? 1 : 0;
+}
 
 }  // namespace
 
@@ -42,32 +89,13 @@ std::vector<std::string> QbResultMeaning(int result) {
   return lines;
 }
 
-int RunCheck(const std::string& path, std::ostream& out, std::ostream& err) {
-  std::uint8_t* block = nullptr;
-  std::size_t length = 0;
-  if (ReadWholeFile(DefaultFileSystem(), path, &block, &length) != ReadResult::kOk) {
-    err << "smf2velm: cannot read " << path << '\n';
-    return 1;
+int RunCheck(const std::vector<std::string>& paths, bool json, std::ostream& out, std::ostream& err) {
+  int status = 0;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (i > 0 && !json) out << '\n';
+    if (CheckOne(paths[i], json, out, err) != 0) status = 1;
   }
-  const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
-  const std::unique_ptr<std::uint8_t, FreeBlock> area(static_cast<std::uint8_t*>(std::malloc(kQbAreaSize)));
-  if (!area) {
-    err << "smf2velm: out of memory\n";
-    return 1;
-  }
-  std::uint32_t written = 0;
-  const int result = QbCheck().Convert(data.get(), static_cast<std::uint32_t>(length), area.get(),
-                                            kQbAreaSize, &written);
-  out << "FILE: " << path << '\n';
-  out << "Verdict: "
-      << (result < 0    ? "not convertible to the QB-1 format"
-          : result == 0 ? "convertible to the QB-1 format"
-                        : "convertible to the QB-1 format, with remarks")
-      << '\n';
-  out << "Result: " << result << '\n';
-  for (const std::string& line : QbResultMeaning(result)) out << "  " << line << '\n';
-  if (result >= 0) out << "QB1 size = " << written << "[byte]\n";
-  return result < 0 ? 1 : 0;
+  return status;
 }
 
 }  // namespace orvanex

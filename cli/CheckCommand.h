@@ -10,9 +10,10 @@ namespace orvanex {
 // sum of remarks).
 [[nodiscard]] std::vector<std::string> QbResultMeaning(int result);
 
-// `smf2velm check`: the QB-1 conversion of a VELM file with the job's
-// 65536-byte area; prints the verdict, the size and what the result means.
-// 0 when the file can be converted, 1 when not or when it cannot be read.
-int RunCheck(const std::string& path, std::ostream& out, std::ostream& err);
+// `smf2velm check`: the QB-1 conversion of each VELM file with the job's
+// 65536-byte area; prints the verdict, the size and what the result means,
+// one report per file (with `json`, one JSON document per line). 0 when
+// every file can be converted, 1 when any cannot or cannot be read.
+int RunCheck(const std::vector<std::string>& paths, bool json, std::ostream& out, std::ostream& err);
 
 }  // namespace orvanex

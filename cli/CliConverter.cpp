@@ -1,6 +1,8 @@
 #include "cli/CliConverter.h"
 
-#include "songinfo/ShownSongInfo.h"
+#include "cli/ChannelList.h"
+#include "job/ResourceStrings.h"
+#include "songinfo/InfoText.h"
 
 namespace orvanex {
 
@@ -15,6 +17,19 @@ std::uint8_t CopyStatusThroughList(std::uint8_t code) {
 
 }  // namespace
 
+std::vector<std::string> SlotCutRemarks(const ShownSongInfo& shown) {
+  std::vector<std::string> remarks;
+  for (const InfoField field : kInfoFields) {
+    if (!IsSlotField(field)) continue;
+    const SlotFit fit = FitInSlot(shown.Text(field));
+    if (fit.Cut())
+      remarks.push_back(FillText(LoadResourceString(kIdsSlotCut), {kInfoFieldLabels[Index(field)],
+                                                                   std::to_string(fit.kept),
+                                                                   std::to_string(fit.characters)}));
+  }
+  return remarks;
+}
+
 int CliConverter::ConfirmSongInfo() {
   SongInfo& info = SongInformation();
   // What the dialog would show, with the options typed over it. The
@@ -24,8 +39,12 @@ int CliConverter::ConfirmSongInfo() {
   for (std::size_t f = 0; f < kInfoFieldCount; ++f)
     if (choices_.texts[f]) shown.texts[f] = *choices_.texts[f];
   shown.copyStatus = choices_.copyStatus ? *choices_.copyStatus : CopyStatusThroughList(shown.copyStatus);
+  for (const std::string& remark : SlotCutRemarks(shown)) Remark(remark);
   TakeShownSongInfo(info, shown);
   SetChannelMask(choices_.channelMask);
+  // The channel survey's summary of the song joins this line once the
+  // survey is in preview/.
+  if (verbose_) Remark("channels " + ChannelListText(choices_.channelMask));
   return 1;
 }
 

@@ -2,11 +2,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/CommandLine.h"
 #include "midi/DefaultVoiceConverter.h"
+#include "songinfo/ShownSongInfo.h"
 
 namespace orvanex {
 
@@ -24,13 +28,34 @@ struct SongInfoChoices {
 // them), replaces those the options give and writes everything back as OK
 // does (escaped, slot texts cut to fit, list positions to codes). Without
 // options the file equals the one the dialog gives with OK pressed at once.
+//
+// What a user would see in the dialog is said as remarks: a slot text cut to
+// fit (which text, how many characters were kept) always, and with
+// `verbose` the channels kept.
 class CliConverter : public DefaultVoiceConverter {
  public:
+  using Remarks = std::function<void(std::string_view text)>;
+
   explicit CliConverter(SongInfoChoices choices) : choices_(std::move(choices)) {}
+  void SetRemarks(Remarks remarks, bool verbose) {
+    remarks_ = std::move(remarks);
+    verbose_ = verbose;
+  }
   int ConfirmSongInfo() override;
 
  private:
+  void Remark(std::string_view text) const {
+    if (remarks_) remarks_(text);
+  }
+
   SongInfoChoices choices_;
+  Remarks remarks_;
+  bool verbose_ = false;
 };
+
+// The remark for each slot text of `shown` that its slot cannot hold whole:
+// "Title: only the first 127 of 300 characters fit in the file; the rest is
+// cut." (resource string 2021).
+[[nodiscard]] std::vector<std::string> SlotCutRemarks(const ShownSongInfo& shown);
 
 }  // namespace orvanex

@@ -13,6 +13,8 @@ namespace orvanex {
 
 namespace {
 
+constexpr const char* kProgram = "smf2velm";
+
 constexpr const char* kTextOptions[kTextFieldCount] = {
     "--vendor", "--carrier", "--category", "--title", "--artist", "--lyricist",
     "--composer", "--arranger", "--copyright", "--created-date", "--updated-date"};
@@ -42,7 +44,36 @@ unsigned JobsOf(const std::string& word) {
   return jobs;
 }
 
-bool IsCommandName(std::string_view word) { return word == "convert" || word == "inspect" || word == "check"; }
+// The commands in the order they were added, each with its help.
+std::vector<CLI::App*> Commands(CLI::App& app) { return app.get_subcommands([](CLI::App*) { return true; }); }
+
+CLI::App* CommandNamed(CLI::App& app, std::string_view name) {
+  for (CLI::App* command : Commands(app))
+    if (command->get_name() == name) return command;
+  return nullptr;
+}
+
+// "convert, inspect, check or help"
+std::string CommandNames(CLI::App& app) {
+  const std::vector<CLI::App*> commands = Commands(app);
+  std::string names;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    if (i > 0) names += i + 1 == commands.size() ? " or " : ", ";
+    names += commands[i]->get_name();
+  }
+  return names;
+}
+
+// A command's help with the program's name in its usage line.
+std::string CommandHelp(const CLI::App* command) { return command->help(kProgram); }
+
+// The program's help, then every command's: what the man page is made from.
+std::string AllHelp(CLI::App& app) {
+  std::string text = app.help();
+  for (const CLI::App* command : Commands(app))
+    if (command->get_name() != "help") text += "\n" + CommandHelp(command);
+  return text;
+}
 
 }  // namespace
 
@@ -50,39 +81,74 @@ const char* TextOptionName(TextField field) { return kTextOptions[field]; }
 
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLine,
                                     std::ostream& out, std::ostream& err) {
-  CLI::App app{"Converts Standard MIDI Files into VELM files and checks them for the QB-1 chip.", "smf2velm"};
-  app.set_version_flag("--version", "smf2velm " ORVANEX_VERSION);
+  CLI::App app{"Converts Standard MIDI Files into VELM files and checks them for the QB-1 chip.", kProgram};
+  app.set_version_flag("-V,--version", std::string(kProgram) + " " ORVANEX_VERSION);
+  app.footer("Run 'smf2velm help COMMAND' for the options of one command.");
+  app.add_flag_callback(
+      "--help-all",
+      [&] {
+        out << AllHelp(app);
+        throw CLI::Success();
+      },
+      "Print the help of every command");
   app.require_subcommand(1);
 
   CLI::App* convert = app.add_subcommand("convert", "Convert MIDI files (and the .mid/.midi files of folders) to VELM");
   convert->add_option("PATH", commandLine.paths, "MIDI files or folders")->required();
-  convert->add_option("--log", commandLine.logPath, "Log file (default: KqcQB1.log beside the program)");
+  convert->add_option("-d,--output-dir", commandLine.outputDir,
+                      "Write the VELM files into DIR (created when missing; with -r the subfolders are recreated below it)")
+      ->type_name("DIR");
+  convert->add_flag("-n,--no-clobber", commandLine.noClobber,
+                    "Leave an existing output alone and log SKIPPED in place of OUT");
+  convert->add_flag("-q,--quiet", commandLine.quiet, "No log lines on standard output (the log file still gets them)");
+  convert->add_flag("-v,--verbose", commandLine.verbose, "Per file, the channels kept on standard error");
+  convert->add_option("--log", commandLine.logPath, "Log file (default: KqcQB1.log of the installation)")
+      ->type_name("FILE");
   convert->add_option("--songinfo", commandLine.songInfoPath,
-                      "Song-information defaults (default: songinfo.dat beside the program)");
+                      "Song-information defaults (default: songinfo.dat of the installation); must be readable")
+      ->type_name("FILE");
   convert->add_flag("-r,--recursive", commandLine.recursive, "Walk subfolders of folders too");
   // Taken as text so that a bad value is reported in the option's own words.
   std::optional<std::string> jobs;
   convert->add_option("-j,--jobs", jobs, "Number of workers (default 1); 0: one per core")->type_name("N");
   std::optional<std::string> channels;
-  convert->add_option("--channels", channels, "One to four distinct MIDI channels, 1 to 16 (default 1,2,3,4)");
+  convert->add_option("--channels", channels,
+                      "One to four distinct MIDI channels 1 to 16, numbers or ranges (default 1-4; e.g. \"1-3,9\")")
+      ->type_name("LIST");
   std::array<std::optional<std::string>, kTextFieldCount> texts;
   for (int f = 0; f < kTextFieldCount; ++f)
-    convert->add_option(kTextOptions[f], texts[f], std::string(kTextHelp[f]) + " text (UTF-8)");
+    convert->add_option(kTextOptions[f], texts[f], std::string(kTextHelp[f]) + " text (UTF-8)")->type_name("TEXT");
   std::optional<std::string> copyStatus;
-  convert->add_option("--copy-status", copyStatus, "ok | no-copy | no-save");
+  convert->add_option("--copy-status", copyStatus, "ok | no-copy | no-save")->type_name("WORD");
 
-  CLI::App* inspect = app.add_subcommand("inspect", "Show the chunks, texts, voices and events of a VELM file");
-  inspect->add_option("FILE", commandLine.file, "VELM file")->required();
-  inspect->add_flag("--json", commandLine.json, "Print JSON");
+  CLI::App* inspect = app.add_subcommand("inspect", "Show the chunks, texts, voices and events of VELM files");
+  inspect->add_option("FILE", commandLine.files, "VELM files")->required();
+  inspect->add_flag("--json", commandLine.json, "Print one JSON document per file, one per line");
 
-  CLI::App* check = app.add_subcommand("check", "Run the QB-1 conversion on a VELM file");
-  check->add_option("FILE", commandLine.file, "VELM file")->required();
+  CLI::App* check = app.add_subcommand("check", "Run the QB-1 conversion on VELM files");
+  check->add_option("FILE", commandLine.files, "VELM files")->required();
+  check->add_flag("--json", commandLine.json, "Print one JSON document per file, one per line");
+
+  CLI::App* help = app.add_subcommand("help", "Show the help of smf2velm or of one command");
+  std::string topic;
+  help->add_option("COMMAND", topic, "The command to explain");
 
   try {
     // A mistyped command would otherwise be reported as a missing one.
-    if (argc > 1 && argv[1][0] != '-' && !IsCommandName(argv[1]))
-      throw UsageError{"'" + std::string(argv[1]) + "' is not a command: use convert, inspect or check"};
+    if (argc > 1 && argv[1][0] != '-' && CommandNamed(app, argv[1]) == nullptr)
+      throw UsageError{"'" + std::string(argv[1]) + "' is not a command: use " + CommandNames(app)};
     app.parse(argc, argv);
+    if (app.got_subcommand(help)) {
+      if (topic.empty()) {
+        out << app.help();
+        return 0;
+      }
+      const CLI::App* command = CommandNamed(app, topic);
+      if (command == nullptr || command == help)
+        throw UsageError{"help: '" + topic + "' is not a command: use " + CommandNames(app)};
+      out << CommandHelp(command);
+      return 0;
+    }
     if (jobs) commandLine.jobs = JobsOf(*jobs);
     if (channels) {
       std::string error;
@@ -99,12 +165,18 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     }
     if (copyStatus) commandLine.copyStatus = CopyStatusOf(*copyStatus);
   } catch (const CLI::CallForHelp&) {
-    out << (app.got_subcommand(convert) ? convert->help()
-            : app.got_subcommand(inspect) ? inspect->help()
-            : app.got_subcommand(check) ? check->help() : app.help());
+    for (const CLI::App* command : Commands(app)) {
+      if (app.got_subcommand(command)) {
+        out << CommandHelp(command);
+        return 0;
+      }
+    }
+    out << app.help();
     return 0;
   } catch (const CLI::CallForVersion& e) {
     out << e.what() << '\n';
+    return 0;
+  } catch (const CLI::Success&) {  // --help-all, printed already
     return 0;
   } catch (const CLI::ParseError& e) {
     err << "smf2velm: " << e.what() << "\nRun with --help for more information.\n";

@@ -38,24 +38,30 @@ struct CommandLine {
 
   // convert
   std::vector<std::string> paths;
-  std::optional<std::string> logPath;       // --log, else KqcQB1.log beside the program
-  std::optional<std::string> songInfoPath;  // --songinfo, else songinfo.dat beside the program
+  std::optional<std::string> logPath;       // --log, else the installation's KqcQB1.log
+  std::optional<std::string> songInfoPath;  // --songinfo, else the installation's songinfo.dat
   bool recursive = false;
   unsigned jobs = 1;                        // 0: one worker per core
   std::uint16_t channelMask = 0x000F;       // channels 1 to 4, as the dialog opens
   std::array<std::optional<std::string>, kTextFieldCount> texts;  // CP932 bytes, unescaped
   std::optional<std::uint8_t> copyStatus;   // 0x00, 0x01 or 0x03
+  std::optional<std::string> outputDir;     // -d: outputs there instead of beside the inputs
+  bool noClobber = false;                   // -n: an existing output is left alone
+  bool quiet = false;                       // -q: no log lines on standard output
+  bool verbose = false;                     // -v: per file, the channels (and survey) on standard error
 
   // inspect, check
-  std::string file;
-  bool json = false;
+  std::vector<std::string> files;
+  bool json = false;                        // one JSON document per file, one per line
 };
 
 inline constexpr int kExitUsage = 2;
 
 // Reads the arguments into `commandLine`. Returns an exit status when the
-// program ends here: 0 after --help or --version (printed on `out`), 2 after
-// a usage error (explained on `err`).
+// program ends here: 0 after help (--help, --help-all, `help [COMMAND]`) or
+// -V/--version (printed on `out`), 2 after a usage error (explained on
+// `err`). Every command's help and usage line comes from the one parser, so
+// a command added there appears in them, in `help` and in the man page.
 [[nodiscard]] std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLine,
                                                   std::ostream& out, std::ostream& err);
 

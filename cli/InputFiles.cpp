@@ -30,10 +30,19 @@ std::string Join(const std::string& folder, const std::string& name) {
   return (!folder.empty() && folder.back() == '/') ? folder + name : folder + "/" + name;
 }
 
-void Walk(const std::string& folder, bool recursive, std::vector<std::string>& out) {
+std::string NameOf(const std::string& path) {
+  std::size_t end = path.size();
+  while (end > 1 && path[end - 1] == '/') --end;
+  const std::size_t slash = path.rfind('/', end - 1);
+  return path.substr(slash == std::string::npos ? 0 : slash + 1, end - (slash == std::string::npos ? 0 : slash + 1));
+}
+
+// `below` is the folder's place below the given folder ("" for the folder
+// given itself).
+void Walk(const std::string& folder, const std::string& below, bool recursive, std::vector<FoundInput>& out) {
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
   if (!dir) {
-    out.push_back(folder);
+    out.push_back({folder, below.empty() ? NameOf(folder) : below});
     return;
   }
   std::vector<std::string> names;
@@ -45,10 +54,11 @@ void Walk(const std::string& folder, bool recursive, std::vector<std::string>& o
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     const std::string path = Join(folder, name);
+    const std::string relative = below.empty() ? name : below + "/" + name;
     if (IsFolder(path, false)) {
-      if (recursive) Walk(path, recursive, out);
+      if (recursive) Walk(path, relative, recursive, out);
     } else if (HasMidiExtension(name) && !IsFolder(path, true)) {
-      out.push_back(path);
+      out.push_back({path, relative});
     }
   }
 }
@@ -59,14 +69,20 @@ bool HasMidiExtension(const std::string& name) {
   return EndsWithNoCase(name, ".mid", 4) || EndsWithNoCase(name, ".midi", 5);
 }
 
-std::vector<std::string> ExpandInputs(const std::vector<std::string>& paths, bool recursive) {
-  std::vector<std::string> out;
+std::vector<FoundInput> FindInputs(const std::vector<std::string>& paths, bool recursive) {
+  std::vector<FoundInput> out;
   for (const std::string& path : paths) {
     if (IsFolder(path, true))
-      Walk(path, recursive, out);
+      Walk(path, "", recursive, out);
     else
-      out.push_back(path);
+      out.push_back({path, NameOf(path)});
   }
+  return out;
+}
+
+std::vector<std::string> ExpandInputs(const std::vector<std::string>& paths, bool recursive) {
+  std::vector<std::string> out;
+  for (FoundInput& input : FindInputs(paths, recursive)) out.push_back(std::move(input.path));
   return out;
 }
 

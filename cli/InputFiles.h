@@ -14,6 +14,16 @@ namespace orvanex {
 // conversion job reports what it cannot read.
 [[nodiscard]] std::vector<std::string> ExpandInputs(const std::vector<std::string>& paths, bool recursive);
 
+// One file to convert and where it stands below what was given: its name for
+// a file given itself or found in a given folder, "sub/name" for a file
+// found in a subfolder with `recursive`. An output folder (-d) recreates it.
+struct FoundInput {
+  std::string path;
+  std::string relative;
+};
+// ExpandInputs with each file's place below what was given.
+[[nodiscard]] std::vector<FoundInput> FindInputs(const std::vector<std::string>& paths, bool recursive);
+
 // Whether a file name ends in ".mid" or ".midi", in any letter case.
 [[nodiscard]] bool HasMidiExtension(const std::string& name);
 

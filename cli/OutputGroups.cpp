@@ -32,10 +32,17 @@ OutputKey KeyOf(const std::string& output) {
 
 std::vector<std::vector<std::size_t>> GroupByOutput(const std::vector<std::string>& inputs,
                                                     const OutputPathOf& outputPathOf) {
+  std::vector<std::optional<std::string>> outputs;
+  outputs.reserve(inputs.size());
+  for (const std::string& input : inputs) outputs.push_back(outputPathOf(input));
+  return GroupOutputs(outputs);
+}
+
+std::vector<std::vector<std::size_t>> GroupOutputs(const std::vector<std::optional<std::string>>& outputs) {
   std::vector<std::vector<std::size_t>> groups;
   std::map<OutputKey, std::size_t> groupOf;
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    const std::optional<std::string> output = outputPathOf(inputs[i]);
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const std::optional<std::string>& output = outputs[i];
     if (!output) {
       groups.push_back({i});
       continue;

@@ -19,5 +19,8 @@ namespace orvanex {
 using OutputPathOf = std::function<std::optional<std::string>(const std::string& input)>;
 [[nodiscard]] std::vector<std::vector<std::size_t>> GroupByOutput(const std::vector<std::string>& inputs,
                                                                   const OutputPathOf& outputPathOf);
+// The same for outputs already known, one per input (nothing: no output).
+[[nodiscard]] std::vector<std::vector<std::size_t>> GroupOutputs(
+    const std::vector<std::optional<std::string>>& outputs);
 
 }  // namespace orvanex

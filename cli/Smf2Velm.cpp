@@ -22,20 +22,35 @@ struct FreeBlock {
   void operator()(std::uint8_t* block) const { std::free(block); }
 };
 
-int RunInspect(const CommandLine& commandLine) {
+// One file: 0 when it is sound, 1 when not (or not readable).
+int InspectOne(const std::string& path, bool json) {
   std::uint8_t* block = nullptr;
   std::size_t length = 0;
-  if (ReadWholeFile(DefaultFileSystem(), commandLine.file, &block, &length) != ReadResult::kOk) {
-    std::cerr << "smf2velm: cannot read " << commandLine.file << '\n';
+  std::string reason;
+  if (ReadWholeFile(DefaultFileSystem(), path, &block, &length, &reason) != ReadResult::kOk) {
+    std::cerr << "smf2velm: cannot read " << path << ": " << reason << '\n';
+    if (json) std::cout << nlohmann::ordered_json{{"file", path}, {"error", reason}}.dump() << '\n';
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
   const VelmReport report = InspectVelm(data.get(), length);
-  if (commandLine.json)
-    std::cout << InspectJson(report, commandLine.file).dump(2) << '\n';
+  // JSON Lines: one document per file, each on one line.
+  if (json)
+    std::cout << InspectJson(report, path).dump() << '\n';
   else
-    PrintInspectText(report, commandLine.file, std::cout);
+    PrintInspectText(report, path, std::cout);
   return report.Sound() ? 0 : 1;
+}
+
+// Every file in turn, one report each (text reports apart by an empty line);
+// 1 when any file is not sound.
+int RunInspect(const CommandLine& commandLine) {
+  int status = 0;
+  for (std::size_t i = 0; i < commandLine.files.size(); ++i) {
+    if (i > 0 && !commandLine.json) std::cout << '\n';
+    if (InspectOne(commandLine.files[i], commandLine.json) != 0) status = 1;
+  }
+  return status;
 }
 
 }  // namespace
@@ -46,7 +61,7 @@ int RunSmf2Velm(int argc, const char* const* argv) {
   switch (commandLine.command) {
     case Command::kConvert: return RunConvert(commandLine, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
     case Command::kInspect: return RunInspect(commandLine);
-    case Command::kCheck: return RunCheck(commandLine.file, std::cout, std::cerr);
+    case Command::kCheck: return RunCheck(commandLine.files, commandLine.json, std::cout, std::cerr);
   }
   return 1;
 }

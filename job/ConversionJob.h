@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "job/ConverterContract.h"
@@ -36,6 +37,14 @@ class ConversionJob {
 
   // Runs the whole job for one input path; returns when it is over.
   void ConvertFile(const std::string& inputPath);
+  // The same with the output path chosen by the caller (the command line's
+  // output folder) in place of MakeOutputPath's; nothing stands for a path
+  // too long, as MakeOutputPath's failure does.
+  void ConvertFile(const std::string& inputPath, const std::optional<std::string>& outputPath);
+
+  // With no-clobber on, an output that exists already is left alone: the job
+  // logs "SKIPPED:\t%s\texists" in place of its OUT line.
+  void SetNoClobber(bool noClobber) { noClobber_ = noClobber; }
 
  private:
   ConverterContract& converter_;
@@ -45,6 +54,7 @@ class ConversionJob {
   std::unique_ptr<LineSink> ownLogFile_;
   LineSink& logFile_;
   FileSystem& fs_;
+  bool noClobber_ = false;
 };
 
 }  // namespace orvanex

@@ -20,6 +20,11 @@ class ConverterContract {
   // file. Nonzero (1 cancelled, -100 not ready or no events): nothing was
   // generated. Failures are thrown (int codes); the job catches them all.
   virtual int ConvertSmf(ByteBuffer& in, ByteBuffer& out) = 0;
+
+  // Why the last ConvertSmf threw or gave nothing, when the converter knows
+  // (the reader's first problem and its byte offset); empty when it does
+  // not, and the job then names the thrown code.
+  [[nodiscard]] virtual std::string FailureReason() const { return {}; }
 };
 
 }  // namespace orvanex

@@ -14,8 +14,10 @@ inline constexpr std::uint64_t kMaxInputLength = 0x7FFFFFFF;
 
 // Reads a whole regular file into a malloc'd block of length + 1 bytes whose
 // last byte is 0. Opened without blocking, so a FIFO or a folder is refused
-// rather than hung on.
+// rather than hung on. On failure, `reason` (when given) says why in the
+// system's words ("No such file or directory", "Is a directory").
 enum class ReadResult { kOk, kCannotRead, kNoMemory };
-[[nodiscard]] ReadResult ReadWholeFile(FileSystem& fs, const std::string& path, std::uint8_t** block, std::size_t* length);
+[[nodiscard]] ReadResult ReadWholeFile(FileSystem& fs, const std::string& path, std::uint8_t** block,
+                                       std::size_t* length, std::string* reason = nullptr);
 
 }  // namespace orvanex

@@ -4,8 +4,7 @@
 
 namespace orvanex {
 
-// Every line of the conversion log ends with CR LF, in the log file and on a
-// console.
+// Every line of the log file ends with CR LF; a console's copy ends in LF.
 inline constexpr std::string_view kLogLineEnd = "\r\n";
 
 // The pane that shows the conversion log: the desktop view's read-only text
@@ -16,6 +15,10 @@ class LogPane {
  public:
   virtual ~LogPane() = default;
   virtual void AppendLine(std::string_view text) = 0;
+  // Why the failure just logged happened, in one line ("No such file or
+  // directory", "track 3 at byte 1234 runs past the end of the file"). A
+  // console shows it on standard error; the desktop pane keeps to the log.
+  virtual void ShowReason(std::string_view text) { (void)text; }
 };
 
 }  // namespace orvanex

@@ -23,6 +23,8 @@ constexpr ResourceString kStrings[] = {
     {kIdsFailedToConvert, "Failed to convert %s"},
     {kIdsCanceledToConvert, "Canceled to convert %s"},
     {kIdsUnstorableText, "The field \"%s\" contains characters that cannot be stored in the song information."},
+    {kIdsSkippedExists, "SKIPPED:\t%s\texists"},
+    {kIdsSlotCut, "%s: only the first %d of %d characters fit in the file; the rest is cut."},
     {kIdsAppTitle, "QB1 SMF to VELM converter"},
 };
 

@@ -18,6 +18,8 @@ inline constexpr int kIdsLogFile = 2007;            // "KqcQB1.log"
 inline constexpr int kIdsFailedToConvert = 2008;
 inline constexpr int kIdsCanceledToConvert = 2009;
 inline constexpr int kIdsUnstorableText = 2010;     // a typed text CP932 cannot hold
+inline constexpr int kIdsSkippedExists = 2020;     // "SKIPPED:\t%s\texists" (no-clobber)
+inline constexpr int kIdsSlotCut = 2021;           // a slot text cut to fit
 inline constexpr int kIdsAppTitle = 57344;          // caption of message boxes
 
 // The text under `number`; empty for a number that has none (2001 is unused).

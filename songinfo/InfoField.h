@@ -37,4 +37,11 @@ inline constexpr std::array<const char*, kInfoFieldCount> kInfoFieldLabels = {
 
 [[nodiscard]] constexpr std::size_t Index(InfoField field) { return static_cast<std::size_t>(field); }
 
+// The five texts kept in a 256-byte slot of the SongTextBlock (at most 255
+// bytes escaped); the others have no fixed limit.
+[[nodiscard]] constexpr bool IsSlotField(InfoField field) {
+  return field == InfoField::Title || field == InfoField::Artist || field == InfoField::Lyricist ||
+         field == InfoField::Composer || field == InfoField::Arranger;
+}
+
 }  // namespace orvanex

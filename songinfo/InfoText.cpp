@@ -68,4 +68,18 @@ std::size_t CutToSlot(std::string_view escaped, std::size_t limit) {
   return cut;
 }
 
+SlotFit FitInSlot(std::string_view plain) {
+  const std::string escaped = EscapeInfoText(plain);
+  const std::size_t cut = CutToSlot(escaped);
+  // The cut never splits an escape pair, so the kept bytes unescape to a
+  // prefix of the plain text.
+  const std::string kept = UnescapeInfoText(std::string_view(escaped).substr(0, cut));
+  auto count = [](std::string_view text) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++characters) i += CharLength(Bytes(text), text.size(), i);
+    return characters;
+  };
+  return {count(plain), count(kept)};
+}
+
 }  // namespace orvanex

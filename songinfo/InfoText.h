@@ -28,4 +28,14 @@ inline constexpr std::size_t kSlotTextLimit = 255;
 // text ending at its own closing comma in the contents information.
 [[nodiscard]] std::size_t CutToSlot(std::string_view escaped, std::size_t limit = kSlotTextLimit);
 
+// How a plain (unescaped) text fares in a text-block slot: its characters (a
+// double-byte character counts once) and how many of them the slot keeps
+// once the text is escaped and cut by CutToSlot.
+struct SlotFit {
+  std::size_t characters = 0;
+  std::size_t kept = 0;
+  [[nodiscard]] bool Cut() const { return kept < characters; }
+};
+[[nodiscard]] SlotFit FitInSlot(std::string_view plain);
+
 }  // namespace orvanex

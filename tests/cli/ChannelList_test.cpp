@@ -24,7 +24,18 @@ const Case kCases[] = {
     {"empty_item", "1,,2", -1, "'' is not a channel number"},
     {"trailing_comma", "1,", -1, "'' is not a channel number"},
     {"word", "one", -1, "'one' is not a channel number"},
-    {"blank", "1, 2", -1, "' 2' is not a channel number"},
+    {"blanks", " 1, 2 ,3 ", 0x0007, ""},
+    {"range", "1-4", 0x000F, ""},
+    {"range_and_single", "1-3,9", 0x0107, ""},
+    {"range_with_blanks", "10 - 11, 16", 0x8600, ""},
+    {"range_of_one", "5-5", 0x0010, ""},
+    {"range_too_wide", "1-5", -1, "at most four channels can be kept"},
+    {"range_backwards", "4-1", -1, "the range '4-1' runs backwards"},
+    {"range_overlaps", "1-3,3", -1, "channel 3 is given twice"},
+    {"range_past_16", "15-17", -1, "channel 17 is not between 1 and 16"},
+    {"range_open", "3-", -1, "'' is not a channel number"},
+    {"only_blanks", "  ", -1, "the list of channels is empty"},
+    {"inner_blank", "1 2", -1, "'1 2' is not a channel number"},
 };
 
 class ChannelListTest : public testing::TestWithParam<Case> {};
@@ -40,6 +51,12 @@ TEST_P(ChannelListTest, ParsesOrRefuses) {
     ASSERT_TRUE(mask.has_value()) << error;
     EXPECT_EQ(*mask, c.mask);
   }
+}
+
+TEST(ChannelListTextTest, NamesTheChannelsInOrder) {
+  EXPECT_EQ(ChannelListText(0x000F), "1, 2, 3, 4");
+  EXPECT_EQ(ChannelListText(0x8201), "1, 10, 16");
+  EXPECT_EQ(ChannelListText(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ChannelListTest, testing::ValuesIn(kCases),

@@ -98,4 +98,31 @@ inline std::vector<std::string> LogLines(const std::string& text) {
   return lines;
 }
 
+// Splits a console text into lines ended by LF (the console's copy of the
+// log); a last line without it is kept too.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(from));
+      break;
+    }
+    lines.push_back(text.substr(from, end - from));
+    from = end + 1;
+  }
+  return lines;
+}
+
+// The log file's form of console lines: each LF becomes CR LF.
+inline std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace orvanex::test

@@ -18,6 +18,7 @@ std::string ProgressOf(int count, const test::TempFolder& dir) {
   CommandLine commandLine;
   commandLine.paths = {dir.Path()};
   commandLine.logPath = dir / "log";
+  test::WriteFile(dir / "none.dat", "");
   commandLine.songInfoPath = dir / "none.dat";
   std::ostringstream out, err;
   EXPECT_EQ(RunConvert(commandLine, out, err, true), 0);

@@ -10,12 +10,14 @@
 namespace orvanex {
 namespace {
 
-using test::LogLines;
+using test::Lines;
 using test::ReadFile;
 using test::TempFolder;
 
 class ConvertTest : public testing::Test {
  protected:
+  // An empty defaults file: every song starts from empty texts.
+  void SetUp() override { test::WriteFile(dir / "none.dat", ""); }
   void CopyExamples(const std::string& folder) {
     std::filesystem::create_directories(dir / folder);
     for (const char* name : {"evening_song.mid", "phrases.mid", "scale.mid"})
@@ -48,9 +50,10 @@ TEST_F(ConvertTest, ExamplesGiveTheirLogOnTheConsoleAndInTheLogFile) {
   const auto r = Run({"convert", "--log", "KqcQB1.log", "--songinfo", SongInfo(), "songs"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");  // no terminal, no progress line
-  EXPECT_EQ(LogLines(r.out), kExampleLog);
-  EXPECT_EQ(r.out.back(), '\n');
-  EXPECT_EQ(ReadFile(dir / "KqcQB1.log"), "earlier\r\n" + r.out);  // appended, never truncated
+  EXPECT_EQ(Lines(r.out), kExampleLog);
+  EXPECT_EQ(r.out.find('\r'), std::string::npos);  // the console's lines end in LF
+  // Appended, never truncated; the file's lines end in CR LF.
+  EXPECT_EQ(ReadFile(dir / "KqcQB1.log"), "earlier\r\n" + test::WithCrLf(r.out));
   EXPECT_EQ(std::filesystem::file_size(dir / "songs/evening_song.vlm"), 437u);
   EXPECT_EQ(std::filesystem::file_size(dir / "songs/scale.vlm"), 295u);
 }
@@ -60,7 +63,7 @@ TEST_F(ConvertTest, CheckAgreesWithTheLog) {
   const auto r = Run({"convert", "--log", "log", "--songinfo", SongInfo(), "songs"});
   ASSERT_EQ(r.status, 0) << r.err;
   int checked = 0;
-  for (const std::string& line : LogLines(r.out)) {
+  for (const std::string& line : Lines(r.out)) {
     // "OUT:" tab path tab "VELM size = n[byte]" tab "QB1 size = n[byte]"
     if (line.rfind("OUT:\t", 0) != 0) continue;
     const std::size_t pathEnd = line.find('\t', 5);
@@ -92,7 +95,7 @@ TEST_F(ConvertTest, CheckRefusesADamagedFile) {
   EXPECT_EQ(r.out, "FILE: bad.vlm\nVerdict: not convertible to the QB-1 format\nResult: -10\n  -10: the checksum does not match\n");
   const auto missing = Run({"check", "none.vlm"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "smf2velm: cannot read none.vlm\n");
+  EXPECT_EQ(missing.err, "smf2velm: cannot read none.vlm: No such file or directory\n");
 }
 
 // -j 4 must give the outputs and the log of -j 1, also where two inputs
@@ -118,7 +121,7 @@ TEST_F(ConvertTest, FourWorkersEqualOne) {
   EXPECT_EQ(four.out, one.out);
   EXPECT_EQ(four.err, one.err);
   EXPECT_EQ(ReadFile(dir / "j4/KqcQB1.log"), ReadFile(dir / "j1/KqcQB1.log"));
-  EXPECT_EQ(ReadFile(dir / "j1/KqcQB1.log"), one.out);
+  EXPECT_EQ(ReadFile(dir / "j1/KqcQB1.log"), test::WithCrLf(one.out));
   for (const char* file : {"songs/evening_song.vlm", "songs/phrases.vlm", "songs/scale.vlm", "dup/scale.vlm",
                            "dup/evening_song.vlm", "dup/phrases.vlm"}) {
     const std::string a = ReadFile(dir / (std::string("j1/") + file));
@@ -127,7 +130,7 @@ TEST_F(ConvertTest, FourWorkersEqualOne) {
   }
   // The last input to name dup/scale.vlm was the plain scale.mid again.
   EXPECT_EQ(ReadFile(dir / "j4/dup/scale.vlm"), ReadFile(dir / "j4/songs/scale.vlm"));
-  const std::vector<std::string> lines = LogLines(one.out);
+  const std::vector<std::string> lines = Lines(one.out);
   ASSERT_GE(lines.size(), 12u);
   EXPECT_EQ(lines[0], "IN:\tdup/scale.mid\tSMF size = 171[byte]");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Failed to convert dup/broken.mid"), 1);
@@ -147,7 +150,7 @@ TEST_F(ConvertTest, OptionsReachTheFile) {
                       "songs/evening_song.mid"});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   // Only MIDI channel 2 (the bass, keys 43 and 48) is kept: no warning.
-  EXPECT_EQ(LogLines(r.out)[1].rfind("OUT:\t", 0), 0u) << r.out;
+  EXPECT_EQ(Lines(r.out)[1].rfind("OUT:\t", 0), 0u) << r.out;
   const std::string bytes = ReadFile(dir / "songs/evening_song.vlm");
   // CNTI payload: class, type, code, copy status 03, copy count, then the
   // fields; the title 夕べ in CP932 is 97 5B 82 D7.
@@ -172,8 +175,8 @@ TEST_F(ConvertTest, TooLongOutputPathShowsTheMessageOnStandardError) {
   std::filesystem::copy_file(test::SourceDir() + "/examples/scale.mid", dir / input);
   const auto r = Run({"convert", "--log", "log", "--songinfo", "none.dat", input});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(LogLines(r.out), (std::vector<std::string>{"IN:\t" + input + "\tSMF size = 171[byte]", ""}));
-  EXPECT_EQ(r.err, "QB1 SMF to VELM converter: Too long file path\n");
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"IN:\t" + input + "\tSMF size = 171[byte]", ""}));
+  EXPECT_EQ(r.err, "smf2velm: " + input + ": Too long file path\n");
 }
 
 TEST_F(ConvertTest, EmptyFolderConvertsNothing) {

@@ -46,6 +46,31 @@ TEST_F(InputFilesTest, LinkToFolderGivenAsArgumentIsWalked) {
   EXPECT_EQ(ExpandInputs({dir / "link"}, false), (std::vector<std::string>{dir / "link/g.mid"}));
 }
 
+// An output folder recreates these places below itself.
+TEST_F(InputFilesTest, EachFileKnowsItsPlaceBelowWhatWasGiven) {
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const FoundInput& input : FindInputs({dir / "sub", dir / "a.mid", dir.Path() + "/", dir / "missing.mid"}, true))
+    found.emplace_back(input.path, input.relative);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {dir / "sub/deeper/f.midi", "deeper/f.midi"},
+      {dir / "sub/e.mid", "e.mid"},
+      {dir / "a.mid", "a.mid"},
+      {dir / "Z.mid", "Z.mid"},
+      {dir / "a.mid", "a.mid"},
+      {dir / "b.MID", "b.MID"},
+      {dir / "c.Midi", "c.Midi"},
+      {dir / "other/g.mid", "other/g.mid"},
+      {dir / "sub/deeper/f.midi", "sub/deeper/f.midi"},
+      {dir / "sub/e.mid", "sub/e.mid"},
+      {dir / "missing.mid", "missing.mid"},
+  };
+  EXPECT_EQ(found, expected);
+  // Without -r only the folder's own files, by name.
+  const auto flat = FindInputs({dir / "sub"}, false);
+  ASSERT_EQ(flat.size(), 1u);
+  EXPECT_EQ(flat[0].relative, "e.mid");
+}
+
 TEST(MidiExtensionTest, AnyLetterCase) {
   EXPECT_TRUE(HasMidiExtension("song.mid"));
   EXPECT_TRUE(HasMidiExtension("SONG.MIDI"));

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <new>
 #include <string>
 #include <vector>
@@ -30,6 +32,8 @@ using Lines = std::vector<std::string>;
 // as told.
 struct FakeConverter : ConverterContract {
   enum class Answer { kBuild, kReturn, kThrowInt, kThrowBadAlloc };
+  int thrownCode = 0;
+  std::string reason;  // what FailureReason says
   Answer answer = Answer::kBuild;
   int result = 0;
   std::string output = "MMMD-generated";
@@ -44,7 +48,7 @@ struct FakeConverter : ConverterContract {
     input.assign(reinterpret_cast<const char*>(in.Data()), static_cast<std::size_t>(in.Size()));
     zeroAfterInput = in.Data() != nullptr && in.Data()[in.Size()] == 0;
     switch (answer) {
-      case Answer::kThrowInt: throw 0;
+      case Answer::kThrowInt: throw thrownCode;
       case Answer::kThrowBadAlloc: throw std::bad_alloc();
       case Answer::kReturn: return result;
       case Answer::kBuild: break;
@@ -52,6 +56,7 @@ struct FakeConverter : ConverterContract {
     out.WriteString(output.c_str());
     return 0;
   }
+  [[nodiscard]] std::string FailureReason() const override { return reason; }
 };
 
 // The QB-1 check as the job sees it.
@@ -94,6 +99,13 @@ class ConversionJobTest : public ::testing::Test {
         converter_, [&] { return std::make_unique<FakeQbCheck>(&qb_, verdict, qbSize); }, pane_, box_,
         &logFile_, system_);
     job.ConvertFile(path);
+  }
+  // The same with the output path and no-clobber chosen.
+  void RunTo(const std::string& path, const std::optional<std::string>& output, bool noClobber) {
+    ConversionJob job(
+        converter_, [&] { return std::make_unique<FakeQbCheck>(&qb_, 0, 42); }, pane_, box_, &logFile_, system_);
+    job.SetNoClobber(noClobber);
+    job.ConvertFile(path, output);
   }
 
   // What the log file holds: every line with CR LF.
@@ -297,6 +309,122 @@ TEST_F(ConversionJobTest, TheDefaultLogIsBesideTheProgram) {
   }
   ProgramDirectory = saved;
   EXPECT_EQ(LogFile(), AsLog({"ERROR: Could not read " + dir_ / "missing.mid", ""}));
+}
+
+}  // namespace
+}  // namespace orvanex
+
+namespace orvanex {
+namespace {
+
+// Every failure is followed by one reason naming its file; the log lines
+// stay those of the job.
+struct ReasonCase {
+  const char* name;
+  std::function<void(const TempDir&, FakeConverter&, FaultyFileSystem&)> arrange;
+  const char* input;      // below the scratch folder
+  const char* logLine;    // the failure's log line, before the path
+  const char* about;      // the file the reason names, below the scratch folder
+  const char* reason;
+};
+
+const ReasonCase kReasonCases[] = {
+    {"missing", [](const TempDir&, FakeConverter&, FaultyFileSystem&) {}, "missing.mid", "ERROR: Could not read ",
+     "missing.mid", "No such file or directory"},
+    {"folder", [](const TempDir& d, FakeConverter&, FaultyFileSystem&) { std::filesystem::create_directory(d / "f.mid"); },
+     "f.mid", "ERROR: Could not read ", "f.mid", "Is a directory"},
+    {"fifo", [](const TempDir& d, FakeConverter&, FaultyFileSystem&) { ::mkfifo((d / "p.mid").c_str(), 0666); },
+     "p.mid", "ERROR: Could not read ", "p.mid", "not a regular file"},
+    {"malformed", [](const TempDir& d, FakeConverter& c, FaultyFileSystem&) {
+       WriteBytes(d / "s.mid", "text");
+       c.answer = FakeConverter::Answer::kThrowInt;
+     }, "s.mid", "Failed to convert ", "s.mid", "the MIDI data are malformed"},
+    {"converter_knows", [](const TempDir& d, FakeConverter& c, FaultyFileSystem&) {
+       WriteBytes(d / "s.mid", "RIFF");
+       c.answer = FakeConverter::Answer::kThrowInt;
+       c.reason = "RIFF MIDI files are not supported";
+     }, "s.mid", "Failed to convert ", "s.mid", "RIFF MIDI files are not supported"},
+    {"read_past_end", [](const TempDir& d, FakeConverter& c, FaultyFileSystem&) {
+       WriteBytes(d / "s.mid", "MThd");
+       c.answer = FakeConverter::Answer::kThrowInt;
+       c.thrownCode = -48;
+     }, "s.mid", "Failed to convert ", "s.mid", "a read ran past the end of the data"},
+    {"out_of_memory", [](const TempDir& d, FakeConverter& c, FaultyFileSystem&) {
+       WriteBytes(d / "s.mid", "MThd");
+       c.answer = FakeConverter::Answer::kThrowBadAlloc;
+     }, "s.mid", "Failed to convert ", "s.mid", "out of memory"},
+    {"read_only", [](const TempDir& d, FakeConverter&, FaultyFileSystem& fs) {
+       WriteBytes(d / "s.mid", "MThd");
+       fs.makeTempErrno = EROFS;
+     }, "s.mid", "ERROR: Could not save ", "s.vlm", "Read-only file system"},
+    {"disk_full", [](const TempDir& d, FakeConverter&, FaultyFileSystem& fs) {
+       WriteBytes(d / "s.mid", "MThd");
+       fs.fsyncErrno = ENOSPC;  // the log's writes still succeed
+     }, "s.mid", "ERROR: Could not save ", "s.vlm", "No space left on device"},
+    {"output_is_folder", [](const TempDir& d, FakeConverter&, FaultyFileSystem&) {
+       WriteBytes(d / "s.mid", "MThd");
+       std::filesystem::create_directory(d / "s.vlm");
+     }, "s.mid", "ERROR: Could not save ", "s.vlm", "Is a directory"},
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.name; }
+
+class JobReasonTest : public ConversionJobTest, public testing::WithParamInterface<ReasonCase> {};
+
+TEST_P(JobReasonTest, TheFailureLineIsFollowedByItsReason) {
+  const ReasonCase& c = GetParam();
+  c.arrange(dir_, converter_, system_);
+  const std::string in = dir_ / c.input;
+  Run(in);
+  ASSERT_GE(pane_.lines.size(), 2u);
+  const std::string failure = pane_.lines[pane_.lines.size() - 2];
+  const std::string logLine = c.logLine;
+  EXPECT_EQ(failure.substr(0, logLine.size()), logLine);
+  EXPECT_EQ(pane_.reasons, (Lines{dir_ / c.about + ": " + c.reason}));
+  // The log file has the log lines only.
+  EXPECT_EQ(LogFile(), AsLog(pane_.lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, JobReasonTest, testing::ValuesIn(kReasonCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConversionJobTest, ASuccessGivesNoReason) {
+  WriteBytes(dir_ / "song.mid", "MThd");
+  Run(dir_ / "song.mid");
+  EXPECT_EQ(pane_.lines.size(), 3u);
+  EXPECT_TRUE(pane_.reasons.empty());
+}
+
+TEST_F(ConversionJobTest, TheCallerMayChooseTheOutputPath) {
+  WriteBytes(dir_ / "song.mid", "MThd");
+  std::filesystem::create_directory(dir_ / "out");
+  RunTo(dir_ / "song.mid", dir_ / "out/other.vlm", false);
+  EXPECT_EQ(pane_.lines[1], "OUT:\t" + dir_ / "out/other.vlm" + "\tVELM size = 14[byte]\tQB1 size = 42[byte]");
+  EXPECT_EQ(ReadBytes(dir_ / "out/other.vlm"), "MMMD-generated");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "song.vlm"));
+  // Nothing for the output: the path was too long.
+  pane_.lines.clear();
+  RunTo(dir_ / "song.mid", std::nullopt, false);
+  EXPECT_EQ(pane_.lines, (Lines{"IN:\t" + dir_ / "song.mid" + "\tSMF size = 4[byte]", ""}));
+  EXPECT_EQ(box_.shown, (Lines{"QB1 SMF to VELM converter", "Too long file path"}));
+}
+
+TEST_F(ConversionJobTest, NoClobberLeavesAnExistingOutputAndSaysSo) {
+  WriteBytes(dir_ / "song.mid", "MThd");
+  WriteBytes(dir_ / "song.vlm", "kept");
+  std::filesystem::create_symlink(dir_ / "nowhere", dir_ / "dangling.vlm");
+  RunTo(dir_ / "song.mid", dir_ / "song.vlm", true);
+  RunTo(dir_ / "song.mid", dir_ / "dangling.vlm", true);  // a name taken by a link counts as taken
+  RunTo(dir_ / "song.mid", dir_ / "new.vlm", true);
+  const std::string in = "IN:\t" + dir_ / "song.mid" + "\tSMF size = 4[byte]";
+  const Lines expected = {in, "SKIPPED:\t" + dir_ / "song.vlm" + "\texists", "",
+                          in, "SKIPPED:\t" + dir_ / "dangling.vlm" + "\texists", "",
+                          in, "OUT:\t" + dir_ / "new.vlm" + "\tVELM size = 14[byte]\tQB1 size = 42[byte]", ""};
+  EXPECT_EQ(pane_.lines, expected);
+  EXPECT_EQ(LogFile(), AsLog(expected));
+  EXPECT_EQ(ReadBytes(dir_ / "song.vlm"), "kept");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "nowhere"));
+  EXPECT_TRUE(pane_.reasons.empty());
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 
 namespace orvanex::test {
 
-// A log pane that keeps every line it is given.
+// A log pane that keeps every line and every reason it is given.
 struct RecordingPane : LogPane {
   std::vector<std::string> lines;
+  std::vector<std::string> reasons;
   void AppendLine(std::string_view text) override { lines.emplace_back(text); }
+  void ShowReason(std::string_view text) override { reasons.emplace_back(text); }
 };
 
 }  // namespace orvanex::test
