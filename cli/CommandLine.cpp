@@ -67,9 +67,14 @@ std::string CommandNames(CLI::App& app) {
 // A command's help with the program's name in its usage line.
 std::string CommandHelp(const CLI::App* command) { return command->help(kProgram); }
 
+// The program's own help, whichever command was given.
+std::string ProgramHelp(CLI::App& app) {
+  return app.get_formatter()->make_help(&app, kProgram, CLI::AppFormatMode::Normal);
+}
+
 // The program's help, then every command's: what the man page is made from.
 std::string AllHelp(CLI::App& app) {
-  std::string text = app.help();
+  std::string text = ProgramHelp(app);
   for (const CLI::App* command : Commands(app))
     if (command->get_name() != "help") text += "\n" + CommandHelp(command);
   return text;
@@ -83,7 +88,6 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
                                     std::ostream& out, std::ostream& err) {
   CLI::App app{"Converts Standard MIDI Files into VELM files and checks them for the QB-1 chip.", kProgram};
   app.set_version_flag("-V,--version", std::string(kProgram) + " " ORVANEX_VERSION);
-  app.footer("Run 'smf2velm help COMMAND' for the options of one command.");
   app.add_flag_callback(
       "--help-all",
       [&] {
@@ -133,6 +137,12 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   std::string topic;
   help->add_option("COMMAND", topic, "The command to explain");
 
+  // Set after the commands, which would otherwise inherit it.
+  app.footer(
+      "Run 'smf2velm help COMMAND' for the options of one command.\n"
+      "Exit status: 0 when every file was converted (or kept by -n), inspected sound or found convertible; "
+      "1 when any was not; 2 for a usage error.");
+
   try {
     // A mistyped command would otherwise be reported as a missing one.
     if (argc > 1 && argv[1][0] != '-' && CommandNamed(app, argv[1]) == nullptr)
@@ -140,7 +150,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     app.parse(argc, argv);
     if (app.got_subcommand(help)) {
       if (topic.empty()) {
-        out << app.help();
+        out << ProgramHelp(app);
         return 0;
       }
       const CLI::App* command = CommandNamed(app, topic);
@@ -171,7 +181,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
         return 0;
       }
     }
-    out << app.help();
+    out << ProgramHelp(app);
     return 0;
   } catch (const CLI::CallForVersion& e) {
     out << e.what() << '\n';

@@ -133,6 +133,60 @@ TEST(CommandLineTest, HelpAndVersionEndWithStatusZero) {
   EXPECT_EQ(help.err + convertHelp.err, "");
 }
 
+TEST(CommandLineTest, HelpCommandAndUsageLinesNameTheProgram) {
+  const Parsed helpConvert = Parse({"help", "convert"});
+  EXPECT_EQ(helpConvert.status, std::optional<int>(0));
+  EXPECT_EQ(helpConvert.out, Parse({"convert", "--help"}).out);
+  EXPECT_NE(helpConvert.out.find("Usage: smf2velm convert [OPTIONS] PATH..."), std::string::npos) << helpConvert.out;
+  for (const char* option : {"--output-dir", "--no-clobber", "--quiet", "--verbose"})
+    EXPECT_NE(helpConvert.out.find(option), std::string::npos) << option;
+  EXPECT_NE(Parse({"help", "inspect"}).out.find("Usage: smf2velm inspect [OPTIONS] FILE..."), std::string::npos);
+  EXPECT_NE(Parse({"check", "--help"}).out.find("Usage: smf2velm check [OPTIONS] FILE..."), std::string::npos);
+  const Parsed help = Parse({"help"});
+  EXPECT_EQ(help.status, std::optional<int>(0));
+  EXPECT_EQ(help.out, Parse({"--help"}).out);
+  EXPECT_NE(help.out.find("Usage: smf2velm [OPTIONS] SUBCOMMAND"), std::string::npos) << help.out;
+  const Parsed unknown = Parse({"help", "play"});
+  EXPECT_EQ(unknown.status, std::optional<int>(2));
+  EXPECT_EQ(unknown.err,
+            "smf2velm: help: 'play' is not a command: use convert, inspect, check or help\n"
+            "Run with --help for more information.\n");
+}
+
+// The man page is made from this text: the program's help and then every
+// command's, each with its own usage line.
+TEST(CommandLineTest, HelpAllHoldsEveryCommand) {
+  const Parsed all = Parse({"--help-all"});
+  EXPECT_EQ(all.status, std::optional<int>(0));
+  EXPECT_EQ(all.out.rfind(Parse({"--help"}).out, 0), 0u);
+  for (const char* command : {"convert", "inspect", "check"})
+    EXPECT_NE(all.out.find(Parse({"help", command}).out), std::string::npos) << command;
+}
+
+TEST(CommandLineTest, ShortVersionFlag) {
+  const Parsed version = Parse({"-V"});
+  EXPECT_EQ(version.status, std::optional<int>(0));
+  EXPECT_EQ(version.out, "smf2velm " ORVANEX_TEST_VERSION "\n");
+}
+
+TEST(CommandLineTest, ConvertEverydayOptions) {
+  const Parsed p = Parse({"convert", "-d", "out", "-n", "-q", "-v", "--channels", "1-3, 9", "a.mid"});
+  ASSERT_FALSE(p.status.has_value()) << p.err;
+  EXPECT_EQ(p.commandLine.outputDir, std::optional<std::string>("out"));
+  EXPECT_TRUE(p.commandLine.noClobber);
+  EXPECT_TRUE(p.commandLine.quiet);
+  EXPECT_TRUE(p.commandLine.verbose);
+  EXPECT_EQ(p.commandLine.channelMask, 0x0107);
+  const Parsed longNames = Parse({"convert", "--output-dir", "o", "--no-clobber", "--quiet", "--verbose", "a.mid"});
+  ASSERT_FALSE(longNames.status.has_value()) << longNames.err;
+  EXPECT_EQ(longNames.commandLine.outputDir, std::optional<std::string>("o"));
+  EXPECT_TRUE(longNames.commandLine.noClobber && longNames.commandLine.quiet && longNames.commandLine.verbose);
+  const Parsed several = Parse({"inspect", "a.vlm", "b.vlm", "c.vlm"});
+  EXPECT_EQ(several.commandLine.files, (std::vector<std::string>{"a.vlm", "b.vlm", "c.vlm"}));
+  const Parsed checkJson = Parse({"check", "--json", "a.vlm"});
+  EXPECT_TRUE(checkJson.commandLine.json);
+}
+
 // The program itself: the same statuses and messages on its own streams.
 TEST(CommandLineTest, ProgramExitStatuses) {
   test::TempFolder dir;

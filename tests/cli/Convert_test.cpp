@@ -3,6 +3,8 @@
 // log lines are the same wherever the test runs.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "CliTestSupport.h"
@@ -11,6 +13,7 @@ namespace orvanex {
 namespace {
 
 using test::Lines;
+using test::LogLines;
 using test::ReadFile;
 using test::TempFolder;
 
@@ -184,6 +187,136 @@ TEST_F(ConvertTest, EmptyFolderConvertsNothing) {
   const auto r = Run({"convert", "--log", "log", "--songinfo", "none.dat", "empty"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
+}
+
+// Each failing input gets the job's own log line on standard output and one
+// reason, naming the file, on standard error.
+TEST_F(ConvertTest, EveryFailureSaysWhyOnStandardError) {
+  struct Case {
+    const char* input;
+    const char* logLine;
+    const char* reason;  // after "smf2velm: "
+  };
+  CopyExamples("songs");
+  std::string truncated = ReadFile(dir / "songs/scale.mid");
+  truncated.resize(truncated.size() - 20);
+  test::WriteFile(dir / "bad/truncated.mid", truncated);
+  test::WriteFile(dir / "bad/text.mid", "this is not a MIDI file\n");
+  test::WriteFile(dir / "bad/riff.mid", std::string("RIFF\x10\0\0\0RMIDdata", 16));
+  ASSERT_EQ(::mkfifo((dir / "bad/fifo.mid").c_str(), 0666), 0);
+  std::filesystem::create_directories(dir / "bad/scale.vlm");  // the output's name is taken by a folder
+  std::filesystem::copy_file(dir / "songs/scale.mid", dir / "bad/scale.mid");
+  const Case cases[] = {
+      {"bad/text.mid", "Failed to convert bad/text.mid", "bad/text.mid: the MIDI data are malformed"},
+      {"bad/truncated.mid", "Failed to convert bad/truncated.mid", "bad/truncated.mid: the MIDI data are malformed"},
+      {"bad/riff.mid", "Failed to convert bad/riff.mid", "bad/riff.mid: the MIDI data are malformed"},
+      {"bad/missing.mid", "ERROR: Could not read bad/missing.mid", "bad/missing.mid: No such file or directory"},
+      {"bad/fifo.mid", "ERROR: Could not read bad/fifo.mid", "bad/fifo.mid: not a regular file"},
+      {"bad/scale.mid", "ERROR: Could not save bad/scale.vlm", "bad/scale.vlm: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const auto r = Run({"convert", "--log", "log", "--songinfo", "none.dat", c.input});
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], c.logLine);
+    EXPECT_EQ(r.err, std::string("smf2velm: ") + c.reason + "\n");
+  }
+}
+
+TEST_F(ConvertTest, OutputFolderRecreatesTheSubfoldersWithRecursive) {
+  CopyExamples("songs");
+  CopyExamples("songs/more/deep");
+  const auto r = Run({"convert", "-r", "-d", "out/velm", "--log", "log", "--songinfo", SongInfo(), "songs"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* file : {"evening_song.vlm", "phrases.vlm", "scale.vlm", "more/deep/evening_song.vlm",
+                           "more/deep/phrases.vlm", "more/deep/scale.vlm"})
+    EXPECT_EQ(ReadFile(dir / (std::string("out/velm/") + file)).substr(0, 4), "MMMD") << file;
+  EXPECT_FALSE(test::Exists(dir / "songs/scale.vlm"));  // nothing beside the inputs
+  EXPECT_NE(r.out.find("OUT:\tout/velm/more/deep/scale.vlm\tVELM size = 295[byte]"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("IN:\tsongs/more/deep/scale.mid\t"), std::string::npos);
+  // Without -r, a file given itself or a folder's own file lands in DIR by name.
+  const auto flat = Run({"convert", "-d", "flat", "--log", "log", "--songinfo", SongInfo(), "songs/more/deep/scale.mid",
+                         "songs"});
+  ASSERT_EQ(flat.status, 0) << flat.err;
+  EXPECT_EQ(Lines(flat.out)[1], "OUT:\tflat/scale.vlm\tVELM size = 295[byte]\tQB1 size = 144[byte]");
+  EXPECT_TRUE(test::Exists(dir / "flat/evening_song.vlm"));
+  EXPECT_FALSE(test::Exists(dir / "flat/more"));
+}
+
+TEST_F(ConvertTest, OutputFolderThatCannotBeMadeIsAUsageError) {
+  test::WriteFile(dir / "file", "x");
+  const auto r = Run({"convert", "-d", "file/sub", "--log", "log", "--songinfo", "none.dat", "a.mid"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "smf2velm: --output-dir: cannot create file/sub: Not a directory\nRun with --help for more information.\n");
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(ConvertTest, NoClobberKeepsAnExistingOutputAndLogsSkipped) {
+  CopyExamples("songs");
+  test::WriteFile(dir / "songs/scale.vlm", "older");
+  const auto r = Run({"convert", "-n", "--log", "KqcQB1.log", "--songinfo", SongInfo(), "songs/scale.mid",
+                      "songs/phrases.mid"});
+  EXPECT_EQ(r.status, 0) << r.err;  // a kept output is no failure
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
+                              "IN:\tsongs/scale.mid\tSMF size = 171[byte]",
+                              "SKIPPED:\tsongs/scale.vlm\texists",
+                              "",
+                              "IN:\tsongs/phrases.mid\tSMF size = 355[byte]",
+                              "OUT:\tsongs/phrases.vlm\tVELM size = 505[byte]\tQB1 size = 282[byte]",
+                              "",
+                          }));
+  EXPECT_EQ(ReadFile(dir / "songs/scale.vlm"), "older");
+  EXPECT_EQ(ReadFile(dir / "KqcQB1.log"), test::WithCrLf(r.out));
+}
+
+TEST_F(ConvertTest, SongInfoThatCannotBeReadIsAUsageError) {
+  CopyExamples("songs");
+  std::filesystem::create_directories(dir / "folder.dat");
+  for (const char* file : {"nosuch.dat", "folder.dat"}) {
+    SCOPED_TRACE(file);
+    const auto r = Run({"convert", "--log", "log", "--songinfo", file, "songs"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind(std::string("smf2velm: --songinfo: cannot read ") + file + ": ", 0), 0u) << r.err;
+    EXPECT_FALSE(test::Exists(dir / "songs/scale.vlm"));  // nothing was converted
+    EXPECT_FALSE(test::Exists(dir / "log"));
+  }
+}
+
+TEST_F(ConvertTest, QuietLeavesTheLogToTheFile) {
+  CopyExamples("songs");
+  const auto r = Run({"convert", "-q", "--log", "KqcQB1.log", "--songinfo", SongInfo(), "songs", "songs/missing.mid"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "smf2velm: songs/missing.mid: No such file or directory\n");  // reasons still come
+  std::vector<std::string> expected = kExampleLog;
+  expected.insert(expected.end(), {"ERROR: Could not read songs/missing.mid", ""});
+  EXPECT_EQ(LogLines(ReadFile(dir / "KqcQB1.log")), expected);
+}
+
+TEST_F(ConvertTest, VerboseNamesTheChannelsOfEachFile) {
+  CopyExamples("songs");
+  const auto r = Run({"convert", "-v", "--channels", "2-3, 9", "--log", "log", "--songinfo", "none.dat",
+                      "songs/scale.mid", "songs/phrases.mid"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "smf2velm: songs/scale.mid: channels 2, 3, 9\n"
+            "smf2velm: songs/phrases.mid: channels 2, 3, 9\n");
+}
+
+// A title of 300 bytes: the slot keeps 255, and says so once per file.
+TEST_F(ConvertTest, ACutTitleIsNamedWithTheCharactersKept) {
+  CopyExamples("songs");
+  const auto r = Run({"convert", "--title", std::string(300, 't'), "--artist", std::string(200, ','), "--log", "log",
+                      "--songinfo", "none.dat", "songs/scale.mid"});
+  EXPECT_EQ(r.status, 0);
+  // Escaped, each comma takes two bytes: 127 of the 200 fit.
+  EXPECT_EQ(r.err,
+            "smf2velm: songs/scale.mid: Title: only the first 255 of 300 characters fit in the file; the rest is cut.\n"
+            "smf2velm: songs/scale.mid: Artist: only the first 127 of 200 characters fit in the file; the rest is cut.\n");
+  EXPECT_NE(ReadFile(dir / "songs/scale.vlm").find("ST:" + std::string(255, 't') + ","), std::string::npos);
 }
 
 }  // namespace
