@@ -14,6 +14,7 @@
 #include "gui/DialogUnits.h"
 #include "gui/TypingLimitValidator.h"
 #include "job/ResourceStrings.h"
+#include "songinfo/InfoText.h"
 #include "songinfo/SongInfo.h"
 
 namespace orvanex {
@@ -51,6 +52,10 @@ Widget* Place(Widget* widget, int x, int y, int width, int height) {
 }
 
 QString ControlName(int number) { return QString::number(number); }
+
+// The mark of a field cut to fit its slot.
+constexpr const char* kCutProperty = "slotCut";
+constexpr const char* kCutStyle = "QLineEdit { border: 2px solid #c00000; }";
 
 }  // namespace
 
@@ -96,6 +101,7 @@ void CInformationDlg::CreateControls() {
     edit->setObjectName(ControlName(kFirstFieldNumber + static_cast<int>(i)));
     label->setBuddy(edit);
     fields_[i] = edit;
+    if (IsSlotField(field)) connect(edit, &QLineEdit::textChanged, this, [this, i] { MarkSlotCut(i); });
   }
 
   Place(new QGroupBox("Load Option", this), 28, 224, 275, 38);
@@ -181,6 +187,34 @@ void CInformationDlg::OnChannelToggled(int index) {
     --checkedCount_;
   }
   ok_->setEnabled(checkedCount_ > 0);
+}
+
+void CInformationDlg::MarkSlotCut(std::size_t i) {
+  QLineEdit* edit = fields_[i];
+  const QString text = edit->text();
+  // The bytes OK would take; a text CP932 cannot hold is refused on OK, not
+  // cut, so it is not marked.
+  std::optional<std::string> bytes;
+  if (text == shown_[i]) {
+    bytes = texts_[i];
+  } else {
+    QString typed = text;
+    typed.remove(QChar::ReplacementCharacter);
+    bytes = EncodeCp932(typed);
+  }
+  const SlotFit fit = bytes ? FitInSlot(*bytes) : SlotFit{};
+  const bool cut = fit.Cut();
+  if (cut == edit->property(kCutProperty).toBool() && !cut) return;
+  edit->setProperty(kCutProperty, cut);
+  edit->setStyleSheet(cut ? kCutStyle : "");
+  edit->setToolTip(cut ? QString::fromUtf8(FillText(LoadResourceString(kIdsSlotCut),
+                                                    {kInfoFieldLabels[i], std::to_string(fit.kept),
+                                                     std::to_string(fit.characters)}))
+                       : QString());
+}
+
+bool CInformationDlg::IsMarkedCut(InfoField field) const {
+  return fields_[Index(field)]->property(kCutProperty).toBool();
 }
 
 void CInformationDlg::accept() {

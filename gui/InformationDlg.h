@@ -54,6 +54,9 @@ class CInformationDlg : public QDialog {
   // Box 0 is channel 1 (control 1235), box 15 channel 16 (control 1250).
   [[nodiscard]] QCheckBox* ChannelBox(int index) const { return channelBoxes_[static_cast<std::size_t>(index)]; }
 
+  // Whether a field is marked as cut to fit its slot.
+  [[nodiscard]] bool IsMarkedCut(InfoField field) const;
+
   // OK: takes the list positions and the texts, then closes with Accepted;
   // stays open when an edited text holds a character CP932 cannot store.
   void accept() override;
@@ -65,6 +68,10 @@ class CInformationDlg : public QDialog {
   void CreateControls();
   void OnInitDialog();
   void OnChannelToggled(int index);
+  // Marks a text-block field whose text its 255-byte slot cannot hold whole
+  // (a tooltip saying how much is kept, and a red border), and unmarks it
+  // once the text fits.
+  void MarkSlotCut(std::size_t field);
 
   MessageBox& messageBox_;
   std::string sourceName_;

@@ -81,6 +81,7 @@ class InformationDlgTest : public QObject {
   void EditingAFieldWithInvalidBytesReplacesThem();
   void TypedCharacterOutsideCp932KeepsTheDialogOpen();
   void TypingStopsAt1024Characters();
+  void ATextTooLongForItsSlotIsMarkedBeforeOk();
   void LongerGivenTextIsShownAndTakenWhole_data();
   void LongerGivenTextIsShownAndTakenWhole();
   void CancelEscapeAndCloseTakeNothing_data();
@@ -291,6 +292,42 @@ void InformationDlgTest::TypingStopsAt1024Characters() {
   arranger->end(false);
   QTest::keyClicks(arranger, "bcdefgh");
   QCOMPARE(arranger->text(), QString(1020, 'a') + "bcde");
+}
+
+// The typing limit stays 1024; a slot text that will be cut is marked as
+// the user types, and unmarked once it fits.
+void InformationDlgTest::ATextTooLongForItsSlotIsMarkedBeforeOk() {
+  RecordingMessageBox messages;
+  CInformationDlg dialog(messages);
+  dialog.SetText(InfoField::Title, std::string(300, 't'));
+  dialog.SetText(InfoField::Vendor, std::string(300, 'v'));  // no slot: never cut
+  dialog.SetText(InfoField::Artist, std::string(255, 'a'));
+  dialog.show();
+  QLineEdit* title = dialog.Field(InfoField::Title);
+  QVERIFY(dialog.IsMarkedCut(InfoField::Title));
+  QCOMPARE(title->toolTip(), QString("Title: only the first 255 of 300 characters fit in the file; the rest is cut."));
+  QVERIFY(!title->styleSheet().isEmpty());
+  QVERIFY(!dialog.IsMarkedCut(InfoField::Vendor));
+  QVERIFY(!dialog.IsMarkedCut(InfoField::Artist));  // exactly 255 bytes fit
+  QVERIFY(dialog.Field(InfoField::Artist)->toolTip().isEmpty());
+
+  // A comma takes two bytes once escaped: 254 letters and a comma need 256.
+  QLineEdit* artist = dialog.Field(InfoField::Artist);
+  artist->end(false);
+  QTest::keyClick(artist, Qt::Key_Backspace);
+  QTest::keyClicks(artist, ",");
+  QVERIFY(dialog.IsMarkedCut(InfoField::Artist));
+  QCOMPARE(artist->toolTip(), QString("Artist: only the first 254 of 255 characters fit in the file; the rest is cut."));
+
+  title->setText(QString(255, 't'));
+  QVERIFY(!dialog.IsMarkedCut(InfoField::Title));
+  QVERIFY(title->toolTip().isEmpty());
+  QVERIFY(title->styleSheet().isEmpty());
+  // The mark asks nothing: OK takes the texts as they stand.
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  QCOMPARE(dialog.Text(InfoField::Artist), std::string(254, 'a') + ",");
+  QVERIFY(messages.shown.empty());
 }
 
 void InformationDlgTest::LongerGivenTextIsShownAndTakenWhole_data() {

@@ -114,3 +114,39 @@ TEST(InfoText, CutKeepsUnescapingToAPrefixOfThePlainText) {
 
 }  // namespace
 }  // namespace orvanex
+
+namespace orvanex {
+namespace {
+
+// How much of a plain text a 255-byte slot keeps once it is escaped.
+TEST(FitInSlotTest, CountsCharactersKept) {
+  struct Case {
+    const char* name;
+    std::string plain;
+    std::size_t characters;
+    std::size_t kept;
+  };
+  std::string kana;  // 128 double-byte characters, 256 bytes
+  for (int i = 0; i < 128; ++i) kana += "\x82\xA0";
+  const Case cases[] = {
+      {"empty", "", 0, 0},
+      {"exactly_255", std::string(255, 'a'), 255, 255},
+      {"256", std::string(256, 'a'), 256, 255},
+      {"300", std::string(300, 't'), 300, 255},
+      {"commas_count_twice", std::string(200, ','), 200, 127},
+      {"backslashes_count_twice", std::string(128, '\\'), 128, 127},
+      {"escape_at_the_edge", std::string(254, 'a') + ",", 255, 254},
+      {"double_byte_never_split", kana, 128, 127},
+      {"odd_byte_then_double_byte", "a" + kana.substr(0, 254) + "\x82\xA0", 129, 128},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SlotFit fit = FitInSlot(c.plain);
+    EXPECT_EQ(fit.characters, c.characters);
+    EXPECT_EQ(fit.kept, c.kept);
+    EXPECT_EQ(fit.Cut(), c.kept < c.characters);
+  }
+}
+
+}  // namespace
+}  // namespace orvanex
