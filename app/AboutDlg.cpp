@@ -8,7 +8,7 @@
 
 namespace orvanex {
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+CAboutDlg::CAboutDlg(const QString& logPath, QWidget* parent) : QDialog(parent) {
   setObjectName(QString::number(kDialogNumber));
   setFont(FormFont());
   setWindowTitle("About orvane");
@@ -22,6 +22,14 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   name->setGeometry(DialogRect(40, 10, 136, 8));
   auto* line = new QLabel("Orvanex, with the QB-1 check", this);
   line->setGeometry(DialogRect(40, 25, 136, 8));
+  if (!logPath.isEmpty()) {
+    // A long path is shortened in the middle; the tooltip holds it whole.
+    auto* log = new QLabel(this);
+    log->setGeometry(DialogRect(40, 40, 188, 8));
+    log->setText("Log: " + log->fontMetrics().elidedText(logPath, Qt::ElideMiddle, log->width() - 30));
+    log->setToolTip(logPath);
+    log->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  }
 
   ok_ = new QPushButton("OK", this);
   ok_->setGeometry(DialogRect(178, 7, 50, 14));

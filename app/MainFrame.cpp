@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -64,10 +65,12 @@ void CMainFrame::CreateMenu() {
   QMenu* file = menuBar()->addMenu("&File");
   QAction* convert = file->addAction("&Convert");
   convert->setData(kIdFileConvert);
+  convert->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   connect(convert, &QAction::triggered, view_, &COrvanexView::OnFileConvert);
   file->addSeparator();
   QAction* exit = file->addAction("E&xit");
   exit->setData(kIdAppExit);
+  exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(exit, &QAction::triggered, this, &QWidget::close);
 
   QMenu* help = menuBar()->addMenu("&Help");
@@ -103,7 +106,7 @@ void CMainFrame::OnInitialUpdate() {
 }
 
 void CMainFrame::OnAppAbout() {
-  CAboutDlg about(this);
+  CAboutDlg about(QFile::decodeName(QByteArray::fromStdString(view_->LogFilePath())), this);
   about.exec();
 }
 

@@ -1,6 +1,8 @@
 #include "app/OrvanexApp.h"
 
+#include <QFileInfo>
 #include <QSettings>
+#include <QTimer>
 
 #include <string>
 
@@ -22,18 +24,22 @@ bool COrvanexApp::InitInstance(const QStringList& arguments) {
 }
 
 bool COrvanexApp::InitInstance(const QStringList& arguments, const std::string& programDirectory) {
-  const std::string defaultsName(LoadResourceString(kIdsSongInfoFile));
   ProgramDirectory = programDirectory;
-  // Without the file the program runs with empty defaults.
-  (void)LoadSongInfoDefaults(DefaultSongInfo, ProgramDirectory + defaultsName);
+  // songinfo.dat beside the program, or in the user's configuration folder
+  // first when installed under /usr. Without one the program runs with
+  // empty defaults.
+  for (const std::string& path : PlacesFor(ProgramDirectory).songInfoFiles)
+    if (LoadSongInfoDefaults(DefaultSongInfo, path)) break;
   LoadStdProfileSettings();
 
-  // A path on the command line would only be opened as the empty document:
-  // the document holds nothing, so it is not even read.
-  (void)arguments;
   document_ = std::make_unique<COrvanexDoc>();
   frame_ = std::make_unique<CMainFrame>(*document_);
   frame_->show();
+  // Files named on the command line (a desktop's "Open with") are converted
+  // one after another, as if dropped, once the event loop runs.
+  QStringList paths;
+  for (const QString& argument : arguments) paths.append(QFileInfo(argument).absoluteFilePath());
+  if (!paths.isEmpty()) QTimer::singleShot(0, frame_.get(), [frame = frame_.get(), paths] { frame->OnDropFiles(paths); });
   return true;
 }
 

@@ -6,8 +6,15 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
-#include "job/Qb1CheckFactory.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include "app/OrvanexApp.h"
 #include "gui/DialogUnits.h"
+#include "job/ProgramDirectory.h"
+#include "job/Qb1CheckFactory.h"
+#include "job/ResourceStrings.h"
 
 namespace orvanex {
 namespace {
@@ -23,6 +30,23 @@ QPalette FormPalette(QPalette palette) {
   return palette;
 }
 
+// The settings key of the folder the open-file dialog starts in.
+constexpr const char* kConvertFolderKey = "Settings/Convert Folder";
+
+QSettings StoredSettings() {
+  const std::string_view title = LoadResourceString(kIdsAppTitle);
+  return QSettings(COrvanexApp::kSettingsKey, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+}
+
+// The log file of the installation, its folder made when it is the user's
+// state folder (a folder that cannot be made leaves the log unwritten, as
+// any log that cannot be opened).
+std::string InstalledLogPath() {
+  const ProgramPlaces places = PlacesFor(ProgramDirectory);
+  (void)CreateFolders(places.logFolder, 0700);
+  return places.logFile;
+}
+
 }  // namespace
 
 COrvanexView::COrvanexView(COrvanexDoc& document, QWidget* parent)
@@ -31,7 +55,9 @@ COrvanexView::COrvanexView(COrvanexDoc& document, QWidget* parent)
       pane_(new QPlainTextEdit(this)),
       messageBox_(this),
       converter_(messageBox_, this),
-      job_(converter_, Qb1CheckFactory(), *this, messageBox_) {
+      logPath_(InstalledLogPath()),
+      logFile_(logPath_),
+      job_(converter_, Qb1CheckFactory(), *this, messageBox_, &logFile_) {
   setObjectName(QString::number(kFormNumber));
   setFont(FormFont());
   setPalette(FormPalette(palette()));
@@ -61,14 +87,21 @@ COrvanexView::~COrvanexView() = default;
 
 QSize COrvanexView::FormSize() { return {DialogUnitsX(kFormWidth), DialogUnitsY(kFormHeight)}; }
 
-void COrvanexView::ConvertFile(const std::string& inputPath) { job_.ConvertFile(inputPath); }
+void COrvanexView::ConvertFile(const std::string& inputPath) {
+  // The next open-file dialog starts where this file is.
+  const QFileInfo input(QFile::decodeName(QByteArray::fromStdString(inputPath)));
+  StoredSettings().setValue(kConvertFolderKey, input.absolutePath());
+  job_.ConvertFile(inputPath);
+}
 
 void COrvanexView::OnFileConvert() {
   QFileDialog dialog(this);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix("mid");
-  dialog.setNameFilters({"Standard MIDI File (*.mid)", "All Files (*.*)"});
+  dialog.setNameFilters({"MIDI Files (*.mid *.midi)", "Standard MIDI File (*.mid)", "All Files (*.*)"});
+  const QString folder = StoredSettings().value(kConvertFolderKey).toString();
+  if (!folder.isEmpty() && QDir(folder).exists()) dialog.setDirectory(folder);
   dialog.selectFile("*.mid");
   if (dialog.exec() != QDialog::Accepted) return;
   const QStringList chosen = dialog.selectedFiles();

@@ -8,6 +8,7 @@
 #include "gui/InfoConverter.h"
 #include "gui/WidgetMessageBox.h"
 #include "job/ConversionJob.h"
+#include "job/ConversionLog.h"
 #include "job/LogPane.h"
 
 class QPlainTextEdit;
@@ -37,8 +38,13 @@ class COrvanexView : public QWidget, public LogPane {
   // Runs the conversion job for one input path, whole, as given.
   void ConvertFile(const std::string& inputPath);
 
-  // The Convert command: the open-file dialog, then ConvertFile.
+  // The Convert command: the open-file dialog, opened in the folder of the
+  // last file converted (kept in the settings), then ConvertFile.
   void OnFileConvert();
+
+  // Where the log is written: beside the program, or in the user's state
+  // folder when the program is installed under /usr (PlacesFor).
+  [[nodiscard]] const std::string& LogFilePath() const { return logPath_; }
 
   // Appends one line to the pane: a caret at the end follows the log, a
   // selection inside it stays and is scrolled into view.
@@ -59,6 +65,8 @@ class COrvanexView : public QWidget, public LogPane {
   QPlainTextEdit* pane_;
   WidgetMessageBox messageBox_;
   CInfoConverter converter_;
+  std::string logPath_;
+  LogFileSink logFile_;
   ConversionJob job_;
 };
 

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -53,6 +54,7 @@ class MainFrameTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  void initTestCase();
   void init();
   void CreatedCentredFixedWithoutMaximize();
   void FirstShowShrinksToTheFormAndHidesTheCaret();
@@ -66,6 +68,8 @@ class MainFrameTest : public QObject {
  private:
   QTemporaryDir dir_;
 };
+
+void MainFrameTest::initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
 void MainFrameTest::init() {
   QVERIFY(dir_.isValid());
@@ -122,20 +126,29 @@ void MainFrameTest::MenuItemsCarryTheirCommandNumbers() {
   QCOMPARE(menus[1]->menu()->actions(), QList<QAction*>{frame.Command(CMainFrame::kIdAppAbout)});
   QCOMPARE(frame.Command(57664)->text(), QString("&About SMF to VELM Converter..."));
   QCOMPARE(frame.Command(32771)->data().toInt(), 32771);
+  // The desktop's usual keys for open and quit.
+  QCOMPARE(file[0]->shortcut(), QKeySequence("Ctrl+O"));
+  QCOMPARE(file[2]->shortcut(), QKeySequence("Ctrl+Q"));
 }
 
 void MainFrameTest::AboutBox() {
   COrvanexDoc document;
   CMainFrame frame(document);
   ModalAnswers answers;
-  answers.Add<CAboutDlg>([](CAboutDlg& d) {
+  const QString log = dir_.filePath("KqcQB1.log");
+  answers.Add<CAboutDlg>([&log](CAboutDlg& d) {
     QCOMPARE(d.windowTitle(), QString("About orvane"));
     QStringList texts;
+    QStringList tips;
     for (QLabel* label : d.findChildren<QLabel*>()) {
       if (!label->text().isEmpty()) texts.append(label->text());
+      if (!label->toolTip().isEmpty()) tips.append(label->toolTip());
     }
     QVERIFY(texts.contains("SMF to VELM Converter Ver.1.2.1"));
-    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts.size(), 3);
+    // Where the log goes: beside the program here; whole in the tooltip.
+    QCOMPARE(tips, QStringList{log});
+    QVERIFY(texts.last().startsWith("Log: "));
     QVERIFY(d.OkButton()->x() > d.width() / 2);
     d.OkButton()->click();
   });

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QStandardPaths>
@@ -13,12 +14,16 @@
 #include "app/MainFrame.h"
 #include "app/OrvanexApp.h"
 #include "app/OrvanexView.h"
+#include "gui/InformationDlg.h"
 #include "job/ProgramDirectory.h"
 #include "songinfo/SongInfoDefaults.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/SongFile.h"
 
 using orvanex::COrvanexApp;
+using orvanex::CInformationDlg;
 using orvanex::DefaultSongInfo;
+using orvanex::test::ModalAnswers;
 
 namespace {
 
@@ -39,7 +44,8 @@ class OrvanexAppTest : public QObject {
   void StartsBesideItsExecutableWithoutSongInfoDat();
   void ReadsSongInfoDatFromTheProgramDirectory();
   void KeepsAtMostFourRecentFiles();
-  void PathOnTheCommandLineIsNotConverted();
+  void PathsOnTheCommandLineAreConvertedAsIfDropped();
+  void InstalledUnderUsrUsesTheUsersFolders();
 };
 
 void OrvanexAppTest::StartsBesideItsExecutableWithoutSongInfoDat() {
@@ -84,17 +90,52 @@ void OrvanexAppTest::KeepsAtMostFourRecentFiles() {
   QCOMPARE(app.RecentFiles(), QStringList({"/music/1.mid", "/music/2.mid", "/music/3.mid", "/music/4.mid"}));
 }
 
-void OrvanexAppTest::PathOnTheCommandLineIsNotConverted() {
+// A deliberate departure from the single-document start-up: the desktop's
+// "Open with" hands the files over, and each is converted in turn.
+void OrvanexAppTest::PathsOnTheCommandLineAreConvertedAsIfDropped() {
   QTemporaryDir dir;
-  const QString song = dir.filePath("given.mid");
-  QVERIFY(orvanex::test::WriteSongFile(song.toStdString()));
+  const QString first = dir.filePath("first.mid");
+  const QString second = dir.filePath("second.mid");
+  QVERIFY(orvanex::test::WriteSongFile(first.toStdString()));
+  QVERIFY(orvanex::test::WriteSongFile(second.toStdString()));
+  QStringList titles;
+  ModalAnswers answers;
+  for (int n = 0; n < 2; ++n) {
+    answers.Add<CInformationDlg>([&titles](CInformationDlg& d) {
+      titles.append(d.windowTitle());
+      d.OkButton()->click();
+    });
+  }
+  // Relative names are taken from the working folder, as a drop's are whole.
+  QDir::setCurrent(dir.path());
   COrvanexApp app;
-  QVERIFY(app.InitInstance({song}, dir.path().toStdString() + "/"));
-  QCoreApplication::processEvents();
+  QVERIFY(app.InitInstance({"first.mid", second}, dir.path().toStdString() + "/"));
   QVERIFY(app.MainFrame()->isVisible());
-  QVERIFY(app.MainFrame()->View()->Pane()->toPlainText().isEmpty());
-  QVERIFY(!QFile::exists(dir.filePath("given.vlm")));
-  QVERIFY(!QFile::exists(dir.filePath("KqcQB1.log")));
+  QTRY_COMPARE(answers.Answered(), 2);
+  QCOMPARE(titles, QStringList({"Information - " + first, "Information - " + second}));
+  QTRY_VERIFY(QFile::exists(dir.filePath("second.vlm")));
+  QVERIFY(QFile::exists(dir.filePath("first.vlm")));
+  QVERIFY(app.MainFrame()->View()->Pane()->toPlainText().startsWith("IN:\t" + first));
+}
+
+// Installed under /usr the log and the defaults are the user's; the
+// program directory decides, whatever is writable.
+void OrvanexAppTest::InstalledUnderUsrUsesTheUsersFolders() {
+  QTemporaryDir home;
+  QDir(home.path()).mkpath("config/orvanex");
+  QFile defaults(home.filePath("config/orvanex/songinfo.dat"));
+  QVERIFY(defaults.open(QIODevice::WriteOnly));
+  defaults.write("[VN]From the user's folder\n");
+  defaults.close();
+  qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+  qputenv("XDG_STATE_HOME", home.filePath("state").toUtf8());
+  COrvanexApp app;
+  QVERIFY(app.InitInstance({}, "/usr/lib/orvanex/"));
+  qunsetenv("XDG_CONFIG_HOME");
+  qunsetenv("XDG_STATE_HOME");
+  QCOMPARE(DefaultSongInfo.Vendor(), std::string("From the user's folder"));
+  QCOMPARE(QString::fromStdString(app.MainFrame()->View()->LogFilePath()), home.filePath("state/orvanex/KqcQB1.log"));
+  QVERIFY(QDir(home.filePath("state/orvanex")).exists());  // made for the first job
 }
 
 QTEST_MAIN(OrvanexAppTest)

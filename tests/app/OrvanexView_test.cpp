@@ -1,6 +1,8 @@
 // The main view: the log pane with its caret rule, and the Convert command
 // with its open-file dialog.
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -26,6 +28,7 @@ class OrvanexViewTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
   void init();
   void PaneIsAReadOnlyWrappingLogOnWhite();
   void LinesEndWithALineBreak();
@@ -34,6 +37,7 @@ class OrvanexViewTest : public QObject {
   void ReversedSelectionKeepsItsDirection();
   void CancellingTheOpenFileDialogLeavesTheLogUnchanged();
   void ChosenFileIsConverted();
+  void TheDialogStartsInTheFolderOfTheLastFileConverted();
 
  private:
   QTemporaryDir dir_;
@@ -126,10 +130,12 @@ void OrvanexViewTest::CancellingTheOpenFileDialogLeavesTheLogUnchanged() {
   ModalAnswers answers;
   answers.Add<QFileDialog>([](QFileDialog& d) {
     QCOMPARE(d.defaultSuffix(), QString("mid"));
-    QCOMPARE(d.nameFilters(), QStringList({"Standard MIDI File (*.mid)", "All Files (*.*)"}));
+    // The Parts' two filters after one that takes both extensions.
+    QCOMPARE(d.nameFilters(),
+             QStringList({"MIDI Files (*.mid *.midi)", "Standard MIDI File (*.mid)", "All Files (*.*)"}));
     QCOMPARE(d.fileMode(), QFileDialog::ExistingFile);
     QCOMPARE(d.acceptMode(), QFileDialog::AcceptOpen);
-    QVERIFY(d.selectedNameFilter().startsWith("Standard MIDI File"));
+    QVERIFY(d.selectedNameFilter().startsWith("MIDI Files"));
     d.reject();
   });
   view.OnFileConvert();
@@ -156,6 +162,29 @@ void OrvanexViewTest::ChosenFileIsConverted() {
   QCOMPARE(answers.Answered(), 2);
   QCOMPARE(view.Pane()->toPlainText(), "Canceled to convert " + song + "\n\n");
   QVERIFY(QFile::exists(dir_.filePath("KqcQB1.log")));
+}
+
+void OrvanexViewTest::TheDialogStartsInTheFolderOfTheLastFileConverted() {
+  QTemporaryDir other;
+  const QString song = other.filePath("dropped.midi");
+  QVERIFY(orvanex::test::WriteSongFile(song.toStdString()));
+  COrvanexDoc document;
+  ModalAnswers answers;
+  answers.Add<CInformationDlg>([](CInformationDlg& d) { d.CancelButton()->click(); });
+  {
+    COrvanexView view(document);
+    view.ConvertFile(song.toStdString());  // as a drop does
+  }
+  // Kept in the settings: a view made later (the next run) starts there.
+  COrvanexView view(document);
+  QString shown;
+  answers.Add<QFileDialog>([&shown](QFileDialog& d) {
+    shown = d.directory().absolutePath();
+    d.reject();
+  });
+  view.OnFileConvert();
+  QCOMPARE(answers.Answered(), 2);
+  QCOMPARE(shown, QDir(other.path()).absolutePath());
 }
 
 QTEST_MAIN(OrvanexViewTest)
