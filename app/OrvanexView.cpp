@@ -13,8 +13,8 @@
 #include "app/OrvanexApp.h"
 #include "gui/DialogUnits.h"
 #include "job/ProgramDirectory.h"
-#include "job/Qb1CheckFactory.h"
 #include "job/ResourceStrings.h"
+#include "qb1/Qb1CheckFactory.h"
 
 namespace orvanex {
 namespace {

@@ -16,9 +16,9 @@
 #include "job/LogPane.h"
 #include "job/OutputPath.h"
 #include "job/ProgramDirectory.h"
-#include "job/Qb1CheckFactory.h"
 #include "job/ResourceStrings.h"
 #include "job/SystemError.h"
+#include "qb1/Qb1CheckFactory.h"
 #include "songinfo/SongInfoDefaultsFile.h"
 
 namespace orvanex {

@@ -13,7 +13,7 @@
 #include "job/ProgramDirectory.h"
 #include "job/ResourceStrings.h"
 #include "job/SystemError.h"
-#include "velm/ErrorCodes.h"
+#include "base/ErrorCodes.h"
 
 namespace orvanex {
 
