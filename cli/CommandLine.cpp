@@ -76,7 +76,7 @@ std::string ProgramHelp(CLI::App& app) {
 std::string AllHelp(CLI::App& app) {
   std::string text = ProgramHelp(app);
   for (const CLI::App* command : Commands(app))
-    if (command->get_name() != "help") text += "\n" + CommandHelp(command);
+    if (command->get_name() != "help") text += "\nCommand " + command->get_name() + ":\n" + CommandHelp(command);
   return text;
 }
 
