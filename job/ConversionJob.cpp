@@ -37,6 +37,12 @@ std::string ThrownCodeText(int code) {
   }
 }
 
+// What a nonzero ConvertSmf result other than the user's cancel says.
+std::string ResultText(int result) {
+  if (result == -100) return "the file holds no events to convert";
+  return "the converter gave result " + std::to_string(result);
+}
+
 // Why a save failed: an output that is a folder or a FIFO is refused before
 // any call fails, so it is named by what it is; otherwise the system's word.
 std::string SaveFailureText(FileSystem& fs, const std::string& path, int error) {
@@ -108,7 +114,9 @@ void ConversionJob::ConvertFile(const std::string& inputPath, const std::optiona
     }
     if (result != 0) {
       log.AppendLogLine(Message(kIdsCanceledToConvert, inputPath));
-      explain(inputPath, converter_.FailureReason());
+      // 1 is the user's own cancel: nothing to explain.
+      const std::string known = converter_.FailureReason();
+      if (result != 1) explain(inputPath, known.empty() ? ResultText(result) : known);
       return;
     }
     log.AppendLogLine("IN:\t" + inputPath + "\tSMF size = " + std::to_string(length) + "[byte]");

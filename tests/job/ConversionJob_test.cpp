@@ -353,6 +353,11 @@ const ReasonCase kReasonCases[] = {
        WriteBytes(d / "s.mid", "MThd");
        c.answer = FakeConverter::Answer::kThrowBadAlloc;
      }, "s.mid", "Failed to convert ", "s.mid", "out of memory"},
+    {"no_events", [](const TempDir& d, FakeConverter& c, FaultyFileSystem&) {
+       WriteBytes(d / "s.mid", "MThd");
+       c.answer = FakeConverter::Answer::kReturn;
+       c.result = -100;
+     }, "s.mid", "Canceled to convert ", "s.mid", "the file holds no events to convert"},
     {"read_only", [](const TempDir& d, FakeConverter&, FaultyFileSystem& fs) {
        WriteBytes(d / "s.mid", "MThd");
        fs.makeTempErrno = EROFS;
@@ -388,10 +393,14 @@ TEST_P(JobReasonTest, TheFailureLineIsFollowedByItsReason) {
 INSTANTIATE_TEST_SUITE_P(Failures, JobReasonTest, testing::ValuesIn(kReasonCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ConversionJobTest, ASuccessGivesNoReason) {
+TEST_F(ConversionJobTest, ASuccessOrTheUsersCancelGivesNoReason) {
   WriteBytes(dir_ / "song.mid", "MThd");
   Run(dir_ / "song.mid");
   EXPECT_EQ(pane_.lines.size(), 3u);
+  converter_.answer = FakeConverter::Answer::kReturn;
+  converter_.result = 1;
+  Run(dir_ / "song.mid");
+  EXPECT_EQ(pane_.lines.size(), 5u);
   EXPECT_TRUE(pane_.reasons.empty());
 }
 
