@@ -189,10 +189,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   } catch (const CLI::Success&) {  // --help-all, printed already
     return 0;
   } catch (const CLI::ParseError& e) {
-    err << "smf2velm: " << e.what() << "\nRun with --help for more information.\n";
+    err << "smf2velm: " << e.what() << "\nsmf2velm: Run with --help for more information.\n";
     return kExitUsage;
   } catch (const UsageError& e) {
-    err << "smf2velm: " << e.message << "\nRun with --help for more information.\n";
+    err << "smf2velm: " << e.message << "\nsmf2velm: Run with --help for more information.\n";
     return kExitUsage;
   }
   commandLine.command = app.got_subcommand(convert) ? Command::kConvert

@@ -92,7 +92,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   if (commandLine.songInfoPath) {
     if (const auto reason = UnreadableReason(*commandLine.songInfoPath)) {
       err << "smf2velm: --songinfo: cannot read " << *commandLine.songInfoPath << ": " << *reason
-          << "\nRun with --help for more information.\n";
+          << "\nsmf2velm: Run with --help for more information.\n";
       return kExitUsage;
     }
     (void)LoadSongInfoDefaults(DefaultSongInfo, *commandLine.songInfoPath);
@@ -103,7 +103,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   }
   if (commandLine.outputDir && !CreateFolders(*commandLine.outputDir, 0777)) {
     err << "smf2velm: --output-dir: cannot create " << *commandLine.outputDir << ": " << SystemErrorText(errno)
-        << "\nRun with --help for more information.\n";
+        << "\nsmf2velm: Run with --help for more information.\n";
     return kExitUsage;
   }
   std::string logPath;

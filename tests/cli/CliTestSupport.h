@@ -81,39 +81,28 @@ inline ProgramResult RunSmf2Velm(const std::vector<std::string>& args, const std
   return RunProgram(SMF2VELM_PATH, args, scratch, cwd);
 }
 
-// Splits a text into lines ended by CR LF (the log's line end); a last line
-// without it is kept too.
-inline std::vector<std::string> LogLines(const std::string& text) {
+// Splits a text into lines ended by `end`; a last line without it is kept
+// too.
+inline std::vector<std::string> SplitLines(const std::string& text, const std::string& end) {
   std::vector<std::string> lines;
   std::size_t from = 0;
   while (from < text.size()) {
-    const std::size_t end = text.find("\r\n", from);
-    if (end == std::string::npos) {
+    const std::size_t stop = text.find(end, from);
+    if (stop == std::string::npos) {
       lines.push_back(text.substr(from));
       break;
     }
-    lines.push_back(text.substr(from, end - from));
-    from = end + 2;
+    lines.push_back(text.substr(from, stop - from));
+    from = stop + end.size();
   }
   return lines;
 }
 
-// Splits a console text into lines ended by LF (the console's copy of the
-// log); a last line without it is kept too.
-inline std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    const std::size_t end = text.find('\n', from);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(from));
-      break;
-    }
-    lines.push_back(text.substr(from, end - from));
-    from = end + 1;
-  }
-  return lines;
-}
+// The lines of a log file, ended by CR LF.
+inline std::vector<std::string> LogLines(const std::string& text) { return SplitLines(text, "\r\n"); }
+
+// The lines of a console's copy of the log, ended by LF.
+inline std::vector<std::string> Lines(const std::string& text) { return SplitLines(text, "\n"); }
 
 // The log file's form of console lines: each LF becomes CR LF.
 inline std::string WithCrLf(const std::string& text) {

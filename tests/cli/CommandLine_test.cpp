@@ -60,7 +60,7 @@ class UsageErrorTest : public testing::TestWithParam<UsageCase> {};
 TEST_P(UsageErrorTest, EndsWithStatusTwoAndAMessage) {
   const Parsed p = Parse(GetParam().args);
   EXPECT_EQ(p.status, std::optional<int>(2));
-  EXPECT_EQ(p.err, std::string(GetParam().message) + "\nRun with --help for more information.\n");
+  EXPECT_EQ(p.err, std::string(GetParam().message) + "\nsmf2velm: Run with --help for more information.\n");
   EXPECT_EQ(p.out, "");
 }
 
@@ -150,7 +150,7 @@ TEST(CommandLineTest, HelpCommandAndUsageLinesNameTheProgram) {
   EXPECT_EQ(unknown.status, std::optional<int>(2));
   EXPECT_EQ(unknown.err,
             "smf2velm: help: 'play' is not a command: use convert, inspect, check or help\n"
-            "Run with --help for more information.\n");
+            "smf2velm: Run with --help for more information.\n");
 }
 
 // The man page is made from this text: the program's help and then every
@@ -192,7 +192,7 @@ TEST(CommandLineTest, ProgramExitStatuses) {
   test::TempFolder dir;
   const auto usage = test::RunSmf2Velm({"convert", "--channels", "1,2,3,4,5", "a.mid"}, dir.Path());
   EXPECT_EQ(usage.status, 2);
-  EXPECT_EQ(usage.err, "smf2velm: --channels: at most four channels can be kept\nRun with --help for more information.\n");
+  EXPECT_EQ(usage.err, "smf2velm: --channels: at most four channels can be kept\nsmf2velm: Run with --help for more information.\n");
   EXPECT_EQ(usage.out, "");
   const auto version = test::RunSmf2Velm({"--version"}, dir.Path());
   EXPECT_EQ(version.status, 0);

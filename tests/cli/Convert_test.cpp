@@ -249,7 +249,7 @@ TEST_F(ConvertTest, OutputFolderThatCannotBeMadeIsAUsageError) {
   test::WriteFile(dir / "file", "x");
   const auto r = Run({"convert", "-d", "file/sub", "--log", "log", "--songinfo", "none.dat", "a.mid"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "smf2velm: --output-dir: cannot create file/sub: Not a directory\nRun with --help for more information.\n");
+  EXPECT_EQ(r.err, "smf2velm: --output-dir: cannot create file/sub: Not a directory\nsmf2velm: Run with --help for more information.\n");
   EXPECT_EQ(r.out, "");
 }
 
