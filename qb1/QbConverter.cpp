@@ -24,8 +24,12 @@ int QbConverter::Convert(const std::uint8_t* data, std::uint32_t size, std::uint
   return (outOfRange_ ? kQbNotesLeftOut : 0) + (events == kOutputFullSignal ? kQbOutputFull : 0);
 }
 
+// What the stages read before they write it; the rest of the state is
+// written first in the course of every conversion.
 void QbConverter::ResetState() {
   readPosition_ = 0;
+
+  // Reader: no sequence data, no points, no voices, no tempo code.
   for (TrackInfo& t : tracks_) {
     t.sequenceSize = 0;
     t.start = {};
@@ -36,19 +40,24 @@ void QbConverter::ResetState() {
   referenceTrack_ = 0;
   for (RegisteredVoice& v : voices_) v.registered = false;
   tempoGiven_ = false;
-  effectiveTempoCode_ = 0;
   channelCount_ = 0;
-  for (int q = 0; q < kChannels; ++q) {
-    ChannelSetup& c = channels_[q];
+
+  // Channels: 255 means none yet.
+  for (ChannelSetup& c : channels_) {
     c.lowestKey = 255;
     c.highestKey = 0;
     c.program = 255;
     c.bank = 255;
     c.volume = 255;
     c.modulation = 0;
-    emit_[q].state = kStateIdle;
-    emit_[q].noteEnd = 0;
-    emit_[q].vibratoChange = false;
+  }
+  effectiveTempoCode_ = 0;
+
+  // Emission: every channel idle.
+  for (QbChannelState& e : emit_) {
+    e.state = kStateIdle;
+    e.noteEnd = 0;
+    e.vibratoChange = false;
   }
   firstNote_ = true;
   lastEmitting_ = -1;

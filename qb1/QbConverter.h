@@ -107,6 +107,12 @@ class QbConverter {
     PendingNote pending;
   };
 
+  // Channels equally far behind the instant, in channel order.
+  struct CandidateList {
+    std::uint8_t count;
+    std::uint8_t channels[kChannels];
+  };
+
   // One event of the sequence data as the grammar reads it.
   struct SequenceEvent {
     enum Kind : std::uint8_t { kOther, kEnd, kControl, kNote } kind;
@@ -135,6 +141,9 @@ class QbConverter {
   int ParseSeekPhrase(TrackInfo& info, std::uint32_t size);
   int ParseSetup(std::uint32_t size);
   int ParseExclusive(std::uint32_t length);
+  int ReadExclusiveFields(std::uint32_t length, std::int64_t& consumed);
+  int ReadTempoMessage(std::int64_t& consumed);
+  int ReadVoiceMessage(std::uint8_t number, std::int64_t& consumed);
   void ResolveStartStop();
   int ScanChannels();
   int ReadSequenceEvent(const TrackInfo& info, bool firstPass, std::uint64_t& time, SequenceEvent& event);
@@ -156,7 +165,17 @@ class QbConverter {
   // Event stream.
   int WriteEvents();
   int ReadNextNote(TrackMerge& merge);
-  int EmitNote(int q, std::uint8_t k, std::uint64_t timeMs, std::uint64_t gateMs, bool final);
+  int FillPending(TrackMerge& merge);
+  int EmitNote(int q, std::uint8_t k, std::uint64_t timeMs, std::uint64_t gateMs);
+  int EmitEndOfStream();
+  [[nodiscard]] std::uint64_t EndOfStreamInstant();
+  void LeadInFromStart(int q);
+  bool MeetSoundingNote(int q, std::uint8_t n, std::uint64_t endMs);
+  int AdvanceChannelsTo(int q, std::uint8_t n);
+  [[nodiscard]] CandidateList ChannelsFurthestBehind() const;
+  int ShortestStep(const CandidateList& group, std::uint64_t& newTime) const;
+  void SetVibrato(int q, bool tie);
+  void StartNote(int q, std::uint8_t n, std::uint64_t endMs);
   int AdvanceChannel(int c, std::uint64_t newTime, bool other);
   [[nodiscard]] std::uint64_t MsToUnits(std::uint64_t ms) const;
   bool WriteNoteEvent(std::uint8_t noteByte, std::uint8_t stepCode, std::uint8_t gateCode, std::uint8_t vibrato);
@@ -167,10 +186,11 @@ class QbConverter {
   QbSink* sink_ = nullptr;
   MemorySource memorySource_;
   MemorySink memorySink_;
+  std::uint64_t readPosition_ = 0;  // the reading primitives' copy of the source position
 
-  // Reader state.
+  // Set by CheckFile and WalkChunks (with ResolveStartStop): the file's
+  // layout, its voice and tempo messages, the start and stop offsets.
   std::uint32_t fileChunkSize_ = 0;
-  std::uint64_t readPosition_ = 0;
   TrackInfo tracks_[kTrackSlots] = {};
   Point globalStart_ = {};
   Point globalStop_ = {};
@@ -178,20 +198,24 @@ class QbConverter {
   RegisteredVoice voices_[kVoiceSlots] = {};
   bool tempoGiven_ = false;
   std::uint8_t tempoCode_ = 0;
-  std::uint8_t effectiveTempoCode_ = 0;
+
+  // Set by ScanChannels: the QB-1 channel list (and the times at which the
+  // start and stop points above are reached).
   std::uint8_t channelCount_ = 0;
   ChannelEntry channelList_[kChannels] = {};
 
-  // Channel and voice state.
+  // Set by ScanNotes and ChooseWindows: each QB-1 channel's voice, key range
+  // and window; Convert then fixes the tempo code the time units follow.
   ChannelSetup channels_[kChannels] = {};
+  std::uint8_t effectiveTempoCode_ = 0;
+
+  // Set by WriteSetupBlock.
   bool setupWhole_ = false;  // every write of the setup block was taken
 
-  // Emission state.
+  // Set by WriteEvents.
   QbChannelState emit_[kChannels] = {};
   bool firstNote_ = true;
   std::int16_t lastEmitting_ = -1;
-  std::uint8_t candidateCount_ = 0;
-  std::uint8_t candidates_[kChannels] = {};
   std::uint64_t instant_ = 0;  // the target instant T of the current EmitNote
   bool outOfRange_ = false;
 };
