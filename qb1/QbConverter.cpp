@@ -5,22 +5,26 @@
 namespace orvanex {
 
 int QbConverter::Convert(const std::uint8_t* data, std::uint32_t size, std::uint8_t* area, std::uint32_t capacity,
-                         std::uint32_t& written) {
+                         std::uint32_t& written, QbNoteReport* report) {
   source_ = &memorySource_;
   sink_ = &memorySink_;
   memorySource_.Open(data, size);
   memorySink_.Open(area, capacity);
+  report_ = report;
+  if (report_ != nullptr) report_->Clear();
   ResetState();
   if (int r = CheckFile(); r < 0) return r;
   if (int r = WalkChunks(); r < 0) return r;
   if (int r = ScanChannels(); r < 0) return r;
   if (int r = ScanNotes(); r < 0) return r;
   ChooseWindows();
+  ReportWindows();
   effectiveTempoCode_ = tempoGiven_ ? tempoCode_ : 30;
   WriteSetupBlock();
   const int events = WriteEvents();
   if (events < 0) return events;
   written = memorySink_.BytesWritten();
+  if (report_ != nullptr) report_->complete = true;
   return (outOfRange_ ? kQbNotesLeftOut : 0) + (events == kOutputFullSignal ? kQbOutputFull : 0);
 }
 
@@ -62,6 +66,7 @@ void QbConverter::ResetState() {
   firstNote_ = true;
   lastEmitting_ = -1;
   outOfRange_ = false;
+  for (PendingNote& n : openNotes_) n.present = false;
 }
 
 bool QbConverter::SeekTo(std::uint64_t position) {

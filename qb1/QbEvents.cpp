@@ -8,6 +8,9 @@ namespace orvanex {
 namespace {
 
 constexpr std::uint8_t kFinalKey = 116;
+// A VELM key k is read as QB-1 key number k + 67: octave o, index i and note
+// n (1 to 12) stand for key 12o + 36 + 12i + n and give 12o + 103 + 12i + n.
+constexpr std::uint8_t kQbKeyOffset = 67;
 
 // Plan coordinates: a above 48 counts as 50, b above 48 as 49.
 const StepPlanEntry& PlanEntry(std::uint64_t a, std::uint64_t b) {
@@ -33,9 +36,18 @@ int QbConverter::ReadNextNote(TrackMerge& merge) {
       ApplyControl(channels_[q], event.type, event.value, false);
       continue;
     }
+    const std::uint32_t index = merge.notesRead++;
     const std::uint64_t gate = std::uint64_t{event.gate} * info.gateUnit;
-    if (gate == 0 || !InPlayRange(info, time)) continue;
-    merge.pending = {true, static_cast<std::uint8_t>(q), KeyNumber(channels_[q], event), time, gate};
+    if (gate == 0) {
+      ReportNote(static_cast<std::uint8_t>(q), event, time, index, gate, QbNoteOutcome::kNoGate);
+      continue;
+    }
+    if (!InPlayRange(info, time)) {
+      ReportNote(static_cast<std::uint8_t>(q), event, time, index, gate, QbNoteOutcome::kOutsidePlayRange);
+      continue;
+    }
+    merge.pending = {true, static_cast<std::uint8_t>(q), KeyNumber(channels_[q], event), time, gate, index,
+                     event.offset};
     merge.readPosition = readPosition_;
     merge.time = time;
     return 0;
@@ -55,6 +67,14 @@ int QbConverter::WriteEvents() {
     m.readPosition = tracks_[m.track].sequenceStart;
   }
   for (int q = 0; q < channelCount_; ++q) channels_[q].octaveShift = 0;
+  const int result = MergeTracks(merges, mergeCount);
+  ReportEndOfStream(merges, mergeCount, result);
+  return result;
+}
+
+// Emits the tracks' notes in time order (equal times in list order), then
+// the end of the stream.
+int QbConverter::MergeTracks(TrackMerge* merges, int mergeCount) {
   for (;;) {
     for (int i = 0; i < mergeCount; ++i) {
       if (int r = FillPending(merges[i]); r < 0) return r;
@@ -70,9 +90,9 @@ int QbConverter::WriteEvents() {
     for (int i = 0; i < mergeCount; ++i) {
       TrackMerge& m = merges[i];
       if (m.done || m.pending.time != earliest) continue;
-      const PendingNote& p = m.pending;
-      if (int r = EmitNote(p.channel, p.key, p.time, p.gate); r != 0) return r;
-      m.pending.present = false;
+      const int r = EmitNote(m.pending);
+      m.pending.present = false;  // emitted, or reported by EmitNote when the area is full
+      if (r != 0) return r;
     }
   }
   return EmitEndOfStream();
@@ -87,6 +107,7 @@ int QbConverter::FillPending(TrackMerge& m) {
     if (!m.pending.present) break;
     const ChannelSetup& c = channels_[m.pending.channel];
     if (m.pending.key < c.lowKeyLimit || m.pending.key > c.highKeyLimit) {
+      ReportNote(m.pending, QbNoteOutcome::kOutsideWindow);
       m.pending.present = false;
       outOfRange_ = true;
     }
@@ -95,16 +116,21 @@ int QbConverter::FillPending(TrackMerge& m) {
 }
 
 // One note of the stream: every channel is brought up to the note's instant,
-// then the note starts on channel q, or goes on as the note of the same pitch
-// sounding there.
-int QbConverter::EmitNote(int q, std::uint8_t k, std::uint64_t timeMs, std::uint64_t gateMs) {
-  instant_ = MsToUnits(timeMs) & ~std::uint64_t{1};
-  const std::uint8_t n = EncodeNote(channels_[q].windowOffset, static_cast<std::uint8_t>(q), k);
+// then the note starts on its channel, or goes on as the note of the same
+// pitch sounding there.
+int QbConverter::EmitNote(const PendingNote& note) {
+  const int q = note.channel;
+  instant_ = MsToUnits(note.time) & ~std::uint64_t{1};
+  const std::uint8_t n = EncodeNote(channels_[q].windowOffset, note.channel, note.key);
   LeadInFromStart(q);
-  const bool tie = MeetSoundingNote(q, n, timeMs + gateMs);
-  if (int r = AdvanceChannelsTo(q, n); r != 0) return r;
+  const bool tie = MeetSoundingNote(q, n, note.time + note.gate);
+  if (tie) ReportNote(note, QbNoteOutcome::kJoined);
+  if (int r = AdvanceChannelsTo(q, n); r != 0) {
+    if (!tie) ReportNote(note, QbNoteOutcome::kNoRoom);
+    return r;
+  }
   SetVibrato(q, tie);
-  if (!tie) StartNote(q, n, timeMs + gateMs);
+  if (!tie) StartNote(q, note, n);
   lastEmitting_ = static_cast<std::int16_t>(q);
   return 0;
 }
@@ -163,7 +189,10 @@ bool QbConverter::MeetSoundingNote(int q, std::uint8_t n, std::uint64_t endMs) {
     self.noteEnd = MsToUnits(endMs);
     return true;
   }
-  if (self.writtenTime == instant_) self.state = kStateIdle;
+  if (self.writtenTime == instant_) {
+    self.state = kStateIdle;
+    ReportOpenNote(q, QbNoteOutcome::kDisplaced);
+  }
   return false;
 }
 
@@ -240,15 +269,20 @@ void QbConverter::SetVibrato(int q, bool tie) {
 }
 
 // The note starts at the instant unless its end converts to that instant.
-void QbConverter::StartNote(int q, std::uint8_t n, std::uint64_t endMs) {
+void QbConverter::StartNote(int q, const PendingNote& note, std::uint8_t n) {
   QbChannelState& self = emit_[q];
   self.writtenTime = instant_;
-  self.noteEnd = MsToUnits(endMs);
+  self.noteEnd = MsToUnits(note.time + note.gate);
   self.gateEnd = instant_;
-  if (self.writtenTime != self.noteEnd) {
-    self.noteByte = n;
-    self.state = kStateNew;
+  if (self.writtenTime == self.noteEnd) {
+    ReportNote(note, QbNoteOutcome::kTooShort);
+    return;
   }
+  self.noteByte = n;
+  self.state = kStateNew;
+  if (report_ == nullptr) return;
+  ReportOpenNote(q, QbNoteOutcome::kDisplaced);  // a note before it that wrote nothing
+  openNotes_[q] = note;
 }
 
 int QbConverter::AdvanceChannel(int c, std::uint64_t newTime, bool other) {
@@ -267,6 +301,7 @@ int QbConverter::AdvanceChannel(int c, std::uint64_t newTime, bool other) {
     } else {
       e.vibratoChange = false;
       if (!WriteNoteEvent(e.noteByte, plan.step, plan.gate, e.vibrato)) return kOutputFullSignal;
+      ReportOpenNote(c, QbNoteOutcome::kKept);
     }
     e.gateEnd = end;
   }
@@ -295,6 +330,58 @@ bool QbConverter::WriteRestEvent(int q, std::uint8_t stepCode) {
 bool QbConverter::WriteEvent(std::uint8_t first, std::uint8_t second) {
   const std::uint8_t bytes[2] = {first, second};
   return setupWhole_ && sink_->Write(bytes, 2);
+}
+
+void QbConverter::ReportWindows() {
+  if (report_ == nullptr) return;
+  for (int q = 0; q < channelCount_; ++q) {
+    const ChannelSetup& c = channels_[q];
+    const bool has = c.lowKeyLimit <= c.highKeyLimit;
+    report_->windows.push_back({channelList_[q].velmChannel, has,
+                                static_cast<std::uint8_t>(has ? c.lowKeyLimit - kQbKeyOffset : 0),
+                                static_cast<std::uint8_t>(has ? c.highKeyLimit - kQbKeyOffset : 0)});
+  }
+}
+
+void QbConverter::ReportNote(const PendingNote& note, QbNoteOutcome outcome) {
+  if (report_ == nullptr) return;
+  report_->notes.push_back({note.index, static_cast<std::uint32_t>(note.offset), channelList_[note.channel].velmChannel,
+                            note.channel, static_cast<std::uint32_t>(note.time),
+                            static_cast<std::uint8_t>(note.key - kQbKeyOffset), static_cast<std::uint32_t>(note.gate),
+                            outcome});
+}
+
+void QbConverter::ReportNote(std::uint8_t q, const SequenceEvent& event, std::uint64_t time, std::uint32_t index,
+                             std::uint64_t gateMs, QbNoteOutcome outcome) {
+  if (report_ == nullptr) return;
+  ReportNote({true, q, KeyNumber(channels_[q], event), time, gateMs, index, event.offset}, outcome);
+}
+
+// The outcome of the note started on channel q, if it still has none.
+void QbConverter::ReportOpenNote(int q, QbNoteOutcome outcome) {
+  if (report_ == nullptr || !openNotes_[q].present) return;
+  ReportNote(openNotes_[q], outcome);
+  openNotes_[q].present = false;
+}
+
+// Notes still without an outcome when the stream ends: with the area full,
+// those started and those not reached yet have no room; after a whole
+// stream, a started note that wrote nothing was cut at the stop point.
+void QbConverter::ReportEndOfStream(TrackMerge* merges, int mergeCount, int events) {
+  if (report_ == nullptr || events < 0) return;
+  const bool full = events == kOutputFullSignal;
+  for (int q = 0; q < channelCount_; ++q) {
+    ReportOpenNote(q, full ? QbNoteOutcome::kNoRoom : QbNoteOutcome::kOutsidePlayRange);
+  }
+  if (!full) return;
+  for (int i = 0; i < mergeCount; ++i) {
+    TrackMerge& m = merges[i];
+    for (;;) {
+      if (m.pending.present) ReportNote(m.pending, QbNoteOutcome::kNoRoom);
+      m.pending.present = false;
+      if (m.done || !SeekTo(m.readPosition) || ReadNextNote(m) < 0) break;
+    }
+  }
 }
 
 }  // namespace orvanex

@@ -294,6 +294,7 @@ int QbConverter::ReadSequenceEvent(const TrackInfo& info, bool firstPass, std::u
     return 0;
   }
   event.kind = SequenceEvent::kNote;
+  event.offset = readPosition_ - 1;
   event.channel = s >> 6;
   event.octave = (s >> 4) & 3;
   event.note = s & 0x0F;
