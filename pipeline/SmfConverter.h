@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "base/ByteBuffer.h"
 #include "job/ConverterContract.h"
 #include "midi/EventList.h"
 #include "midi/SetupRecord.h"
 #include "midi/SmfReader.h"
 #include "songinfo/SongInfo.h"
-#include "velm/ByteBuffer.h"
 #include "velm/VoiceLibrary.h"
 
 namespace orvanex {
