@@ -23,6 +23,8 @@ constexpr ResourceString kStrings[] = {
     {kIdsFailedToConvert, "Failed to convert %s"},
     {kIdsCanceledToConvert, "Canceled to convert %s"},
     {kIdsUnstorableText, "The field \"%s\" contains characters that cannot be stored in the song information."},
+    {kIdsNotRegularFile, "Not a regular file"},
+    {kIdsIsTheInput, "The output is the input file"},
     {kIdsAppTitle, "QB1 SMF to VELM converter"},
 };
 

@@ -21,6 +21,8 @@ TEST(ResourceStrings, HoldsEveryTextByNumber) {
       {2007, "KqcQB1.log"},
       {2008, "Failed to convert %s"},
       {2009, "Canceled to convert %s"},
+      {2030, "Not a regular file"},
+      {2031, "The output is the input file"},
       {57344, "QB1 SMF to VELM converter"},
       {2001, ""},
       {0, ""},
