@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/VelmReport.h"
 #include "midi/KeyName.h"
+#include "velm/VelmReport.h"
 
 namespace orvanex {
 

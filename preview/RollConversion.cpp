@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "midi/DefaultVoiceConverter.h"
+#include "pipeline/DefaultVoiceConverter.h"
 #include "midi/EventOwnership.h"
 #include "midi/SmfReader.h"
 #include "songinfo/ShownSongInfo.h"

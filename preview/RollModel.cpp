@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/VelmInspector.h"
+#include "velm/VelmDecoder.h"
 #include "midi/KeyName.h"
 #include "preview/RollConversion.h"
 #include "preview/RollOutcomes.h"
@@ -56,7 +56,7 @@ bool LooksLikeSmf(const std::uint8_t* data, std::size_t size) {
 RollModel RollFromVelm(const std::uint8_t* data, std::size_t size, std::string fileName) {
   RollModel model;
   model.fileName = std::move(fileName);
-  const VelmReport report = InspectVelm(data, size);
+  const VelmReport report = DecodeVelm(data, size);
   for (const VelmProblem& p : report.problems) model.problems.push_back(ProblemText(p));
   for (const ContentsField& f : report.contents.fields)
     if (f.tag == "ST") model.title = f.text;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "preview/RollConversion.h"
-#include "support/SmfBuilder.h"
+#include "tests/support/SmfBuilder.h"
 
 namespace orvanex {
 namespace {

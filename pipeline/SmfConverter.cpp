@@ -1,9 +1,9 @@
-#include "midi/SmfConverter.h"
+#include "pipeline/SmfConverter.h"
 
-#include "midi/ChannelMask.h"
 #include "midi/EventOwnership.h"
 #include "midi/SmfReader.h"
-#include "midi/StartStop.h"
+#include "pipeline/ChannelMask.h"
+#include "pipeline/StartStop.h"
 #include "songinfo/SongInfoDefaults.h"
 
 namespace orvanex {
