@@ -67,6 +67,9 @@ void CMainFrame::CreateMenu() {
   convert->setData(kIdFileConvert);
   convert->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   connect(convert, &QAction::triggered, view_, &COrvanexView::OnFileConvert);
+  QAction* preview = file->addAction("&Preview...");
+  preview->setData(kIdFilePreview);
+  connect(preview, &QAction::triggered, view_, &COrvanexView::OnFilePreview);
   file->addSeparator();
   QAction* exit = file->addAction("E&xit");
   exit->setData(kIdAppExit);

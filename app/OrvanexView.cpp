@@ -3,17 +3,25 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
-#include "app/OrvanexApp.h"
+#include <cstdlib>
+
 #include "gui/DialogUnits.h"
+#include "gui/PreviewWnd.h"
+#include "gui/ProgramSettings.h"
+#include "job/FileSystem.h"
+#include "job/InputFile.h"
 #include "job/ProgramDirectory.h"
 #include "job/ResourceStrings.h"
+#include "preview/RollModel.h"
 #include "qb1/Qb1CheckFactory.h"
 
 namespace orvanex {
@@ -32,11 +40,6 @@ QPalette FormPalette(QPalette palette) {
 
 // The settings key of the folder the open-file dialog starts in.
 constexpr const char* kConvertFolderKey = "Settings/Convert Folder";
-
-QSettings StoredSettings() {
-  const std::string_view title = LoadResourceString(kIdsAppTitle);
-  return QSettings(COrvanexApp::kSettingsKey, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
-}
 
 // The log file of the installation, its folder made when it is the user's
 // state folder (a folder that cannot be made leaves the log unwritten, as
@@ -90,7 +93,7 @@ QSize COrvanexView::FormSize() { return {DialogUnitsX(kFormWidth), DialogUnitsY(
 void COrvanexView::ConvertFile(const std::string& inputPath) {
   // The next open-file dialog starts where this file is.
   const QFileInfo input(QFile::decodeName(QByteArray::fromStdString(inputPath)));
-  StoredSettings().setValue(kConvertFolderKey, input.absolutePath());
+  ProgramSettings().setValue(kConvertFolderKey, input.absolutePath());
   job_.ConvertFile(inputPath);
 }
 
@@ -100,13 +103,51 @@ void COrvanexView::OnFileConvert() {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix("mid");
   dialog.setNameFilters({"MIDI Files (*.mid *.midi)", "Standard MIDI File (*.mid)", "All Files (*.*)"});
-  const QString folder = StoredSettings().value(kConvertFolderKey).toString();
+  const QString folder = ProgramSettings().value(kConvertFolderKey).toString();
   if (!folder.isEmpty() && QDir(folder).exists()) dialog.setDirectory(folder);
   dialog.selectFile("*.mid");
   if (dialog.exec() != QDialog::Accepted) return;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return;
   ConvertFile(QFile::encodeName(chosen.front()).toStdString());
+}
+
+void COrvanexView::OnFilePreview() {
+  QFileDialog dialog(this);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix("vlm");
+  dialog.setNameFilters({"VELM File (*.vlm)", "All Files (*.*)"});
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return;
+  OpenPreview(QFile::encodeName(chosen.front()).toStdString());
+}
+
+CPreviewWnd* COrvanexView::OpenPreview(const std::string& path) {
+  RollModel model;
+  std::uint8_t* data = nullptr;
+  std::size_t length = 0;
+  if (ReadWholeFile(DefaultFileSystem(), path, &data, &length) == ReadResult::kOk) {
+    model = RollFromVelm(data, length, path);
+    std::free(data);
+  } else {
+    model.fileName = path;
+    model.problems.push_back("the file cannot be read");
+  }
+  // A window of its own, closed with the program.
+  auto* window = new CPreviewWnd(this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->SetModel(std::move(model));
+  window->show();
+  return window;
+}
+
+std::optional<std::string> COrvanexView::OutputPathOfLine(const QString& line) {
+  // "OUT:<tab>path<tab>VELM size = ..."
+  const QStringList fields = line.split('\t');
+  if (fields.size() < 2 || fields[0] != "OUT:" || fields[1].isEmpty()) return std::nullopt;
+  return fields[1].toStdString();
 }
 
 void COrvanexView::AppendLine(std::string_view text) {
@@ -137,6 +178,13 @@ void COrvanexView::HideCaret() { pane_->setCursorWidth(0); }
 
 bool COrvanexView::eventFilter(QObject* watched, QEvent* event) {
   // The caret comes back once the user clicks into the pane or types there.
+  if (watched == pane_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    if (const auto path = OutputPathOfLine(pane_->cursorForPosition(at).block().text())) {
+      OpenPreview(*path);
+      return true;
+    }
+  }
   const bool click = watched == pane_->viewport() && event->type() == QEvent::MouseButtonPress;
   const bool key = watched == pane_ && event->type() == QEvent::KeyPress;
   if (click || key) pane_->setCursorWidth(1);

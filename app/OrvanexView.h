@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@ class QPlainTextEdit;
 namespace orvanex {
 
 class COrvanexDoc;
+class CPreviewWnd;
 
 // Form 101, the main view: the log pane filling the form. It owns the one
 // converter of the program and runs the conversion job for every file the
@@ -45,6 +47,13 @@ class COrvanexView : public QWidget, public LogPane {
   // Where the log is written: beside the program, or in the user's state
   // folder when the program is installed under /usr (PlacesFor).
   [[nodiscard]] const std::string& LogFilePath() const { return logPath_; }
+  // The Preview command: the open-file dialog for a VELM file, then
+  // OpenPreview.
+  void OnFilePreview();
+  // Opens a Preview window of its own for the VELM file at `path`.
+  CPreviewWnd* OpenPreview(const std::string& path);
+  // The VELM file an `OUT:` line of the log names, or nothing.
+  [[nodiscard]] static std::optional<std::string> OutputPathOfLine(const QString& line);
 
   // Appends one line to the pane: a caret at the end follows the log, a
   // selection inside it stays and is scrolled into view.

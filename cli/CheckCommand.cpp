@@ -29,8 +29,9 @@ const char* VerdictOf(int result) {
 int CheckOne(const std::string& path, bool json, std::ostream& out, std::ostream& err) {
   std::uint8_t* block = nullptr;
   std::size_t length = 0;
-  std::string reason;
-  if (ReadWholeFile(DefaultFileSystem(), path, &block, &length, &reason) != ReadResult::kOk) {
+  InputStatus status;
+  if (ReadWholeFile(DefaultFileSystem(), path, &block, &length, &status) != ReadResult::kOk) {
+    const std::string reason = ReadFailureText(status);
     err << "smf2velm: cannot read " << path << ": " << reason << '\n';
     if (json) out << nlohmann::ordered_json{{"file", path}, {"error", reason}}.dump() << '\n';
     return 1;

@@ -3,19 +3,9 @@
 #include "cli/ChannelList.h"
 #include "job/ResourceStrings.h"
 #include "songinfo/InfoText.h"
+#include "songinfo/ShownSongInfo.h"
 
 namespace orvanex {
-
-namespace {
-
-// The copy-status list selects position 1 for 0x01, 2 for 0x03 and 0 for
-// anything else; OK turns the position back into its code.
-std::uint8_t CopyStatusThroughList(std::uint8_t code) {
-  if (code == kCopyStatusSaveOkCopyNo || code == kCopyStatusSaveNoCopyNo) return code;
-  return kCopyStatusSaveOkCopyOk;
-}
-
-}  // namespace
 
 std::vector<std::string> SlotCutRemarks(const ShownSongInfo& shown) {
   std::vector<std::string> remarks;

@@ -133,6 +133,11 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   check->add_option("FILE", commandLine.files, "VELM files")->required();
   check->add_flag("--json", commandLine.json, "Print one JSON document per file, one per line");
 
+  // The render program parses (and explains) its own options.
+  CLI::App* render = app.add_subcommand("render", "Draw a VELM or MIDI file as a piano roll (see render --help)");
+  render->prefix_command();
+  render->set_help_flag();
+
   CLI::App* help = app.add_subcommand("help", "Show the help of smf2velm or of one command");
   std::string topic;
   help->add_option("COMMAND", topic, "The command to explain");
@@ -194,6 +199,11 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   } catch (const UsageError& e) {
     err << "smf2velm: " << e.message << "\nsmf2velm: Run with --help for more information.\n";
     return kExitUsage;
+  }
+  if (app.got_subcommand(render)) {
+    commandLine.command = Command::kRender;
+    commandLine.renderArguments = render->remaining();
+    return std::nullopt;
   }
   commandLine.command = app.got_subcommand(convert) ? Command::kConvert
                         : app.got_subcommand(inspect) ? Command::kInspect : Command::kCheck;

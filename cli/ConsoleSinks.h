@@ -7,24 +7,30 @@
 #include "job/LineSink.h"
 #include "job/LogPane.h"
 #include "job/MessageBox.h"
+#include "job/ReasonSink.h"
 
 namespace orvanex {
 
-// The log pane and message box of one worker: both record into the output
-// of the job in progress, which the in-order writer later puts on standard
-// output (log lines), standard error (diagnostics) and into the log file.
-class JobRecorder : public LogPane, public MessageBox {
+// The log pane, message box and reason sink of one worker: all record into
+// the output of the job in progress, which the in-order writer later puts on
+// standard output (log lines), standard error (messages and reasons) and
+// into the log file.
+//
+// A message box or a remark (a text cut to fit its slot, the channels kept)
+// is about the input in progress and is shown as "INPUT: text"; a reason
+// names its own subject.
+class JobRecorder : public LogPane, public MessageBox, public ReasonSink {
  public:
   void Begin(JobOutput& output, std::string input) {
     output_ = &output;
     input_ = std::move(input);
   }
   void AppendLine(std::string_view text) override { output_->entries.push_back({false, std::string(text)}); }
-  // The reason names its own file; a message box or a remark is about the
-  // input in progress.
-  void ShowReason(std::string_view text) override { output_->entries.push_back({true, std::string(text)}); }
   void ShowMessage(std::string_view, std::string_view text) override { Remark(text); }
   void Remark(std::string_view text) { output_->entries.push_back({true, input_ + ": " + std::string(text)}); }
+  void Explain(std::string_view subject, std::string_view reason) override {
+    output_->entries.push_back({false, std::string(subject) + ": " + std::string(reason), true});
+  }
 
  private:
   JobOutput* output_ = nullptr;

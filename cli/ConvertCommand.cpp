@@ -1,7 +1,9 @@
 #include "cli/ConvertCommand.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <ostream>
 
 #include "cli/BatchRunner.h"
@@ -9,15 +11,17 @@
 #include "cli/ConsoleSinks.h"
 #include "cli/InputFiles.h"
 #include "cli/OutputGroups.h"
+#include "cli/Signals.h"
 #include "job/ConversionJob.h"
 #include "job/ConversionLog.h"
 #include "job/FileSystem.h"
 #include "job/InputFile.h"
 #include "job/LogPane.h"
+#include "job/OutputClaims.h"
 #include "job/OutputPath.h"
 #include "job/ProgramDirectory.h"
 #include "job/ResourceStrings.h"
-#include "job/SystemError.h"
+#include "job/StopRequest.h"
 #include "qb1/Qb1CheckFactory.h"
 #include "songinfo/SongInfoDefaultsFile.h"
 
@@ -27,8 +31,10 @@ namespace {
 
 // One worker: its own converter, recorder and job object.
 struct Worker {
-  Worker(const SongInfoChoices& choices, const CommandLine& commandLine)
+  Worker(const SongInfoChoices& choices, OutputClaims& claims, const CommandLine& commandLine)
       : converter(choices), job(converter, Qb1CheckFactory(), recorder, recorder, &closedLog) {
+    job.SetReasonSink(&recorder);
+    job.SetOutputClaims(&claims);
     converter.SetRemarks([this](std::string_view text) { recorder.Remark(text); }, commandLine.verbose);
     job.SetNoClobber(commandLine.noClobber);
   }
@@ -38,25 +44,56 @@ struct Worker {
   ConversionJob job;
 };
 
-// Appends one job's lines to the log file, opened for this job only, like
-// the job's own log: created when missing, never truncated.
-// The job's own log stays closed; the one writer appends each job's lines
-// in input order. A log that cannot be opened is not reported: the console
-// still has the lines.
-void AppendToLog(const std::string& path, const JobOutput& output) {
-  LogFileSink log(path);
-  if (!log.Open()) return;
-  for (const JobOutput::Entry& e : output.entries)
-    if (!e.diagnostic) log.WriteLine(e.text);
-  log.Close();
-}
+// The log file of a run. The job's own log stays closed; the one writer
+// appends each job's lines, in input order, through the job's LogFileSink
+// (opened for that job only, one write per job). A log the user named
+// (--log) must be writable: a later failed write is said once and fails
+// the run. The default log beside the program is said once when it cannot
+// be written, and the run goes on as the Parts' job does.
+class RunLog {
+ public:
+  RunLog(std::string path, bool named, std::ostream& err) : path_(std::move(path)), named_(named), err_(err) {}
+
+  // Whether the log can be opened for appending; says why not on `err`.
+  bool Probe() {
+    LogFileSink log(path_);
+    const bool opened = log.Open();
+    if (!opened) Report(log.Error());
+    return opened;
+  }
+  void Append(const JobOutput& output) {
+    LogFileSink log(path_);
+    if (!log.Open()) {
+      Report(log.Error());
+      return;
+    }
+    for (const JobOutput::Entry& e : output.entries)
+      if (!e.messageBox && !e.reason) log.WriteLine(e.text);
+    log.Close();
+    if (log.Error() != 0) Report(log.Error());
+  }
+  // True when a log the user named lost lines.
+  [[nodiscard]] bool Failed() const { return named_ && reported_; }
+
+ private:
+  void Report(int error) {
+    if (reported_) return;
+    reported_ = true;
+    err_ << "smf2velm: " << FillText(LoadResourceString(kIdsLogNotWritten), {path_, ErrorText(error)}) << '\n';
+  }
+  std::string path_;
+  bool named_;
+  std::ostream& err_;
+  bool reported_ = false;
+};
 
 // An OUT line, or a SKIPPED line for an output kept by --no-clobber.
 bool HasOutLine(const JobOutput& output) {
   const std::string_view skipped = LoadResourceString(kIdsSkippedExists);
   const std::string_view skippedHead = skipped.substr(0, skipped.find('%'));
   for (const JobOutput::Entry& e : output.entries)
-    if (!e.diagnostic && (e.text.rfind("OUT:\t", 0) == 0 || e.text.rfind(skippedHead, 0) == 0)) return true;
+    if (!e.messageBox && !e.reason && (e.text.rfind("OUT:\t", 0) == 0 || e.text.rfind(skippedHead, 0) == 0))
+      return true;
   return false;
 }
 
@@ -72,16 +109,16 @@ std::optional<std::string> OutputOf(const CommandLine& commandLine, const FoundI
 }
 
 // The songinfo.dat given with --songinfo must be readable: a mistyped name
-// would otherwise convert every file with empty defaults.
+// would otherwise convert every file with empty defaults. Gives why not.
 std::optional<std::string> UnreadableReason(const std::string& path) {
   std::uint8_t* block = nullptr;
   std::size_t length = 0;
-  std::string reason;
-  if (ReadWholeFile(DefaultFileSystem(), path, &block, &length, &reason) == ReadResult::kOk) {
+  InputStatus status;
+  if (ReadWholeFile(DefaultFileSystem(), path, &block, &length, &status) == ReadResult::kOk) {
     std::free(block);
     return std::nullopt;
   }
-  return reason;
+  return ReadFailureText(status);
 }
 
 }  // namespace
@@ -90,6 +127,8 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   ProgramDirectory = ReadProgramDirectory();
   const ProgramPlaces places = PlacesFor(ProgramDirectory);
   if (commandLine.songInfoPath) {
+    // A file named on the command line that cannot be read stops the run
+    // before anything is converted.
     if (const auto reason = UnreadableReason(*commandLine.songInfoPath)) {
       err << "smf2velm: --songinfo: cannot read " << *commandLine.songInfoPath << ": " << *reason
           << "\nsmf2velm: Run with --help for more information.\n";
@@ -102,19 +141,17 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
       if (LoadSongInfoDefaults(DefaultSongInfo, path)) break;
   }
   if (commandLine.outputDir && !CreateFolders(*commandLine.outputDir, 0777)) {
-    err << "smf2velm: --output-dir: cannot create " << *commandLine.outputDir << ": " << SystemErrorText(errno)
+    err << "smf2velm: --output-dir: cannot create " << *commandLine.outputDir << ": " << ErrorText(errno)
         << "\nsmf2velm: Run with --help for more information.\n";
     return kExitUsage;
   }
-  std::string logPath;
-  if (commandLine.logPath) {
-    logPath = *commandLine.logPath;
-  } else {
-    // A log folder that cannot be made leaves the log unwritten, as any log
-    // that cannot be opened.
-    (void)CreateFolders(places.logFolder, 0700);
-    logPath = places.logFile;
-  }
+  // The installation's log folder is made when missing; one that cannot be
+  // made leaves the log unwritten, which is said once.
+  if (!commandLine.logPath) (void)CreateFolders(places.logFolder, 0700);
+  RunLog log(commandLine.logPath.value_or(places.logFile), commandLine.logPath.has_value(), err);
+  // A log named on the command line that cannot take lines stops the run
+  // before anything is converted.
+  if (!log.Probe() && commandLine.logPath) return kExitUsage;
 
   const std::vector<FoundInput> found = FindInputs(commandLine.paths, commandLine.recursive);
   std::vector<std::string> inputs;
@@ -132,9 +169,18 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   std::size_t workerCount = WorkerCount(commandLine.jobs);
   if (workerCount > groups.size()) workerCount = groups.empty() ? 1 : groups.size();
   // Every converter (and with it the voice libraries) is made here, before
-  // any worker starts.
+  // any worker starts. Without memory for all, fewer workers run.
+  OutputClaims claims;
   std::vector<std::unique_ptr<Worker>> workers;
-  for (std::size_t w = 0; w < workerCount; ++w) workers.push_back(std::make_unique<Worker>(choices, commandLine));
+  try {
+    for (std::size_t w = 0; w < workerCount; ++w)
+      workers.push_back(std::make_unique<Worker>(choices, claims, commandLine));
+  } catch (const std::bad_alloc&) {
+    if (workers.empty()) {
+      err << "smf2velm: " << ErrorText(ENOMEM) << '\n';
+      return 1;
+    }
+  }
 
   progress = progress && inputs.size() > 10;
   auto showProgress = [&](std::size_t done) {
@@ -145,8 +191,9 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   if (progress) showProgress(0);
 
   bool allWritten = true;
-  RunBatch(
-      groups, workerCount,
+  bool outputFailed = false;
+  const BatchResult batch = RunBatch(
+      groups, workers.size(),
       [&](std::size_t w, std::size_t input, JobOutput& output) {
         workers[w]->recorder.Begin(output, inputs[input]);
         // -d with -r: the input's subfolders below DIR. One that cannot be
@@ -155,20 +202,41 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
         workers[w]->job.ConvertFile(inputs[input], outputs[input]);
       },
       [&](std::size_t input, const JobOutput& output) {
-        if (progress) err << "\r\033[K";
-        // Log lines end in LF on the console; the log file keeps CR LF.
-        for (const JobOutput::Entry& e : output.entries) {
-          if (e.diagnostic)
-            err << "smf2velm: " << e.text << '\n';
-          else if (!commandLine.quiet)
-            out << e.text << '\n';
+        if (!output.ran) {
+          allWritten = false;
+          return;
         }
-        out.flush();
-        AppendToLog(logPath, output);
+        if (progress) err << "\r\033[K";
+        if (!outputFailed) {
+          errno = 0;
+          // Log lines end in LF on the console; the log file keeps CR LF.
+          for (const JobOutput::Entry& e : output.entries) {
+            if (e.reason || e.messageBox)
+              err << "smf2velm: " << e.text << '\n';
+            else if (!commandLine.quiet)
+              out << e.text << '\n';
+          }
+          // A closed pipe (SIGPIPE is ignored), a full disk, /dev/full: the
+          // batch stops as if interrupted, and the log still gets every job
+          // that ran.
+          if (!out.flush()) {
+            const int error = errno != 0 ? errno : EIO;
+            outputFailed = true;
+            RequestStop(kStopOutputFailed);
+            err << "smf2velm: " << FillText(LoadResourceString(kIdsOutputFailed), {ErrorText(error)}) << '\n';
+          }
+        }
+        log.Append(output);
         if (!HasOutLine(output)) allWritten = false;
         if (progress) showProgress(input + 1);
       });
-  return allWritten ? 0 : 1;
+  if (batch.workers < workers.size())
+    err << "smf2velm: "
+        << FillText(LoadResourceString(kIdsFewerWorkers),
+                    {std::to_string(batch.workers), std::to_string(workers.size()), batch.startFailure})
+        << '\n';
+  if (const int stop = StopRequested(); stop != 0) return StopExitStatus(stop);
+  return allWritten && !log.Failed() ? 0 : 1;
 }
 
 }  // namespace orvanex

@@ -10,9 +10,11 @@
 #include "cli/CommandLine.h"
 #include "cli/ConvertCommand.h"
 #include "cli/InspectPrinter.h"
-#include "cli/VelmInspector.h"
+#include "cli/RenderLauncher.h"
+#include "velm/VelmDecoder.h"
 #include "job/FileSystem.h"
 #include "job/InputFile.h"
+#include "job/ProgramDirectory.h"
 
 namespace orvanex {
 
@@ -26,14 +28,15 @@ struct FreeBlock {
 int InspectOne(const std::string& path, bool json) {
   std::uint8_t* block = nullptr;
   std::size_t length = 0;
-  std::string reason;
-  if (ReadWholeFile(DefaultFileSystem(), path, &block, &length, &reason) != ReadResult::kOk) {
+  InputStatus status;
+  if (ReadWholeFile(DefaultFileSystem(), path, &block, &length, &status) != ReadResult::kOk) {
+    const std::string reason = ReadFailureText(status);
     std::cerr << "smf2velm: cannot read " << path << ": " << reason << '\n';
     if (json) std::cout << nlohmann::ordered_json{{"file", path}, {"error", reason}}.dump() << '\n';
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
-  const VelmReport report = InspectVelm(data.get(), length);
+  const VelmReport report = DecodeVelm(data.get(), length);
   // JSON Lines: one document per file, each on one line.
   if (json)
     std::cout << InspectJson(report, path).dump() << '\n';
@@ -62,6 +65,10 @@ int RunSmf2Velm(int argc, const char* const* argv) {
     case Command::kConvert: return RunConvert(commandLine, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
     case Command::kInspect: return RunInspect(commandLine);
     case Command::kCheck: return RunCheck(commandLine.files, commandLine.json, std::cout, std::cerr);
+    case Command::kRender: {
+      std::cout.flush();
+      return RunRenderProgram(ReadProgramDirectory(), commandLine.renderArguments, std::cerr);
+    }
   }
   return 1;
 }

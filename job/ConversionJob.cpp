@@ -1,19 +1,19 @@
 #include "job/ConversionJob.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
 #include <string>
 
+#include "base/ErrorCodes.h"
+
 #include "job/ConversionLog.h"
 #include "job/InputFile.h"
-#include "job/OutputFile.h"
 #include "job/OutputPath.h"
 #include "job/ProgramDirectory.h"
 #include "job/ResourceStrings.h"
-#include "job/SystemError.h"
-#include "base/ErrorCodes.h"
+#include "job/SaveStream.h"
+#include "job/StopRequest.h"
 
 namespace orvanex {
 
@@ -43,16 +43,19 @@ std::string ResultText(int result) {
   return "the converter gave result " + std::to_string(result);
 }
 
-// Why a save failed: an output that is a folder or a FIFO is refused before
-// any call fails, so it is named by what it is; otherwise the system's word.
-std::string SaveFailureText(FileSystem& fs, const std::string& path, int error) {
-  struct stat info {};
-  if (fs.Stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-    return S_ISDIR(info.st_mode) ? SystemErrorText(EISDIR) : "not a regular file";
-  return error != 0 ? SystemErrorText(error) : "the file could not be saved";
-}
-
 }  // namespace
+
+// The job's log with its reason sink.
+class ConversionJob::Log : public ConversionLog {
+ public:
+  Log(LogPane& pane, LineSink& logFile, ReasonSink* reasons) : ConversionLog(pane, logFile), reasons_(reasons) {}
+  void Explain(std::string_view subject, std::string_view reason) {
+    if (reasons_ != nullptr) reasons_->Explain(subject, reason);
+  }
+
+ private:
+  ReasonSink* reasons_;
+};
 
 ConversionJob::ConversionJob(ConverterContract& converter, QbCheckFactory makeQbCheck, LogPane& pane,
                              MessageBox& messageBox, LineSink* logFile, FileSystem& fs)
@@ -66,98 +69,139 @@ ConversionJob::ConversionJob(ConverterContract& converter, QbCheckFactory makeQb
 
 ConversionJob::~ConversionJob() = default;
 
-void ConversionJob::ConvertFile(const std::string& inputPath) { ConvertFile(inputPath, MakeOutputPath(inputPath)); }
+void ConversionJob::ConvertFile(const std::string& inputPath) {
+  // The output path is a pure function of the input's: made here, it is the
+  // same as made after the conversion.
+  std::optional<std::string> outputPath;
+  try {
+    outputPath = MakeOutputPath(inputPath);
+  } catch (...) {
+  }
+  ConvertFile(inputPath, outputPath);
+}
 
 void ConversionJob::ConvertFile(const std::string& inputPath, const std::optional<std::string>& outputPath) {
-  ConversionLog log(pane_, logFile_);
-  // A reason follows the log line it explains and names the file it is
-  // about: "songs/a.mid: No such file or directory".
-  auto explain = [&](const std::string& path, const std::string& reason) {
-    if (!reason.empty()) pane_.ShowReason(path + ": " + reason);
-  };
-  log.Open();
-  // Steps that end the job early fall through to the closing empty line.
-  [&] {
-    std::uint8_t* data = nullptr;
-    std::size_t length = 0;
-    std::string reason;
-    switch (ReadWholeFile(fs_, inputPath, &data, &length, &reason)) {
-      case ReadResult::kOk: break;
-      case ReadResult::kCannotRead:
-        log.AppendLogLine(Message(kIdsCouldNotRead, inputPath));
-        explain(inputPath, reason);
-        return;
-      case ReadResult::kNoMemory: explain(inputPath, reason); return;
-    }
-    converter_.SetSourceName(inputPath);
-    ByteBuffer input;
-    input.Attach(data, static_cast<std::int32_t>(length));  // the zero byte after it is not input
-    ByteBuffer output;
-    int result = 0;
-    std::string thrown;
+  Log log(pane_, logFile_, reasons_);
+  try {
+    log.Open();
+    Run(inputPath, outputPath, log);
+  } catch (...) {
+    // Out of memory outside the converter (which throws its own codes): the
+    // job fails as a conversion does. The save, if one was open, has
+    // removed its temporary on the way out.
     try {
-      result = converter_.ConvertSmf(input, output);
-    } catch (int code) {
-      thrown = ThrownCodeText(code);
-    } catch (const std::bad_alloc&) {
-      thrown = ThrownCodeText(kErrNoMemory);
-    } catch (const std::exception& e) {
-      thrown = e.what();
-    } catch (...) {
-      thrown = "an unexpected failure";
-    }
-    if (!thrown.empty()) {
       log.AppendLogLine(Message(kIdsFailedToConvert, inputPath));
-      const std::string known = converter_.FailureReason();
-      explain(inputPath, known.empty() ? thrown : known);
-      return;
+    } catch (...) {
     }
-    if (result != 0) {
-      log.AppendLogLine(Message(kIdsCanceledToConvert, inputPath));
-      // 1 is the user's own cancel: nothing to explain.
-      const std::string known = converter_.FailureReason();
-      if (result != 1) explain(inputPath, known.empty() ? ResultText(result) : known);
-      return;
-    }
-    log.AppendLogLine("IN:\t" + inputPath + "\tSMF size = " + std::to_string(length) + "[byte]");
-
-    if (!outputPath) {
-      messageBox_.ShowMessage(LoadResourceString(kIdsAppTitle), "Too long file path");
-      return;
-    }
-
-    std::uint32_t qbSize = 0;
-    if (Block area{static_cast<std::uint8_t*>(std::malloc(kQbAreaSize))}) {
-      std::unique_ptr<QbCheckContract> check = makeQbCheck_ ? makeQbCheck_() : nullptr;
-      const int verdict = check == nullptr ? 0
-                                           : check->Convert(output.Data(), static_cast<std::uint32_t>(output.Size()),
-                                                            area.get(), kQbAreaSize, &qbSize);
-      area.reset();
-      if (verdict < 0) {
-        log.AppendLogLine(LoadResourceString(kIdsQbNotConverted));
-        return;
-      }
-      if (verdict > 0) log.AppendLogLine(LoadResourceString(kIdsQbWarning));
-    }
-
-    struct stat existing {};
-    if (noClobber_ && fs_.Lstat(outputPath->c_str(), &existing) == 0) {
-      log.AppendLogLine(Message(kIdsSkippedExists, *outputPath));
-      return;
-    }
-    errno = 0;
-    const bool written = SaveFile(fs_, *outputPath, output.Data(), static_cast<std::size_t>(output.Size()));
-    const int saveError = errno;
-    if (written) {
-      log.AppendLogLine("OUT:\t" + *outputPath + "\tVELM size = " + std::to_string(output.Size()) +
-                        "[byte]\tQB1 size = " + std::to_string(qbSize) + "[byte]");
-    } else {
-      log.AppendLogLine(Message(kIdsCouldNotSave, *outputPath));
-      explain(*outputPath, SaveFailureText(fs_, *outputPath, saveError));
-    }
-  }();
-  log.AppendLogLine("");
+  }
+  try {
+    log.AppendLogLine("");
+  } catch (...) {
+  }
   log.Close();
+}
+
+void ConversionJob::Run(const std::string& inputPath, const std::optional<std::string>& outputPath, Log& log) {
+  std::uint8_t* data = nullptr;
+  std::size_t length = 0;
+  InputStatus input;
+  switch (ReadWholeFile(fs_, inputPath, &data, &length, &input)) {
+    case ReadResult::kOk: break;
+    case ReadResult::kCannotRead:
+      log.AppendLogLine(Message(kIdsCouldNotRead, inputPath));
+      log.Explain(inputPath, ReadFailureText(input));
+      return;
+    case ReadResult::kNoMemory: return;
+  }
+  converter_.SetSourceName(inputPath);
+  ByteBuffer source;
+  source.Attach(data, static_cast<std::int32_t>(length));  // the zero byte after it is not input
+  ByteBuffer output;
+  int result = 0;
+  std::string thrown;
+  try {
+    result = converter_.ConvertSmf(source, output);
+  } catch (int code) {
+    thrown = ThrownCodeText(code);
+  } catch (const std::bad_alloc&) {
+    thrown = ThrownCodeText(kErrNoMemory);
+  } catch (const std::exception& e) {
+    thrown = e.what();
+  } catch (...) {
+    thrown = "an unexpected failure";
+  }
+  if (!thrown.empty()) {
+    log.AppendLogLine(Message(kIdsFailedToConvert, inputPath));
+    const std::string known = converter_.FailureReason();
+    log.Explain(inputPath, known.empty() ? thrown : known);
+    return;
+  }
+  if (result != 0) {
+    log.AppendLogLine(Message(kIdsCanceledToConvert, inputPath));
+    // 1 is the user's own cancel: nothing to explain.
+    const std::string known = converter_.FailureReason();
+    if (result != 1) log.Explain(inputPath, known.empty() ? ResultText(result) : known);
+    return;
+  }
+  log.AppendLogLine("IN:\t" + inputPath + "\tSMF size = " + std::to_string(length) + "[byte]");
+
+  if (!outputPath) {
+    messageBox_.ShowMessage(LoadResourceString(kIdsAppTitle), "Too long file path");
+    return;
+  }
+
+  std::uint32_t qbSize = 0;
+  if (Block area{static_cast<std::uint8_t*>(std::malloc(kQbAreaSize))}) {
+    std::unique_ptr<QbCheckContract> check = makeQbCheck_ ? makeQbCheck_() : nullptr;
+    const int verdict = check == nullptr ? 0
+                                         : check->Convert(output.Data(), static_cast<std::uint32_t>(output.Size()),
+                                                          area.get(), kQbAreaSize, &qbSize);
+    area.reset();
+    if (verdict < 0) {
+      log.AppendLogLine(LoadResourceString(kIdsQbNotConverted));
+      return;
+    }
+    if (verdict > 0) log.AppendLogLine(LoadResourceString(kIdsQbWarning));
+  }
+
+  // Made before the save, so that nothing is left to allocate between a
+  // committed file and its line.
+  const std::string outLine = "OUT:\t" + *outputPath + "\tVELM size = " + std::to_string(output.Size()) +
+                              "[byte]\tQB1 size = " + std::to_string(qbSize) + "[byte]";
+  // No-clobber: any file or link by that name is left alone. (Checked just
+  // before the save, not inside it: a file made between the two is
+  // replaced.)
+  struct stat existing {};
+  if (noClobber_ && fs_.Lstat(outputPath->c_str(), &existing) == 0) {
+    log.AppendLogLine(Message(kIdsSkippedExists, *outputPath));
+    return;
+  }
+  if (Save(*outputPath, output, input.file, log)) log.AppendLogLine(outLine);
+}
+
+// The save step: false when the job has logged "ERROR: Could not save" and
+// its reason. A stop request before the commit undoes the save.
+bool ConversionJob::Save(const std::string& outputPath, const ByteBuffer& output, const FileId& input, Log& log) {
+  std::string reason;
+  SaveStream save(fs_);
+  save.Refuse(input);  // the input is never opened for writing
+  bool saved = StopRequested() == 0 && save.Open(outputPath, &reason);
+  if (saved && claims_ != nullptr && !claims_->Claim(save.Target(), save.Replaces())) {
+    save.Abandon();
+    reason = LoadResourceString(kIdsSameOutput);
+    saved = false;
+  }
+  saved = saved && save.Write(output.Data(), static_cast<std::size_t>(output.Size()), &reason);
+  if (saved && StopRequested() != 0) {
+    save.Abandon();
+    saved = false;
+  }
+  saved = saved && save.Commit(&reason);
+  if (saved) return true;
+  if (StopRequested() != 0 && reason.empty()) reason = LoadResourceString(kIdsInterrupted);
+  log.AppendLogLine(Message(kIdsCouldNotSave, outputPath));
+  log.Explain(outputPath, reason);
+  return false;
 }
 
 }  // namespace orvanex

@@ -15,10 +15,6 @@ class LogPane {
  public:
   virtual ~LogPane() = default;
   virtual void AppendLine(std::string_view text) = 0;
-  // Why the failure just logged happened, in one line ("No such file or
-  // directory", "track 3 at byte 1234 runs past the end of the file"). A
-  // console shows it on standard error; the desktop pane keeps to the log.
-  virtual void ShowReason(std::string_view text) { (void)text; }
 };
 
 }  // namespace orvanex

@@ -38,7 +38,7 @@ TEST_P(BatchRunnerTest, WritesInInputOrderAndRunsEachGroupInOrderOnOneWorker) {
       [&](std::size_t input, const JobOutput& output) {
         ASSERT_EQ(output.entries.size(), 2u);
         EXPECT_EQ(output.entries[0].text, "line of " + std::to_string(input));
-        EXPECT_TRUE(output.entries[1].diagnostic);
+        EXPECT_TRUE(output.entries[1].messageBox);
         written.push_back(input);
       });
   EXPECT_EQ(written, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));

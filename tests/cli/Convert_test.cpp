@@ -211,8 +211,8 @@ TEST_F(ConvertTest, EveryFailureSaysWhyOnStandardError) {
       {"bad/truncated.mid", "Failed to convert bad/truncated.mid", "bad/truncated.mid: the MIDI data are malformed"},
       {"bad/riff.mid", "Failed to convert bad/riff.mid", "bad/riff.mid: the MIDI data are malformed"},
       {"bad/missing.mid", "ERROR: Could not read bad/missing.mid", "bad/missing.mid: No such file or directory"},
-      {"bad/fifo.mid", "ERROR: Could not read bad/fifo.mid", "bad/fifo.mid: not a regular file"},
-      {"bad/scale.mid", "ERROR: Could not save bad/scale.vlm", "bad/scale.vlm: Is a directory"},
+      {"bad/fifo.mid", "ERROR: Could not read bad/fifo.mid", "bad/fifo.mid: Not a regular file"},
+      {"bad/scale.mid", "ERROR: Could not save bad/scale.vlm", "bad/scale.vlm: Not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -236,13 +236,22 @@ TEST_F(ConvertTest, OutputFolderRecreatesTheSubfoldersWithRecursive) {
   EXPECT_FALSE(test::Exists(dir / "songs/scale.vlm"));  // nothing beside the inputs
   EXPECT_NE(r.out.find("OUT:\tout/velm/more/deep/scale.vlm\tVELM size = 295[byte]"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("IN:\tsongs/more/deep/scale.mid\t"), std::string::npos);
-  // Without -r, a file given itself or a folder's own file lands in DIR by name.
+  // Without -r, a file given itself or a folder's own file lands in DIR by
+  // name; a folder's subfolders are not walked.
   const auto flat = Run({"convert", "-d", "flat", "--log", "log", "--songinfo", SongInfo(), "songs/more/deep/scale.mid",
-                         "songs"});
+                         "songs/more"});
   ASSERT_EQ(flat.status, 0) << flat.err;
-  EXPECT_EQ(Lines(flat.out)[1], "OUT:\tflat/scale.vlm\tVELM size = 295[byte]\tQB1 size = 144[byte]");
-  EXPECT_TRUE(test::Exists(dir / "flat/evening_song.vlm"));
+  EXPECT_EQ(Lines(flat.out), (std::vector<std::string>{"IN:\tsongs/more/deep/scale.mid\tSMF size = 171[byte]",
+                                                       "OUT:\tflat/scale.vlm\tVELM size = 295[byte]\tQB1 size = 144[byte]",
+                                                       ""}));
   EXPECT_FALSE(test::Exists(dir / "flat/more"));
+  // Two inputs of one name meet in DIR: the later one is refused, the
+  // earlier one's output kept.
+  const auto meet = Run({"convert", "-d", "meet", "--log", "log", "--songinfo", SongInfo(), "songs/scale.mid",
+                         "songs/more/deep/scale.mid"});
+  EXPECT_EQ(meet.status, 1);
+  EXPECT_EQ(Lines(meet.out)[1], "OUT:\tmeet/scale.vlm\tVELM size = 295[byte]\tQB1 size = 144[byte]");
+  EXPECT_EQ(meet.err, "smf2velm: meet/scale.vlm: The same file as the output of an earlier input\n");
 }
 
 TEST_F(ConvertTest, OutputFolderThatCannotBeMadeIsAUsageError) {

@@ -98,12 +98,14 @@ class ConversionJobTest : public ::testing::Test {
     ConversionJob job(
         converter_, [&] { return std::make_unique<FakeQbCheck>(&qb_, verdict, qbSize); }, pane_, box_,
         &logFile_, system_);
+    job.SetReasonSink(&pane_);
     job.ConvertFile(path);
   }
   // The same with the output path and no-clobber chosen.
   void RunTo(const std::string& path, const std::optional<std::string>& output, bool noClobber) {
     ConversionJob job(
         converter_, [&] { return std::make_unique<FakeQbCheck>(&qb_, 0, 42); }, pane_, box_, &logFile_, system_);
+    job.SetReasonSink(&pane_);
     job.SetNoClobber(noClobber);
     job.ConvertFile(path, output);
   }
@@ -334,7 +336,7 @@ const ReasonCase kReasonCases[] = {
     {"folder", [](const TempDir& d, FakeConverter&, FaultyFileSystem&) { std::filesystem::create_directory(d / "f.mid"); },
      "f.mid", "ERROR: Could not read ", "f.mid", "Is a directory"},
     {"fifo", [](const TempDir& d, FakeConverter&, FaultyFileSystem&) { ::mkfifo((d / "p.mid").c_str(), 0666); },
-     "p.mid", "ERROR: Could not read ", "p.mid", "not a regular file"},
+     "p.mid", "ERROR: Could not read ", "p.mid", "Not a regular file"},
     {"malformed", [](const TempDir& d, FakeConverter& c, FaultyFileSystem&) {
        WriteBytes(d / "s.mid", "text");
        c.answer = FakeConverter::Answer::kThrowInt;
@@ -369,7 +371,7 @@ const ReasonCase kReasonCases[] = {
     {"output_is_folder", [](const TempDir& d, FakeConverter&, FaultyFileSystem&) {
        WriteBytes(d / "s.mid", "MThd");
        std::filesystem::create_directory(d / "s.vlm");
-     }, "s.mid", "ERROR: Could not save ", "s.vlm", "Is a directory"},
+     }, "s.mid", "ERROR: Could not save ", "s.vlm", "Not a regular file"},
 };
 
 void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.name; }
