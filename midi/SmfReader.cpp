@@ -90,6 +90,9 @@ class Reader {
  private:
   // "MThd" (4), length (4, not consulted), format (2), tracks (2), division (2)
   std::uint16_t ReadHeader(const std::uint8_t* data, std::size_t size) {
+    // "RIFF", size (4), "RMID": a Standard MIDI File wrapped in a RIFF form.
+    if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "RMID", 4) == 0)
+      Fail(data, "RIFF MIDI files (RMID) are not supported");
     if (size < kHeaderSize) Fail(data, "the file holds " + Number(size) + " bytes, less than the 14-byte header");
     if (std::memcmp(data, "MThd", 4) != 0) Fail(data, "the file does not begin with \"MThd\"");
     const std::uint16_t format = ReadBigEndian16(data + 8);

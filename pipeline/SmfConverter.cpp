@@ -27,7 +27,13 @@ const VoiceEntry& SmfConverter::FindVoice(int bank, int program) const {
   return ::orvanex::FindVoice(*voiceLibraries_[0], *voiceLibraries_[1], bank, program);
 }
 
+std::string SmfConverter::FailureReason() const {
+  if (readProblem_.text.empty()) return {};
+  return "at byte " + std::to_string(readProblem_.offset) + ": " + readProblem_.text;
+}
+
 int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {
+  readProblem_ = {};  // no file read yet: the last one's problem is not this one's
   if (voiceLibraries_[0] == nullptr || voiceLibraries_[1] == nullptr) return kNotReady;
 
   EventList events;

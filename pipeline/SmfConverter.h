@@ -60,6 +60,9 @@ class SmfConverter : public ConverterContract {
   // Where and why the last ReadSmf refused its file; empty text when it did
   // not (or no file was read yet).
   [[nodiscard]] const SmfProblem& ReadProblem() const { return readProblem_; }
+  // The reader's problem for the job's reason: "at byte 120: track chunk 1
+  // of 2 claims 400 bytes; 80 follow"; empty when there is none.
+  [[nodiscard]] std::string FailureReason() const override;
 
   // The voice for a bank and program: the first library for bank 0, the
   // second for every other bank. Both libraries must be set.

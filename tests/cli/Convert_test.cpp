@@ -199,7 +199,7 @@ TEST_F(ConvertTest, EveryFailureSaysWhyOnStandardError) {
   };
   CopyExamples("songs");
   std::string truncated = ReadFile(dir / "songs/scale.mid");
-  truncated.resize(truncated.size() - 20);
+  truncated.resize(truncated.size() - 20);  // one track: its length at byte 18 claims 149 bytes
   test::WriteFile(dir / "bad/truncated.mid", truncated);
   test::WriteFile(dir / "bad/text.mid", "this is not a MIDI file\n");
   test::WriteFile(dir / "bad/riff.mid", std::string("RIFF\x10\0\0\0RMIDdata", 16));
@@ -207,9 +207,9 @@ TEST_F(ConvertTest, EveryFailureSaysWhyOnStandardError) {
   std::filesystem::create_directories(dir / "bad/scale.vlm");  // the output's name is taken by a folder
   std::filesystem::copy_file(dir / "songs/scale.mid", dir / "bad/scale.mid");
   const Case cases[] = {
-      {"bad/text.mid", "Failed to convert bad/text.mid", "bad/text.mid: the MIDI data are malformed"},
-      {"bad/truncated.mid", "Failed to convert bad/truncated.mid", "bad/truncated.mid: the MIDI data are malformed"},
-      {"bad/riff.mid", "Failed to convert bad/riff.mid", "bad/riff.mid: the MIDI data are malformed"},
+      {"bad/text.mid", "Failed to convert bad/text.mid", "bad/text.mid: at byte 0: the file does not begin with \"MThd\""},
+      {"bad/truncated.mid", "Failed to convert bad/truncated.mid", "bad/truncated.mid: at byte 18: track chunk 1 of 1 claims 149 bytes; 129 follow"},
+      {"bad/riff.mid", "Failed to convert bad/riff.mid", "bad/riff.mid: at byte 0: RIFF MIDI files (RMID) are not supported"},
       {"bad/missing.mid", "ERROR: Could not read bad/missing.mid", "bad/missing.mid: No such file or directory"},
       {"bad/fifo.mid", "ERROR: Could not read bad/fifo.mid", "bad/fifo.mid: Not a regular file"},
       {"bad/scale.mid", "ERROR: Could not save bad/scale.vlm", "bad/scale.vlm: Not a regular file"},

@@ -165,6 +165,13 @@ TEST(SmfReader, MalformedFilesFailWithZero) {
          b[3] = 'h';
          return b;
        }(), 0, "does not begin with \"MThd\""},
+      // "RIFF", its size, "RMID", then a "data" chunk holding the SMF.
+      {"RIFF MIDI", [] {
+         const Bytes smf = SmfBuilder(0, 480).Build();
+         Bytes b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a', 0, 0, 0, 0};
+         b.insert(b.end(), smf.begin(), smf.end());
+         return b;
+       }(), 0, "RIFF MIDI files (RMID) are not supported"},
       {"format 2", SmfBuilder(2, 480).Build(), 8, "format 2 is not read"},
       {"format 0xFFFF", SmfBuilder(0xFFFF, 480).Build(), 8, "format 65535"},
       // Checked right after the header, so even a file without tracks fails.

@@ -189,10 +189,13 @@ TEST(RunConversion, ReadFailureMidMergeDeletesTheEventsReadSoFar) {
   // Track 2's data starts at 14 + 8 + 16 + 8 = 46: delta 46, status 47, key 48.
   EXPECT_EQ(converter.ReadProblem().offset, 48u);
   EXPECT_EQ(converter.ReadProblem().text, "a note message has key 128, above 127");
+  // What the job gives as the reason of its "Failed to convert" line.
+  EXPECT_EQ(converter.FailureReason(), "at byte 48: a note message has key 128, above 127");
   // The next conversion starts without it.
   ByteBuffer output;
   EXPECT_EQ(RunOn(converter, SampleSong(), output), 0);
   EXPECT_EQ(converter.ReadProblem().text, "");
+  EXPECT_EQ(converter.FailureReason(), "");
 }
 
 TEST(RunConversion, BuildFailurePassesThroughAndDeletesTheEvents) {
