@@ -9,6 +9,7 @@
 #include "cli/CheckCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/ConvertCommand.h"
+#include "cli/ExportCommand.h"
 #include "cli/InspectPrinter.h"
 #include "cli/VelmInspector.h"
 #include "job/FileSystem.h"
@@ -47,6 +48,12 @@ int RunSmf2Velm(int argc, const char* const* argv) {
     case Command::kConvert: return RunConvert(commandLine, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
     case Command::kInspect: return RunInspect(commandLine);
     case Command::kCheck: return RunCheck(commandLine.file, std::cout, std::cerr);
+    case Command::kExport:
+      return RunExport(commandLine.file, commandLine.output,
+                       commandLine.noteSet == "kept"       ? NoteSet::kKept
+                       : commandLine.noteSet == "left-out" ? NoteSet::kLeftOut
+                                                           : NoteSet::kAll,
+                       std::cout, std::cerr);
   }
   return 1;
 }
