@@ -6,7 +6,7 @@
 #include <memory>
 #include <ostream>
 
-#include "cli/VelmInspector.h"
+#include "velm/VelmDecoder.h"
 #include "job/FileSystem.h"
 #include "job/InputFile.h"
 #include "job/OutputFile.h"
@@ -32,7 +32,7 @@ int RunExport(const std::string& in, const std::string& out, NoteSet notes, std:
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
-  const VelmReport report = InspectVelm(data.get(), length);
+  const VelmReport report = DecodeVelm(data.get(), length);
   for (const VelmProblem& problem : report.problems)
     err << "smf2velm: " << in << ": at offset " << problem.offset << ": " << problem.text << '\n';
   const VelmScore score = ReadVelmScore(report);

@@ -16,13 +16,11 @@
 
 #include "FuzzSupport.h"
 #include "QbHarness.h"
-#include "midi/DefaultVoiceConverter.h"
+#include "base/ByteBuffer.h"
+#include "pipeline/DefaultVoiceConverter.h"
 #include "songinfo/SongInfoDefaults.h"
-#include "velm/ByteBuffer.h"
 #include "velm/FileVerifier.h"
-#if ORVANEX_HAS_INSPECT
-#include "cli/VelmInspector.h"
-#endif
+#include "velm/VelmDecoder.h"
 
 namespace {
 
@@ -109,13 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
            "the QB-1 check fails a generated file");
     return 0;
   }
-#if ORVANEX_HAS_INSPECT
-  const orvanex::VelmReport report = orvanex::InspectVelm(file, fileSize);
+  const orvanex::VelmReport report = orvanex::DecodeVelm(file, fileSize);
   for (const orvanex::VelmProblem& problem : report.problems)
     std::fprintf(stderr, "inspector: at %llu: %s\n", static_cast<unsigned long long>(problem.offset),
                  problem.text.c_str());
   Expect(report.Sound(), "the inspector finds a built file damaged");
-#endif
   const orvanex::fuzz::QbOutcome qb = orvanex::fuzz::CheckQb(file, fileSize);
   Expect(qb.result >= 0, "the QB-1 check fails a generated file");
   return 0;

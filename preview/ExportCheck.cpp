@@ -1,7 +1,7 @@
 #include "preview/ExportCheck.h"
 
-#include "cli/VelmInspector.h"
-#include "midi/DefaultVoiceConverter.h"
+#include "velm/VelmDecoder.h"
+#include "pipeline/DefaultVoiceConverter.h"
 
 namespace orvanex {
 
@@ -30,7 +30,7 @@ std::optional<std::vector<NoteKey>> ReconvertedNotes(const std::vector<std::uint
   } catch (int) {
     return std::nullopt;
   }
-  const VelmReport report = InspectVelm(output.Data(), static_cast<std::size_t>(output.Size()));
+  const VelmReport report = DecodeVelm(output.Data(), static_cast<std::size_t>(output.Size()));
   std::vector<NoteKey> notes;
   if (report.tracks.empty()) return notes;
   const int unit = report.tracks[0].unitMs != 0 ? report.tracks[0].unitMs : 4;

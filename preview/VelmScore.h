@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/VelmReport.h"
+#include "velm/VelmReport.h"
 
 namespace orvanex {
 

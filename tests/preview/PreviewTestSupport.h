@@ -13,9 +13,9 @@
 #include <tuple>
 #include <vector>
 
-#include "cli/VelmInspector.h"
-#include "midi/DefaultVoiceConverter.h"
-#include "velm/ByteBuffer.h"
+#include "velm/VelmDecoder.h"
+#include "pipeline/DefaultVoiceConverter.h"
+#include "base/ByteBuffer.h"
 
 namespace orvanex::test {
 
@@ -70,7 +70,7 @@ inline std::vector<DecodedNote> NotesOf(const VelmReport& report) {
   return notes;
 }
 
-inline std::vector<DecodedNote> NotesOf(const ByteVector& velm) { return NotesOf(InspectVelm(velm.data(), velm.size())); }
+inline std::vector<DecodedNote> NotesOf(const ByteVector& velm) { return NotesOf(DecodeVelm(velm.data(), velm.size())); }
 
 inline ByteVector ReadBinary(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "PreviewTestSupport.h"
+#include "tests/preview/PreviewTestSupport.h"
 #include "preview/SmfExport.h"
-#include "support/SmfBuilder.h"
+#include "tests/support/SmfBuilder.h"
 
 namespace orvanex {
 namespace {
@@ -171,7 +171,7 @@ Outcome RoundTrip(const Song& song) {
   const auto velm = test::ConvertSmfBytes(song.smf, song.mask);
   if (!velm) return outcome;
   outcome.converted = true;
-  const VelmReport report = InspectVelm(velm->data(), velm->size());
+  const VelmReport report = DecodeVelm(velm->data(), velm->size());
   const SmfExport exported = ExportSmf(ReadVelmScore(report));
   const auto again = test::ConvertSmfBytes(exported.bytes);
   std::vector<DecodedNote> before = test::NotesOf(report);
