@@ -23,7 +23,7 @@ struct FreeBlock {
 
 }  // namespace
 
-int RunExport(const std::string& in, const std::string& out, NoteSet notes, std::ostream& stdOut,
+int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, std::ostream& stdOut,
               std::ostream& err) {
   std::uint8_t* block = nullptr;
   std::size_t length = 0;
@@ -40,12 +40,15 @@ int RunExport(const std::string& in, const std::string& out, NoteSet notes, std:
     err << "smf2velm: " << in << ": no sequence data could be read; nothing written\n";
     return 1;
   }
-  if (notes != NoteSet::kAll) {
-    err << "smf2velm: --qb1 " << (notes == NoteSet::kKept ? "kept" : "left-out")
-        << " needs the QB-1 note report, which this build lacks\n";
-    return 1;
+  std::optional<std::vector<bool>> selected;
+  if (notes != QbNoteSet::kAll) {
+    selected = QbNoteSelection(data.get(), length, notes);
+    if (!selected) {
+      err << "smf2velm: " << in << ": the QB-1 conversion cannot read the file, so no note has a QB-1 outcome\n";
+      return 1;
+    }
   }
-  const SmfExport exported = ExportSmf(score);
+  const SmfExport exported = ExportSmf(score, selected ? &*selected : nullptr);
   errno = 0;
   if (!SaveFile(DefaultFileSystem(), out, exported.bytes.data(), exported.bytes.size())) {
     err << "smf2velm: cannot write " << out << ": " << (errno != 0 ? std::strerror(errno) : "write failed") << '\n';

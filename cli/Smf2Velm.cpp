@@ -50,9 +50,9 @@ int RunSmf2Velm(int argc, const char* const* argv) {
     case Command::kCheck: return RunCheck(commandLine.file, std::cout, std::cerr);
     case Command::kExport:
       return RunExport(commandLine.file, commandLine.output,
-                       commandLine.noteSet == "kept"       ? NoteSet::kKept
-                       : commandLine.noteSet == "left-out" ? NoteSet::kLeftOut
-                                                           : NoteSet::kAll,
+                       commandLine.noteSet == "kept"       ? QbNoteSet::kKept
+                       : commandLine.noteSet == "left-out" ? QbNoteSet::kLeftOut
+                                                           : QbNoteSet::kAll,
                        std::cout, std::cerr);
   }
   return 1;

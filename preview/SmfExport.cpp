@@ -194,7 +194,8 @@ SmfExport BuildExport(const VelmScore& score, const std::vector<bool>* selected,
   const double unitMicros = 1000.0 * score.unitMs;
   for (std::size_t i = 0; i < score.notes.size(); ++i) {
     const ScoreNote& n = score.notes[i];
-    if (selected != nullptr && (n.parts.front() >= selected->size() || !(*selected)[n.parts.front()])) continue;
+    const std::size_t first = score.velmNotes[n.parts.front()].eventIndex;
+    if (selected != nullptr && (first >= selected->size() || !(*selected)[first])) continue;
     const Placed& p = placement.Notes()[i];
     const auto key = static_cast<std::uint8_t>(n.key);
     SmfTrack& track = tracks[1 + n.channel];

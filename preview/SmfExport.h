@@ -45,8 +45,9 @@ struct ExportPlan {
 [[nodiscard]] SmfExport BuildExport(const VelmScore& score, const std::vector<bool>* selected,
                                     const ExportPlan& plan);
 
-// selected: one flag per VELM note (VelmScore::velmNotes); a note and its
-// parts are written when the flag of its first part is set. Null writes all.
+// selected: one flag per note event of the sequence data (QbNoteSelection);
+// a note and its parts are written when the flag of its first part is set.
+// Null writes all.
 [[nodiscard]] SmfExport ExportSmf(const VelmScore& score, const std::vector<bool>* selected = nullptr);
 
 }  // namespace orvanex

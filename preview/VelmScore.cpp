@@ -43,6 +43,7 @@ VelmScore ReadVelmScore(const VelmReport& report) {
   std::array<std::array<std::optional<std::size_t>, 128>, 4> open{};
   std::array<std::optional<std::size_t>, 4> lastModulation{};
   std::int64_t unit = 0;
+  std::size_t noteEvents = 0;
   bool firstExclusive = true;
   for (const SequenceEvent& ev : track.events) {
     unit += ev.duration;
@@ -70,11 +71,12 @@ VelmScore ReadVelmScore(const VelmReport& report) {
       score.lastUnit = std::max(score.lastUnit, unit);
       continue;
     }
+    if (ev.kind == "note") ++noteEvents;
     if (ev.kind != "note" || ev.key < 0) {
       if (ev.kind != "octave") lastModulation[ch].reset();
       continue;
     }
-    VelmNote velm{ch, ev.key, unit, static_cast<std::int64_t>(ev.gate), 0};
+    VelmNote velm{ch, ev.key, unit, static_cast<std::int64_t>(ev.gate), 0, noteEvents - 1};
     const std::int64_t end = unit + velm.gate;
     score.lastUnit = std::max(score.lastUnit, end);
     std::optional<std::size_t>& held = open[ch][ev.key];

@@ -58,7 +58,8 @@ struct VelmNote {
   int key = 0;
   std::int64_t startUnit = 0;
   std::int64_t gate = 0;
-  std::size_t scoreNote = 0;  // the ScoreNote it belongs to
+  std::size_t scoreNote = 0;   // the ScoreNote it belongs to
+  std::size_t eventIndex = 0;  // among all note events of the sequence data (QbNote::index)
 };
 
 struct VelmScore {
