@@ -31,7 +31,7 @@ enum TextField : int {
 // The option that gives each text ("--vendor", ...), by TextField.
 [[nodiscard]] const char* TextOptionName(TextField field);
 
-enum class Command { kConvert, kInspect, kCheck, kExport };
+enum class Command { kConvert, kInspect, kCheck, kRender, kExport };
 
 struct CommandLine {
   Command command = Command::kConvert;
@@ -53,6 +53,8 @@ struct CommandLine {
   // export
   std::string output;                       // -o
   std::string noteSet = "all";              // --qb1: all, kept, left-out
+  // render: everything after the command, for smf2velm-render
+  std::vector<std::string> renderArguments;
 };
 
 inline constexpr int kExitUsage = 2;
