@@ -9,13 +9,13 @@
 #include "cli/ConsoleSinks.h"
 #include "cli/InputFiles.h"
 #include "cli/OutputGroups.h"
-#include "job/Qb1CheckFactory.h"
 #include "job/ConversionJob.h"
 #include "job/ConversionLog.h"
 #include "job/LogPane.h"
 #include "job/OutputPath.h"
 #include "job/ProgramDirectory.h"
 #include "job/ResourceStrings.h"
+#include "qb1/Qb1CheckFactory.h"
 #include "songinfo/SongInfoDefaultsFile.h"
 
 namespace orvanex {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "songinfo/CodePage.h"
-#include "songinfo/ContentsInfoChunk.h"
+#include "base/CodePage.h"
 #include "songinfo/InfoText.h"
+#include "velm/ContentsInfoChunk.h"
 #include "velm/Crc16.h"
 #include "velm/FileVerifier.h"
 

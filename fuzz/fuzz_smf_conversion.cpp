@@ -16,9 +16,9 @@
 
 #include "FuzzSupport.h"
 #include "QbHarness.h"
-#include "midi/DefaultVoiceConverter.h"
+#include "base/ByteBuffer.h"
+#include "pipeline/DefaultVoiceConverter.h"
 #include "songinfo/SongInfoDefaults.h"
-#include "velm/ByteBuffer.h"
 #include "velm/FileVerifier.h"
 #if ORVANEX_HAS_INSPECT
 #include "cli/VelmInspector.h"

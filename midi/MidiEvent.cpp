@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/ErrorCodes.h"
 #include "midi/EventPool.h"
-#include "velm/ErrorCodes.h"
 
 namespace orvanex {
 

@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ByteBuffer.h"
+#include "base/ErrorCodes.h"
 #include "midi/EventList.h"
 #include "midi/MidiEvent.h"
 #include "midi/SmfOpenNotes.h"
 #include "songinfo/InfoText.h"
 #include "songinfo/SongInfo.h"
 #include "songinfo/SongTextBlock.h"
-#include "velm/ByteBuffer.h"
-#include "velm/ErrorCodes.h"
 
 namespace orvanex {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "job/RecordingPane.h"
-#include "support/TempDir.h"
+#include "tests/job/RecordingPane.h"
+#include "tests/support/TempDir.h"
 
 namespace orvanex {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/ByteBuffer.h"
 #include "midi/EventList.h"
 #include "midi/MidiEvent.h"
 #include "songinfo/SongInfo.h"
-#include "support/SmfBuilder.h"
-#include "velm/ByteBuffer.h"
+#include "tests/support/SmfBuilder.h"
 
 namespace orvanex {
 namespace {

@@ -1,15 +1,15 @@
-#include "midi/SmfConverter.h"
+#include "pipeline/SmfConverter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "midi/DefaultVoiceConverter.h"
+#include "base/ErrorCodes.h"
+#include "pipeline/DefaultVoiceConverter.h"
 #include "songinfo/SongInfoDefaults.h"
-#include "support/EventListBuilder.h"
-#include "support/HexBytes.h"
-#include "support/SmfBuilder.h"
-#include "velm/ErrorCodes.h"
+#include "tests/support/EventListBuilder.h"
+#include "tests/support/HexBytes.h"
+#include "tests/support/SmfBuilder.h"
 
 namespace orvanex {
 namespace {

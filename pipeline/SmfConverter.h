@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "base/ByteBuffer.h"
 #include "job/ConverterContract.h"
 #include "midi/EventList.h"
 #include "midi/SetupRecord.h"
 #include "songinfo/SongInfo.h"
-#include "velm/ByteBuffer.h"
 #include "velm/VoiceLibrary.h"
 
 namespace orvanex {

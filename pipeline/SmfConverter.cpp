@@ -1,10 +1,10 @@
-#include "midi/SmfConverter.h"
+#include "pipeline/SmfConverter.h"
 
-#include "midi/ChannelMask.h"
 #include "midi/EventOwnership.h"
 #include "midi/EventPool.h"
 #include "midi/SmfReader.h"
-#include "midi/StartStop.h"
+#include "pipeline/ChannelMask.h"
+#include "pipeline/StartStop.h"
 #include "songinfo/SongInfoDefaults.h"
 
 namespace orvanex {
