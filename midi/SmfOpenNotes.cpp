@@ -5,7 +5,8 @@
 namespace orvanex {
 
 namespace {
-constexpr std::size_t kFirstTableSize = 16;  // slots; a power of two
+constexpr std::size_t kFirstTableSize = 256;  // slots; a power of two
+constexpr std::size_t kFirstNodes = 256;
 }
 
 std::size_t SmfOpenNotes::Home(std::uint32_t key) const {
@@ -54,6 +55,7 @@ std::int32_t SmfOpenNotes::NewNode(MidiEvent* event, std::uint32_t key, std::uin
   } else {
     // Every node is a note-on in the event list, whose count is an int32.
     if (nodes_.size() >= 0x7FFFFFFF) throw kErrMalformedSmf;
+    if (nodes_.empty()) nodes_.reserve(kFirstNodes);
     nodes_.emplace_back();
     index = static_cast<std::int32_t>(nodes_.size() - 1);
   }

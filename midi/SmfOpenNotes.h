@@ -16,6 +16,9 @@ namespace orvanex {
 // not owned; they already sit in the reader's event list.
 class SmfOpenNotes {
  public:
+  // Room for the chains of tracks 0 to count - 1 (tracks past them still
+  // get theirs), so that a file's tracks cost one allocation.
+  void ReserveTracks(std::uint32_t count) { trackHead_.reserve(count); }
   // Joins the tail of the note's queue.
   void Open(std::uint32_t track, std::uint8_t channel, std::uint8_t key, MidiEvent* noteOn);
   // The head of the note's queue, if any, ends at `tick` and leaves it. A

@@ -99,6 +99,8 @@ class Reader {
   // the merge.
   void ReadChunks(const std::uint8_t* place, const std::uint8_t* inputEnd) {
     cursors_.reserve(trackCount_);
+    heap_.reserve(trackCount_);
+    openNotes_.ReserveTracks(trackCount_);
     for (std::uint32_t i = 0; i < trackCount_; ++i) {
       if (static_cast<std::size_t>(inputEnd - place) < kChunkHeaderSize || std::memcmp(place, "MTrk", 4) != 0)
         Malformed();
