@@ -9,12 +9,10 @@
 #include "job/LineSink.h"
 #include "job/LogPane.h"
 #include "job/MessageBox.h"
+#include "job/QbArea.h"
 #include "job/QbCheckContract.h"
 
 namespace orvanex {
-
-// Bytes of the scratch area the QB-1 form is built in.
-inline constexpr std::uint32_t kQbAreaSize = 0x10000;
 
 // Makes the QB-1 checker of one job. An empty factory, or one that gives no
 // checker, skips the check as a missing scratch area does (QB1 size 0).
@@ -37,6 +35,9 @@ class ConversionJob {
   // Runs the whole job for one input path; returns when it is over.
   void ConvertFile(const std::string& inputPath);
 
+  // Where the QB-1 area comes from (see QbArea); before the first job.
+  void SetQbAreaAllocator(QbArea::Allocator allocate) { qbArea_.SetAllocator(allocate); }
+
  private:
   ConverterContract& converter_;
   QbCheckFactory makeQbCheck_;
@@ -45,6 +46,7 @@ class ConversionJob {
   std::unique_ptr<LineSink> ownLogFile_;
   LineSink& logFile_;
   FileSystem& fs_;
+  QbArea qbArea_;  // kept from job to job
 };
 
 }  // namespace orvanex

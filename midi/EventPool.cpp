@@ -1,7 +1,7 @@
 #include "midi/EventPool.h"
 
 #include <cstdint>
-#include <cstdlib>
+#include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -89,7 +89,9 @@ class ThreadPool {
 
  private:
   bool AddSlab(std::size_t blocks) noexcept {
-    auto* slab = static_cast<Slab*>(std::malloc(sizeof(Slab) + blocks * EventPool::kBlockSize));
+    // Through operator new, so that a program that makes allocations fail
+    // on purpose reaches the events too.
+    auto* slab = static_cast<Slab*>(::operator new(sizeof(Slab) + blocks * EventPool::kBlockSize, std::nothrow));
     if (slab == nullptr) return false;
     slab->next = slabs_;
     slab->blocks = blocks;
@@ -106,7 +108,7 @@ class ThreadPool {
     while (slabs_ != nullptr) {
       Slab* next = slabs_->next;
       ORVANEX_UNPOISON(BlocksOf(slabs_), slabs_->blocks * EventPool::kBlockSize);
-      std::free(slabs_);
+      ::operator delete(slabs_);
       slabs_ = next;
     }
     free_ = nullptr;
