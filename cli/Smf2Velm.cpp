@@ -10,9 +10,11 @@
 #include "cli/CommandLine.h"
 #include "cli/ConvertCommand.h"
 #include "cli/InspectPrinter.h"
-#include "cli/VelmInspector.h"
+#include "cli/RenderLauncher.h"
+#include "velm/VelmDecoder.h"
 #include "job/FileSystem.h"
 #include "job/InputFile.h"
+#include "job/ProgramDirectory.h"
 
 namespace orvanex {
 
@@ -30,7 +32,7 @@ int RunInspect(const CommandLine& commandLine) {
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
-  const VelmReport report = InspectVelm(data.get(), length);
+  const VelmReport report = DecodeVelm(data.get(), length);
   if (commandLine.json)
     std::cout << InspectJson(report, commandLine.file).dump(2) << '\n';
   else
@@ -47,6 +49,10 @@ int RunSmf2Velm(int argc, const char* const* argv) {
     case Command::kConvert: return RunConvert(commandLine, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
     case Command::kInspect: return RunInspect(commandLine);
     case Command::kCheck: return RunCheck(commandLine.file, std::cout, std::cerr);
+    case Command::kRender: {
+      std::cout.flush();
+      return RunRenderProgram(ReadProgramDirectory(), commandLine.renderArguments, std::cerr);
+    }
   }
   return 1;
 }
