@@ -138,6 +138,14 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   render->prefix_command();
   render->set_help_flag();
 
+  CLI::App* exportCommand = app.add_subcommand(
+      "export", "Write what a VELM file plays as a Standard MIDI File (format 1, MIDI channels 1 to 4)");
+  exportCommand->add_option("IN", commandLine.file, "VELM file")->required();
+  exportCommand->add_option("-o,--output", commandLine.output, "MIDI file to write")->required();
+  exportCommand->add_option("--qb1", commandLine.noteSet,
+                            "all | kept | left-out: every VELM note, or only those the QB-1 keeps or leaves out")
+      ->check(CLI::IsMember({"all", "kept", "left-out"}));
+
   CLI::App* help = app.add_subcommand("help", "Show the help of smf2velm or of one command");
   std::string topic;
   help->add_option("COMMAND", topic, "The command to explain");
@@ -206,7 +214,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     return std::nullopt;
   }
   commandLine.command = app.got_subcommand(convert) ? Command::kConvert
-                        : app.got_subcommand(inspect) ? Command::kInspect : Command::kCheck;
+                        : app.got_subcommand(inspect) ? Command::kInspect
+                        : app.got_subcommand(check) ? Command::kCheck : Command::kExport;
   return std::nullopt;
 }
 

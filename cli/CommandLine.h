@@ -31,7 +31,7 @@ enum TextField : int {
 // The option that gives each text ("--vendor", ...), by TextField.
 [[nodiscard]] const char* TextOptionName(TextField field);
 
-enum class Command { kConvert, kInspect, kCheck, kRender };
+enum class Command { kConvert, kInspect, kCheck, kRender, kExport };
 
 struct CommandLine {
   Command command = Command::kConvert;
@@ -54,6 +54,10 @@ struct CommandLine {
   std::vector<std::string> files;
   bool json = false;                        // one JSON document per file, one per line
 
+  // export
+  std::string file;
+  std::string output;                       // -o
+  std::string noteSet = "all";              // --qb1: all, kept, left-out
   // render: everything after the command, for smf2velm-render
   std::vector<std::string> renderArguments;
 };

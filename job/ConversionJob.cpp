@@ -19,11 +19,6 @@ namespace orvanex {
 
 namespace {
 
-struct FreeBlock {
-  void operator()(std::uint8_t* block) const { std::free(block); }
-};
-using Block = std::unique_ptr<std::uint8_t, FreeBlock>;
-
 std::string Message(int number, std::string_view value) { return FillText(LoadResourceString(number), {value}); }
 
 // What a thrown code says, when the converter has no reason of its own.
@@ -151,12 +146,11 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
   }
 
   std::uint32_t qbSize = 0;
-  if (Block area{static_cast<std::uint8_t*>(std::malloc(kQbAreaSize))}) {
+  if (std::uint8_t* area = qbArea_.Get()) {
     std::unique_ptr<QbCheckContract> check = makeQbCheck_ ? makeQbCheck_() : nullptr;
     const int verdict = check == nullptr ? 0
                                          : check->Convert(output.Data(), static_cast<std::uint32_t>(output.Size()),
-                                                          area.get(), kQbAreaSize, &qbSize);
-    area.reset();
+                                                          area, kQbAreaSize, &qbSize);
     if (verdict < 0) {
       log.AppendLogLine(LoadResourceString(kIdsQbNotConverted));
       return;

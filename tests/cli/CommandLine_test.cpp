@@ -46,7 +46,7 @@ const UsageCase kUsageCases[] = {
     {"bad_copy_status", {"convert", "--copy-status", "maybe", "a.mid"}, "smf2velm: --copy-status: 'maybe' is not one of ok, no-copy, no-save"},
     {"no_path", {"convert"}, "smf2velm: PATH is required"},
     {"no_subcommand", {}, "smf2velm: A subcommand is required"},
-    {"unknown_subcommand", {"play", "a.mid"}, "smf2velm: 'play' is not a command: use convert, inspect, check, render or help"},
+    {"unknown_subcommand", {"play", "a.mid"}, "smf2velm: 'play' is not a command: use convert, inspect, check, render, export or help"},
     // Said in the option's own words: "Could not convert" would read as a
     // failed conversion.
     {"negative_jobs", {"convert", "-j", "-1", "a.mid"}, "smf2velm: --jobs: '-1' is not a number of workers (0 or more)"},
@@ -149,7 +149,7 @@ TEST(CommandLineTest, HelpCommandAndUsageLinesNameTheProgram) {
   const Parsed unknown = Parse({"help", "play"});
   EXPECT_EQ(unknown.status, std::optional<int>(2));
   EXPECT_EQ(unknown.err,
-            "smf2velm: help: 'play' is not a command: use convert, inspect, check, render or help\n"
+            "smf2velm: help: 'play' is not a command: use convert, inspect, check, render, export or help\n"
             "smf2velm: Run with --help for more information.\n");
 }
 
