@@ -169,6 +169,12 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
       const CLI::App* command = CommandNamed(app, topic);
       if (command == nullptr || command == help)
         throw UsageError{"help: '" + topic + "' is not a command: use " + CommandNames(app)};
+      // A command run by a program of its own explains itself.
+      if (command == render) {
+        commandLine.command = Command::kRender;
+        commandLine.renderArguments = {"--help"};
+        return std::nullopt;
+      }
       out << CommandHelp(command);
       return 0;
     }

@@ -146,6 +146,11 @@ TEST(CommandLineTest, HelpCommandAndUsageLinesNameTheProgram) {
   EXPECT_EQ(help.status, std::optional<int>(0));
   EXPECT_EQ(help.out, Parse({"--help"}).out);
   EXPECT_NE(help.out.find("Usage: smf2velm [OPTIONS] SUBCOMMAND"), std::string::npos) << help.out;
+  // render's options are its own program's: help asks it.
+  const Parsed render = Parse({"help", "render"});
+  EXPECT_FALSE(render.status.has_value());
+  EXPECT_EQ(render.commandLine.command, Command::kRender);
+  EXPECT_EQ(render.commandLine.renderArguments, std::vector<std::string>{"--help"});
   const Parsed unknown = Parse({"help", "play"});
   EXPECT_EQ(unknown.status, std::optional<int>(2));
   EXPECT_EQ(unknown.err,
