@@ -34,7 +34,7 @@ std::string ThrownCodeText(int code) {
 
 // What a nonzero ConvertSmf result other than the user's cancel says.
 std::string ResultText(int result) {
-  if (result == -100) return "the file holds no events to convert";
+  if (result == ConverterContract::kNotReady) return "the file holds no events to convert";
   return "the converter gave result " + std::to_string(result);
 }
 
@@ -64,22 +64,17 @@ ConversionJob::ConversionJob(ConverterContract& converter, QbCheckFactory makeQb
 
 ConversionJob::~ConversionJob() = default;
 
-void ConversionJob::ConvertFile(const std::string& inputPath) {
-  // The output path is a pure function of the input's: made here, it is the
-  // same as made after the conversion.
-  std::optional<std::string> outputPath;
-  try {
-    outputPath = MakeOutputPath(inputPath);
-  } catch (...) {
-  }
-  ConvertFile(inputPath, outputPath);
-}
+void ConversionJob::ConvertFile(const std::string& inputPath) { Convert(inputPath, nullptr); }
 
 void ConversionJob::ConvertFile(const std::string& inputPath, const std::optional<std::string>& outputPath) {
+  Convert(inputPath, &outputPath);
+}
+
+void ConversionJob::Convert(const std::string& inputPath, const std::optional<std::string>* chosenOutput) {
   Log log(pane_, logFile_, reasons_);
   try {
     log.Open();
-    Run(inputPath, outputPath, log);
+    Run(inputPath, chosenOutput, log);
   } catch (...) {
     // Out of memory outside the converter (which throws its own codes): the
     // job fails as a conversion does. The save, if one was open, has
@@ -96,7 +91,7 @@ void ConversionJob::ConvertFile(const std::string& inputPath, const std::optiona
   log.Close();
 }
 
-void ConversionJob::Run(const std::string& inputPath, const std::optional<std::string>& outputPath, Log& log) {
+void ConversionJob::Run(const std::string& inputPath, const std::optional<std::string>* chosenOutput, Log& log) {
   std::uint8_t* data = nullptr;
   std::size_t length = 0;
   InputStatus input;
@@ -135,11 +130,12 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
     log.AppendLogLine(Message(kIdsCanceledToConvert, inputPath));
     // 1 is the user's own cancel: nothing to explain.
     const std::string known = converter_.FailureReason();
-    if (result != 1) log.Explain(inputPath, known.empty() ? ResultText(result) : known);
+    if (result != ConverterContract::kDeclined) log.Explain(inputPath, known.empty() ? ResultText(result) : known);
     return;
   }
   log.AppendLogLine("IN:\t" + inputPath + "\tSMF size = " + std::to_string(length) + "[byte]");
 
+  const std::optional<std::string> outputPath = chosenOutput != nullptr ? *chosenOutput : MakeOutputPath(inputPath);
   if (!outputPath) {
     messageBox_.ShowMessage(LoadResourceString(kIdsAppTitle), "Too long file path");
     return;

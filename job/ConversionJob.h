@@ -59,7 +59,9 @@ class ConversionJob {
 
  private:
   class Log;
-  void Run(const std::string& inputPath, const std::optional<std::string>& outputPath, Log& log);
+  // `chosenOutput`: the caller's output path, or null for MakeOutputPath's.
+  void Convert(const std::string& inputPath, const std::optional<std::string>* chosenOutput);
+  void Run(const std::string& inputPath, const std::optional<std::string>* chosenOutput, Log& log);
   bool Save(const std::string& outputPath, const ByteBuffer& output, const FileId& input, Log& log);
 
 

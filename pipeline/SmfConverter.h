@@ -23,9 +23,8 @@ namespace orvanex {
 // RunConversion returns or a thrown code leaves it.
 class SmfConverter : public ConverterContract {
  public:
-  // RunConversion results besides 0 (built).
-  static constexpr int kDeclined = 1;    // ConfirmSongInfo did not answer 1
-  static constexpr int kNotReady = -100; // a voice library is missing, or no events
+  // RunConversion gives the contract's results: 0 (built), kDeclined
+  // (ConfirmSongInfo did not answer 1) and kNotReady.
 
   SmfConverter();
   ~SmfConverter() override;
