@@ -22,6 +22,7 @@
 #include "gui/InformationDlg.h"
 #include "job/ProgramDirectory.h"
 #include "tests/support/ModalAnswers.h"
+#include "tests/support/PrivateSettings.h"
 #include "tests/support/SongFile.h"
 
 using orvanex::CAboutDlg;
@@ -69,7 +70,7 @@ class MainFrameTest : public QObject {
   QTemporaryDir dir_;
 };
 
-void MainFrameTest::initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+void MainFrameTest::initTestCase() { orvanex::test::UsePrivateSettings(); }
 
 void MainFrameTest::init() {
   QVERIFY(dir_.isValid());

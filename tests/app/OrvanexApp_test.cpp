@@ -18,6 +18,7 @@
 #include "job/ProgramDirectory.h"
 #include "songinfo/SongInfoDefaults.h"
 #include "tests/support/ModalAnswers.h"
+#include "tests/support/PrivateSettings.h"
 #include "tests/support/SongFile.h"
 
 using orvanex::COrvanexApp;
@@ -35,7 +36,7 @@ class OrvanexAppTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  void initTestCase() { orvanex::test::UsePrivateSettings(); }
   void init() { StoredSettings().clear(); }
   void cleanup() {
     DefaultSongInfo = orvanex::SongInfoDefaults{};

@@ -20,6 +20,7 @@
 #include "gui/PreviewWnd.h"
 #include "job/ProgramDirectory.h"
 #include "tests/support/ModalAnswers.h"
+#include "tests/support/PrivateSettings.h"
 #include "tests/support/SongFile.h"
 
 using orvanex::CInformationDlg;
@@ -31,7 +32,7 @@ class OrvanexViewTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  void initTestCase() { orvanex::test::UsePrivateSettings(); }
   void init();
   void PaneIsAReadOnlyWrappingLogOnWhite();
   void LinesEndWithALineBreak();
