@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/ByteBuffer.h"
+#include "base/ChunkId.h"
 #include "base/ErrorCodes.h"
 #include "midi/EventList.h"
 #include "midi/MidiEvent.h"
@@ -86,7 +87,7 @@ class Reader {
  private:
   // "MThd" (4), length (4, not consulted), format (2), tracks (2), division (2)
   std::uint16_t ReadHeader(const std::uint8_t* data, std::size_t size) {
-    if (size < kHeaderSize || std::memcmp(data, "MThd", 4) != 0) Malformed();
+    if (size < kHeaderSize || ChunkIdAt(data) != kSmfHeaderId) Malformed();
     if (ReadBigEndian16(data + 8) >= 2) Malformed();
     trackCount_ = ReadBigEndian16(data + 10);
     const std::uint16_t division = ReadBigEndian16(data + 12);
@@ -100,7 +101,7 @@ class Reader {
   void ReadChunks(const std::uint8_t* place, const std::uint8_t* inputEnd) {
     cursors_.reserve(trackCount_);
     for (std::uint32_t i = 0; i < trackCount_; ++i) {
-      if (static_cast<std::size_t>(inputEnd - place) < kChunkHeaderSize || std::memcmp(place, "MTrk", 4) != 0)
+      if (static_cast<std::size_t>(inputEnd - place) < kChunkHeaderSize || ChunkIdAt(place) != kSmfTrackId)
         Malformed();
       const std::uint32_t length = ReadBigEndian32(place + 4);
       const std::uint8_t* begin = place + kChunkHeaderSize;

@@ -1,5 +1,8 @@
 #include "qb1/QbConverter.h"
 
+#include "base/BigEndian.h"
+#include "base/ChunkId.h"
+
 #include "qb1/QbTables.h"
 
 namespace orvanex {
@@ -80,8 +83,8 @@ int QbConverter::ReadChunkHeader(std::uint32_t& id, std::uint32_t& size) {
   const bool ok = source_->Read(b, 8, n);
   readPosition_ += n;
   if (!ok || n != 8) return kQbBadFile;
-  id = (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
-  size = (std::uint32_t{b[4]} << 24) | (std::uint32_t{b[5]} << 16) | (std::uint32_t{b[6]} << 8) | b[7];
+  id = ChunkIdAt(b);
+  size = ::orvanex::ReadBigEndian32(b + 4);
   return 0;
 }
 

@@ -26,7 +26,7 @@ inline constexpr char ConverterStamp[] = "R512  ";
 // "A0:" six characters "," "A2:" six characters ",".
 class ContentsInfoChunk : public Chunk {
  public:
-  ContentsInfoChunk() : Chunk(ChunkId("CNTI")) {}
+  ContentsInfoChunk() : Chunk(kContentsInfoId) {}
 
   // Rebuilds the option data and the four code fields from the record; the
   // texts are taken as the record holds them (already escaped).

@@ -16,7 +16,7 @@ namespace orvanex {
 // start, stop, phrase and end markers. The events are not changed.
 class SequenceDataChunk : public Chunk {
  public:
-  static constexpr std::uint32_t kId = ChunkId("Mtsq");
+  static constexpr std::uint32_t kId = kSequenceDataId;
 
   SequenceDataChunk(std::uint16_t tempo, std::uint16_t division, std::uint16_t timeBaseMs, const SetupRecord& setup,
                     const EventList& events, SeekPhraseMarks& marks);
