@@ -101,9 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // fuzzer down a hundredfold without reaching anything new.
   if (fileSize > kLargeFile) {
     orvanex::QbConverter qb;
-    static std::uint8_t area[orvanex::fuzz::kJobArea];
+    static std::uint8_t area[orvanex::kQbAreaSize];
     std::uint32_t written = 0;
-    Expect(qb.Convert(file, static_cast<std::uint32_t>(fileSize), area, orvanex::fuzz::kJobArea, written) >= 0,
+    Expect(qb.Convert(file, static_cast<std::uint32_t>(fileSize), area, orvanex::kQbAreaSize, written) >= 0,
            "the QB-1 check fails a generated file");
     return 0;
   }

@@ -13,9 +13,6 @@
 
 namespace orvanex {
 
-// Bytes of the scratch area the QB-1 form is built in.
-inline constexpr std::uint32_t kQbAreaSize = 0x10000;
-
 // Makes the QB-1 checker of one job. An empty factory, or one that gives no
 // checker, skips the check as a missing scratch area does (QB1 size 0).
 using QbCheckFactory = std::function<std::unique_ptr<QbCheckContract>()>;

@@ -4,6 +4,7 @@
 
 #include "base/ByteBuffer.h"
 #include "velm/Chunk.h"
+#include "velm/FileVerifier.h"
 
 namespace orvanex {
 
@@ -14,12 +15,6 @@ class SongInfo;
 // 5 VN Vendor, 6 CN Carrier, 7 CA Category, 8 CR Copyright, 9 CD created,
 // 10 UD updated, 11 A0, 12 A1 (never written), 13 A2.
 inline constexpr char kInfoTagList[] = "STSWWWAWANVNCNCACRCDUDA0A1A2";
-
-// "R5" (tool code) and the first and third characters of the version "1.2".
-inline constexpr char kSignaturePrefix[] = "R512";
-// The prefix and two blanks that hold the place of the two check characters,
-// so that the chunk has the same size before and after signing.
-inline constexpr char ConverterStamp[] = "R512  ";
 
 // "CNTI": five code bytes, then the option data, a run of
 // tag ":" text "," fields whose last two are always

@@ -6,7 +6,6 @@
 #include "base/BigEndian.h"
 #include "base/ChunkId.h"
 #include "base/ErrorCodes.h"
-#include "velm/ContentsInfoChunk.h"
 #include "velm/Crc16.h"
 #include "velm/ScoreTrackChunk.h"
 
@@ -30,6 +29,8 @@ bool TextHolds(const std::uint8_t* text, std::array<char, 2> check) {
 }
 
 }  // namespace
+
+std::string CheckText(std::array<char, 2> check) { return std::string(kSignaturePrefix) + check[0] + check[1]; }
 
 std::array<char, 2> CheckCharacters(std::uint16_t crc) {
   static constexpr char kDigits[] = "0123456789ABCDEF";

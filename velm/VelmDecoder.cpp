@@ -10,6 +10,7 @@
 #include "songinfo/InfoText.h"
 #include "velm/ContentsInfoChunk.h"
 #include "velm/Crc16.h"
+#include "velm/Duration.h"
 #include "velm/FileVerifier.h"
 #include "velm/TimeBase.h"
 
@@ -315,17 +316,12 @@ class Decoder {
 
   // Reads a duration or gate in the sequence form (one to three bytes).
   bool ReadNumber(std::uint64_t& at, std::uint64_t end, std::uint32_t& value) {
-    if (at >= end) return false;
-    const std::uint8_t b0 = data_[at++];
-    if (b0 < 0x80) { value = b0; return true; }
-    if (at >= end) return false;
-    const std::uint8_t b1 = data_[at++];
-    if (b1 < 0x80) { value = ((b0 & 0x7Fu) << 7) + b1 + 128; return true; }
-    if (at >= end) return false;
-    const std::uint8_t b2 = data_[at++];
-    if (b2 & 0x80) return false;
-    value = ((((b0 & 0x7Fu) << 7) + (b1 & 0x7Fu)) << 7) + b2 + 16512;
-    return true;
+    const auto next = [&](std::uint8_t& b) {
+      if (at >= end) return false;
+      b = data_[at++];
+      return true;
+    };
+    return ReadDuration(next, value) == DurationRead::kOk;
   }
 
   void ParseSequence(Range p, TrackInfo& track) {
@@ -447,10 +443,9 @@ class Decoder {
       return;
     }
     auto text = [&](std::size_t check) { return std::string(reinterpret_cast<const char*>(data_ + check - 4), 6); };
-    auto expected = [](std::array<char, 2> c) { return std::string(kSignaturePrefix) + c[0] + c[1]; };
     const std::string a0 = text(layout.a0Check), a2 = text(layout.a2Check);
-    const std::string a0Expected = expected(CheckCharacters(ContentsCrc(data_, layout)));
-    const std::string a2Expected = expected(CheckCharacters(TrackCrc(data_, layout)));
+    const std::string a0Expected = CheckText(CheckCharacters(ContentsCrc(data_, layout)));
+    const std::string a2Expected = CheckText(CheckCharacters(TrackCrc(data_, layout)));
     report_.contentsCode = CheckResult{true, a0 == a0Expected, a0, a0Expected};
     report_.trackCode = CheckResult{true, a2 == a2Expected, a2, a2Expected};
     if (a0 != a0Expected) Problem(layout.a0Check, "the \"A0\" check code does not match the contents information");
