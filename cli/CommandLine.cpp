@@ -42,7 +42,9 @@ unsigned JobsOf(const std::string& word) {
   return jobs;
 }
 
-bool IsCommandName(std::string_view word) { return word == "convert" || word == "inspect" || word == "check"; }
+bool IsCommandName(std::string_view word) {
+  return word == "convert" || word == "inspect" || word == "check" || word == "render";
+}
 
 }  // namespace
 
@@ -78,10 +80,15 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   CLI::App* check = app.add_subcommand("check", "Run the QB-1 conversion on a VELM file");
   check->add_option("FILE", commandLine.file, "VELM file")->required();
 
+  // The render program parses (and explains) its own options.
+  CLI::App* render = app.add_subcommand("render", "Draw a VELM or MIDI file as a piano roll (see render --help)");
+  render->prefix_command();
+  render->set_help_flag();
+
   try {
     // A mistyped command would otherwise be reported as a missing one.
     if (argc > 1 && argv[1][0] != '-' && !IsCommandName(argv[1]))
-      throw UsageError{"'" + std::string(argv[1]) + "' is not a command: use convert, inspect or check"};
+      throw UsageError{"'" + std::string(argv[1]) + "' is not a command: use convert, inspect, check or render"};
     app.parse(argc, argv);
     if (jobs) commandLine.jobs = JobsOf(*jobs);
     if (channels) {
@@ -112,6 +119,11 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   } catch (const UsageError& e) {
     err << "smf2velm: " << e.message << "\nRun with --help for more information.\n";
     return kExitUsage;
+  }
+  if (app.got_subcommand(render)) {
+    commandLine.command = Command::kRender;
+    commandLine.renderArguments = render->remaining();
+    return std::nullopt;
   }
   commandLine.command = app.got_subcommand(convert) ? Command::kConvert
                         : app.got_subcommand(inspect) ? Command::kInspect : Command::kCheck;

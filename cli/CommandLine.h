@@ -31,7 +31,7 @@ enum TextField : int {
 // The option that gives each text ("--vendor", ...), by TextField.
 [[nodiscard]] const char* TextOptionName(TextField field);
 
-enum class Command { kConvert, kInspect, kCheck };
+enum class Command { kConvert, kInspect, kCheck, kRender };
 
 struct CommandLine {
   Command command = Command::kConvert;
@@ -49,6 +49,9 @@ struct CommandLine {
   // inspect, check
   std::string file;
   bool json = false;
+
+  // render: everything after the command, for smf2velm-render
+  std::vector<std::string> renderArguments;
 };
 
 inline constexpr int kExitUsage = 2;

@@ -10,9 +10,11 @@
 #include "cli/CommandLine.h"
 #include "cli/ConvertCommand.h"
 #include "cli/InspectPrinter.h"
+#include "cli/RenderLauncher.h"
 #include "velm/VelmDecoder.h"
 #include "job/FileSystem.h"
 #include "job/InputFile.h"
+#include "job/ProgramDirectory.h"
 
 namespace orvanex {
 
@@ -47,6 +49,10 @@ int RunSmf2Velm(int argc, const char* const* argv) {
     case Command::kConvert: return RunConvert(commandLine, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
     case Command::kInspect: return RunInspect(commandLine);
     case Command::kCheck: return RunCheck(commandLine.file, std::cout, std::cerr);
+    case Command::kRender: {
+      std::cout.flush();
+      return RunRenderProgram(ReadProgramDirectory(), commandLine.renderArguments, std::cerr);
+    }
   }
   return 1;
 }

@@ -9,7 +9,9 @@
 #include "job/LineSink.h"
 #include "job/LogPane.h"
 #include "job/MessageBox.h"
+#include "job/OutputClaims.h"
 #include "job/QbCheckContract.h"
+#include "job/ReasonSink.h"
 
 namespace orvanex {
 
@@ -31,10 +33,24 @@ class ConversionJob {
   ConversionJob(const ConversionJob&) = delete;
   ConversionJob& operator=(const ConversionJob&) = delete;
 
-  // Runs the whole job for one input path; returns when it is over.
+  // Runs the whole job for one input path; returns when it is over. Never
+  // throws: running out of memory anywhere ends the job with its failure
+  // line.
   void ConvertFile(const std::string& inputPath);
 
+  // Where the reasons for failures go (none: they are not said).
+  void SetReasonSink(ReasonSink* reasons) { reasons_ = reasons; }
+  // The run's outputs: with them, a job whose output is the same file as an
+  // earlier job's is refused (the command line). Without, a later job
+  // replaces an earlier one's output (the desktop program).
+  void SetOutputClaims(OutputClaims* claims) { claims_ = claims; }
+
  private:
+  class Log;
+  void Run(const std::string& inputPath, Log& log);
+  bool Save(const std::string& outputPath, const ByteBuffer& output, const FileId& input, Log& log);
+
+
   ConverterContract& converter_;
   QbCheckFactory makeQbCheck_;
   LogPane& pane_;
@@ -42,6 +58,8 @@ class ConversionJob {
   std::unique_ptr<LineSink> ownLogFile_;
   LineSink& logFile_;
   FileSystem& fs_;
+  ReasonSink* reasons_ = nullptr;
+  OutputClaims* claims_ = nullptr;
 };
 
 }  // namespace orvanex

@@ -23,6 +23,13 @@ constexpr ResourceString kStrings[] = {
     {kIdsFailedToConvert, "Failed to convert %s"},
     {kIdsCanceledToConvert, "Canceled to convert %s"},
     {kIdsUnstorableText, "The field \"%s\" contains characters that cannot be stored in the song information."},
+    {kIdsNotRegularFile, "Not a regular file"},
+    {kIdsIsTheInput, "The output is the input file"},
+    {kIdsSameOutput, "The same file as the output of an earlier input"},
+    {kIdsInterrupted, "Interrupted"},
+    {kIdsLogNotWritten, "cannot write the log %s: %s"},
+    {kIdsOutputFailed, "cannot write to standard output: %s; stopping"},
+    {kIdsFewerWorkers, "only %d of %d workers could be started: %s"},
     {kIdsAppTitle, "QB1 SMF to VELM converter"},
 };
 

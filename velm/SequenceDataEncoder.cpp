@@ -34,8 +34,8 @@ constexpr char kPhraseLetters[] = {'I', 'E', 'A', 'B', 'S', 'K', 'R'};
 class Encoder {
  public:
   Encoder(ByteBuffer& out, std::uint16_t tempo, std::uint16_t division, std::uint16_t timeBaseMs,
-          SeekPhraseMarks& marks)
-      : stream_(out), rate_(TempoRate(tempo)), time_(TimeScale::For(rate_, division, timeBaseMs)), marks_(marks) {
+          SeekPhraseMarks& marks, std::int32_t ceiling)
+      : stream_(out, ceiling), rate_(TempoRate(tempo)), time_(TimeScale::For(rate_, division, timeBaseMs)), marks_(marks) {
     // The length of a full note part: the ticks whose gate is the largest a
     // gate can hold. Where a tick spans more than one unit, round(16511 / f)
     // ticks can scale to 16512 or more; the part is shortened until its gate
@@ -231,8 +231,9 @@ class Encoder {
 }  // namespace
 
 void EncodeSequenceData(ByteBuffer& out, std::uint16_t tempo, std::uint16_t division, std::uint16_t timeBaseMs,
-                        const SetupRecord& setup, const EventList& events, SeekPhraseMarks& marks) {
-  Encoder(out, tempo, division, timeBaseMs, marks).Run(setup, events);
+                        const SetupRecord& setup, const EventList& events, SeekPhraseMarks& marks,
+                        std::int32_t ceiling) {
+  Encoder(out, tempo, division, timeBaseMs, marks, ceiling).Run(setup, events);
 }
 
 }  // namespace orvanex
