@@ -12,7 +12,7 @@ std::int32_t SmfOpenNotes::NewNode(MidiEvent* event) {
     return index;
   }
   // Every node is a note-on in the event list, whose count is an int32.
-  if (nodes_.size() >= 0x7FFFFFFF) throw kErrMalformedSmf;
+  if (nodes_.size() >= 0x7FFFFFFF) Throw(ConversionFailure::kMalformedSmf);
   nodes_.push_back({event, kNone});
   return static_cast<std::int32_t>(nodes_.size() - 1);
 }

@@ -18,12 +18,12 @@ bool IsChannelMessage(const MidiEvent& event) {
 std::unique_ptr<MidiEvent> WithChannel(const MidiEvent& event, std::uint8_t channel) {
   const std::uint32_t count = event.ByteCount();
   std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[count]);
-  if (bytes == nullptr) throw kErrNoMemory;
+  if (bytes == nullptr) Throw(ConversionFailure::kNoMemory);
   for (std::uint32_t i = 0; i < count; ++i) bytes[i] = event.ByteAt(i);
   bytes[0] = static_cast<std::uint8_t>((bytes[0] & 0xF0) | channel);
   std::unique_ptr<MidiEvent> copy(
       new (std::nothrow) MidiEvent(event.StartTick(), count, bytes.get(), event.EndTick(), event.Kind()));
-  if (copy == nullptr) throw kErrNoMemory;
+  if (copy == nullptr) Throw(ConversionFailure::kNoMemory);
   return copy;
 }
 

@@ -59,7 +59,7 @@ void ContentsInfoChunk::Read(ByteBuffer& in) {
   ContentsCode = view.ReadByte();
   CopyStatus = view.ReadByte();
   CopyCount = view.ReadByte();
-  OptionData.Seek(2, 0);
+  OptionData.Seek(SeekOrigin::kEnd, 0);
   OptionData.Write(view.Current(), view.Size() - view.Position());
 }
 

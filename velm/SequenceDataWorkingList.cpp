@@ -26,7 +26,7 @@ SequenceDataWorkingList::~SequenceDataWorkingList() {
 
 MidiEvent* SequenceDataWorkingList::Adopt(const MidiEvent& source, std::uint32_t startTick, std::uint32_t endTick) {
   auto* copy = new (std::nothrow) MidiEvent(startTick, source.ByteCount(), source.Bytes(), endTick, source.Kind());
-  if (copy == nullptr) throw kErrNoMemory;
+  if (copy == nullptr) Throw(ConversionFailure::kNoMemory);
   try {
     copies_.Append(copy);
   } catch (...) {
