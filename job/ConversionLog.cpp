@@ -1,7 +1,9 @@
 #include "job/ConversionLog.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -48,12 +50,34 @@ void LogFileSink::WriteLine(std::string_view text) {
   block_.append(kLogLineEnd);
 }
 
+namespace {
+
+// Tries at the log's lock, 1 ms apart, before writing without it: a block
+// is one write, so a holder keeps it for microseconds, and a holder that
+// hangs (a stopped program) must not hang this one.
+constexpr int kLockTries = 200;
+
+bool LockBriefly(FileSystem& fs, int fd) {
+  for (int attempt = 0; attempt < kLockTries; ++attempt) {
+    if (fs.Flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    ::usleep(1000);
+  }
+  return false;
+}
+
+}  // namespace
+
 void LogFileSink::Close() {
   if (fd_ < 0) return;
   if (!block_.empty()) {
+    // The last byte is looked at only under the lock that every writer of
+    // this program takes: without it, another program's block that is
+    // still being copied in would look cut off.
     struct stat info {};
     char last = '\n';
     if (readable_ && fs_.Fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+        LockBriefly(fs_, fd_) && fs_.Fstat(fd_, &info) == 0 && info.st_size > 0 &&
         fs_.Pread(fd_, &last, 1, info.st_size - 1) == 1 && last != '\n') {
       try {
         block_.insert(0, kLogLineEnd);
@@ -66,6 +90,7 @@ void LogFileSink::Close() {
     if (!WriteAll(fs_, fd_, block_.data(), block_.size())) error_ = errno;
     block_.clear();
   }
+  // Closing also releases the lock.
   if (fs_.Close(fd_) != 0 && error_ == 0) error_ = errno;
   fd_ = -1;
 }

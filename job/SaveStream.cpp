@@ -110,14 +110,15 @@ bool SaveStream::Open(const std::string& path, std::string* reason) {
 }
 
 bool SaveStream::OpenTemporary(int* error) {
-  const std::string pattern = target_.folder == "/" ? "/" + std::string(kTemporaryPattern)
-                                                    : target_.folder + "/" + std::string(kTemporaryPattern);
   for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = fs_.MakeTemp(name.data());
+    // The name is in place before the file exists, so that nothing is left
+    // to allocate between creating the file and being able to remove it.
+    temporary_ = target_.folder == "/" ? "/" : target_.folder + "/";
+    temporary_ += kTemporaryPattern;
+    const int fd = fs_.MakeTemp(temporary_.data());
     if (fd < 0) {
       *error = errno;
+      temporary_.clear();
       return false;
     }
     // Locked before anything is written. A clean-up of another run may have
@@ -127,12 +128,12 @@ bool SaveStream::OpenTemporary(int* error) {
     const bool lockable = locked || (errno != EWOULDBLOCK && errno != EINTR);
     struct stat held {};
     struct stat named {};
-    if (lockable && fs_.Fstat(fd, &held) == 0 && fs_.Lstat(name.data(), &named) == 0 &&
+    if (lockable && fs_.Fstat(fd, &held) == 0 && fs_.Lstat(temporary_.c_str(), &named) == 0 &&
         held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
       fd_ = fd;
-      temporary_.assign(name.data());
       return true;
     }
+    temporary_.clear();  // not ours (any more): not removed
     fs_.Close(fd);
   }
   *error = EEXIST;

@@ -16,11 +16,20 @@ std::uint32_t ChannelOf(const MidiEvent& e) { return e.ByteAt(0) & 0x0Fu; }
 }  // namespace
 
 SequenceDataWorkingList::SequenceDataWorkingList(const EventList& events, std::uint32_t ticksPerClock) {
-  KeepNotes(events, ticksPerClock);
-  RetriggerModulation(ticksPerClock);
+  // A constructor that throws gets no destructor call: the copies made so
+  // far are deleted here.
+  try {
+    KeepNotes(events, ticksPerClock);
+    RetriggerModulation(ticksPerClock);
+  } catch (...) {
+    DeleteCopies();
+    throw;
+  }
 }
 
-SequenceDataWorkingList::~SequenceDataWorkingList() {
+SequenceDataWorkingList::~SequenceDataWorkingList() { DeleteCopies(); }
+
+void SequenceDataWorkingList::DeleteCopies() {
   for (std::int32_t i = 0; i < copies_.Count(); ++i) delete copies_.At(i);
 }
 

@@ -31,6 +31,7 @@ class SequenceDataWorkingList {
   void KeepNotes(const EventList& events, std::uint32_t ticksPerClock);
   void RetriggerModulation(std::uint32_t ticksPerClock);
   MidiEvent* Adopt(const MidiEvent& source, std::uint32_t startTick, std::uint32_t endTick);
+  void DeleteCopies();
 
   EventList copies_;  // owns every copy
   EventList order_;   // the copies in encoding order

@@ -38,6 +38,7 @@ class FaultyFileSystem : public FileSystem {
   std::optional<uid_t> euid;
   int makeTempCalls = 0;
   int fchownCalls = 0;
+  int writeCalls = 0;  // Write (the log's calls; the save uses Pwrite)
   // Runs right after a successful MakeTemp, with the temporary's path.
   std::function<void(const char* path)> afterMakeTemp;
   // The order of the calls that make a save durable: "fsync", "rename",
@@ -48,6 +49,7 @@ class FaultyFileSystem : public FileSystem {
     return openErrno != 0 ? Fail(openErrno) : FileSystem::Open(path, flags, mode);
   }
   ssize_t Write(int fd, const void* buffer, std::size_t count) override {
+    ++writeCalls;
     const std::size_t n = Allowed(fd, count);
     if (n == 0 && count > 0) return Fail(writeErrno);
     return FileSystem::Write(fd, buffer, n);
