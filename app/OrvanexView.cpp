@@ -6,8 +6,8 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
-#include "job/Qb1CheckFactory.h"
 #include "gui/DialogUnits.h"
+#include "qb1/Qb1CheckFactory.h"
 
 namespace orvanex {
 namespace {

@@ -7,13 +7,13 @@
 
 #include <cstdint>
 
-#include "midi/DefaultVoiceConverter.h"
-#include "midi/ChannelMask.h"
 #include "midi/EventOwnership.h"
-#include "midi/PrepareEvents.h"
 #include "midi/SmfReader.h"
-#include "midi/StartStop.h"
-#include "support/SmfBuilder.h"
+#include "pipeline/ChannelMask.h"
+#include "pipeline/DefaultVoiceConverter.h"
+#include "pipeline/PrepareEvents.h"
+#include "pipeline/StartStop.h"
+#include "tests/support/SmfBuilder.h"
 
 namespace orvanex {
 namespace {

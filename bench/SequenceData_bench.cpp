@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "base/ErrorCodes.h"
 #include "midi/SetupRecord.h"
-#include "support/EventListBuilder.h"
-#include "velm/ErrorCodes.h"
+#include "tests/support/EventListBuilder.h"
 #include "velm/SeekPhraseMarks.h"
 #include "velm/SequenceDataChunk.h"
 

@@ -11,12 +11,12 @@
 
 #include <cstdint>
 
+#include "base/ByteBuffer.h"
 #include "midi/EventList.h"
 #include "midi/MidiEvent.h"
 #include "midi/SmfReader.h"
 #include "songinfo/SongInfo.h"
-#include "support/SmfBuilder.h"
-#include "velm/ByteBuffer.h"
+#include "tests/support/SmfBuilder.h"
 
 namespace orvanex {
 namespace {

@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
-#include "midi/DefaultVoiceConverter.h"
+#include "base/ByteBuffer.h"
+#include "pipeline/DefaultVoiceConverter.h"
 #include "qb1/QbConverter.h"
-#include "velm/ByteBuffer.h"
 
 // Heap accounting: glibc's allocator behind thin wrappers that add and
 // subtract each block's usable size. operator new and the ByteBuffer blocks

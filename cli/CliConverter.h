@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/CommandLine.h"
-#include "midi/DefaultVoiceConverter.h"
+#include "pipeline/DefaultVoiceConverter.h"
 
 namespace orvanex {
 

@@ -17,9 +17,9 @@
 #include "job/OutputClaims.h"
 #include "job/OutputPath.h"
 #include "job/ProgramDirectory.h"
-#include "job/Qb1CheckFactory.h"
 #include "job/ResourceStrings.h"
 #include "job/StopRequest.h"
+#include "qb1/Qb1CheckFactory.h"
 #include "songinfo/SongInfoDefaultsFile.h"
 
 namespace orvanex {

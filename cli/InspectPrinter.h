@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/VelmReport.h"
+#include "velm/VelmReport.h"
 
 namespace orvanex {
 

@@ -10,7 +10,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ConvertCommand.h"
 #include "cli/InspectPrinter.h"
-#include "cli/VelmInspector.h"
+#include "velm/VelmDecoder.h"
 #include "job/FileSystem.h"
 #include "job/InputFile.h"
 
@@ -30,7 +30,7 @@ int RunInspect(const CommandLine& commandLine) {
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
-  const VelmReport report = InspectVelm(data.get(), length);
+  const VelmReport report = DecodeVelm(data.get(), length);
   if (commandLine.json)
     std::cout << InspectJson(report, commandLine.file).dump(2) << '\n';
   else

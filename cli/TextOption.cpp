@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "songinfo/CodePage.h"
+#include "base/CodePage.h"
 
 namespace orvanex {
 

@@ -21,13 +21,11 @@
 
 #include "FuzzSupport.h"
 #include "QbHarness.h"
-#include "midi/DefaultVoiceConverter.h"
+#include "base/ByteBuffer.h"
+#include "pipeline/DefaultVoiceConverter.h"
 #include "songinfo/SongInfoDefaults.h"
-#include "velm/ByteBuffer.h"
 #include "velm/FileVerifier.h"
-#if ORVANEX_HAS_INSPECT
-#include "cli/VelmInspector.h"
-#endif
+#include "velm/VelmDecoder.h"
 
 namespace orvanex::fuzz {
 
@@ -111,13 +109,11 @@ inline int RunSmfConversion(const std::uint8_t* data, std::size_t size, std::int
            "the QB-1 check fails a generated file");
     return 0;
   }
-#if ORVANEX_HAS_INSPECT
-  const VelmReport report = InspectVelm(file, fileSize);
+  const VelmReport report = DecodeVelm(file, fileSize);
   for (const VelmProblem& problem : report.problems)
     std::fprintf(stderr, "inspector: at %llu: %s\n", static_cast<unsigned long long>(problem.offset),
                  problem.text.c_str());
   Expect(report.Sound(), "the inspector finds a built file damaged");
-#endif
   const QbOutcome qb = CheckQb(file, fileSize);
   Expect(qb.result >= 0, "the QB-1 check fails a generated file");
   return 0;

@@ -1,6 +1,6 @@
 #include "gui/Cp932Text.h"
 
-#include "songinfo/CodePage.h"
+#include "base/CodePage.h"
 
 #include <iconv.h>
 

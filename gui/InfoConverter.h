@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/DefaultVoiceConverter.h"
+#include "pipeline/DefaultVoiceConverter.h"
 
 class QWidget;
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "velm/ByteBuffer.h"
+#include "base/ByteBuffer.h"
 
 namespace orvanex {
 

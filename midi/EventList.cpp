@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "velm/ErrorCodes.h"
+#include "base/ErrorCodes.h"
 
 namespace orvanex {
 

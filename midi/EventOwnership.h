@@ -4,9 +4,9 @@
 #include <new>
 #include <utility>
 
+#include "base/ErrorCodes.h"
 #include "midi/EventList.h"
 #include "midi/MidiEvent.h"
-#include "velm/ErrorCodes.h"
 
 namespace orvanex {
 

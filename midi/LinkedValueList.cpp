@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "velm/ErrorCodes.h"
+#include "base/ErrorCodes.h"
 
 namespace orvanex {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "velm/ErrorCodes.h"
+#include "base/ErrorCodes.h"
 
 namespace orvanex {
 

@@ -1,6 +1,6 @@
 #include "midi/SmfOpenNotes.h"
 
-#include "velm/ErrorCodes.h"
+#include "base/ErrorCodes.h"
 
 namespace orvanex {
 

@@ -6,17 +6,18 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/ByteBuffer.h"
+#include "base/ErrorCodes.h"
 #include "midi/EventList.h"
 #include "midi/MidiEvent.h"
 #include "midi/SmfOpenNotes.h"
 #include "songinfo/InfoText.h"
 #include "songinfo/SongInfo.h"
 #include "songinfo/SongTextBlock.h"
-#include "velm/ByteBuffer.h"
-#include "velm/ErrorCodes.h"
 
 namespace orvanex {
 
@@ -41,6 +42,8 @@ enum MetaType : std::uint8_t {
 };
 
 [[noreturn]] void Malformed() { throw kErrMalformedSmf; }
+
+std::string Number(std::uint64_t value) { return std::to_string(value); }
 
 bool StartsWith(const std::uint8_t* data, std::size_t length, std::string_view prefix) {
   return length >= prefix.size() && std::memcmp(data, prefix.data(), prefix.size()) == 0;
@@ -73,9 +76,10 @@ struct TrackCursor {
 
 class Reader {
  public:
-  Reader(EventList& events, SongInfo& info) : events_(events), info_(info) {}
+  Reader(EventList& events, SongInfo& info, SmfProblem* problem) : events_(events), info_(info), problem_(problem) {}
 
   void Run(const std::uint8_t* data, std::size_t size, std::uint16_t& division, std::uint32_t& tempo) {
+    base_ = data;
     const std::uint16_t fileDivision = ReadHeader(data, size);
     ReadChunks(data + kHeaderSize, data + size);
     Merge();
@@ -86,11 +90,16 @@ class Reader {
  private:
   // "MThd" (4), length (4, not consulted), format (2), tracks (2), division (2)
   std::uint16_t ReadHeader(const std::uint8_t* data, std::size_t size) {
-    if (size < kHeaderSize || std::memcmp(data, "MThd", 4) != 0) Malformed();
-    if (ReadBigEndian16(data + 8) >= 2) Malformed();
+    if (size < kHeaderSize) Fail(data, "the file holds " + Number(size) + " bytes, less than the 14-byte header");
+    if (std::memcmp(data, "MThd", 4) != 0) Fail(data, "the file does not begin with \"MThd\"");
+    const std::uint16_t format = ReadBigEndian16(data + 8);
+    if (format >= 2) Fail(data + 8, "format " + Number(format) + " is not read (only formats 0 and 1)");
     trackCount_ = ReadBigEndian16(data + 10);
     const std::uint16_t division = ReadBigEndian16(data + 12);
-    if ((division & 0x8000) != 0 || division < kMinDivision) Malformed();
+    if ((division & 0x8000) != 0) Fail(data + 12, "the division is in frame (SMPTE) form");
+    if (division < kMinDivision) {
+      Fail(data + 12, "division " + Number(division) + " is below 24 ticks per quarter note");
+    }
     return division;
   }
 
@@ -100,14 +109,19 @@ class Reader {
   void ReadChunks(const std::uint8_t* place, const std::uint8_t* inputEnd) {
     cursors_.reserve(trackCount_);
     for (std::uint32_t i = 0; i < trackCount_; ++i) {
-      if (static_cast<std::size_t>(inputEnd - place) < kChunkHeaderSize || std::memcmp(place, "MTrk", 4) != 0)
-        Malformed();
+      const std::string chunk = "track chunk " + Number(i + 1) + " of " + Number(trackCount_);
+      if (static_cast<std::size_t>(inputEnd - place) < kChunkHeaderSize) {
+        Fail(place, chunk + ": the file ends before it");
+      }
+      if (std::memcmp(place, "MTrk", 4) != 0) Fail(place, chunk + ": \"MTrk\" expected");
       const std::uint32_t length = ReadBigEndian32(place + 4);
       const std::uint8_t* begin = place + kChunkHeaderSize;
-      if (length > static_cast<std::size_t>(inputEnd - begin)) Malformed();
+      if (length > static_cast<std::size_t>(inputEnd - begin)) {
+        Fail(place + 4, chunk + " claims " + Number(length) + " bytes; " + Number(inputEnd - begin) + " follow");
+      }
       TrackCursor cursor{begin, begin + length};
       if (cursor.position != cursor.end) {
-        const std::uint64_t first = ReadVarLength(cursor.position, cursor.end);
+        const std::uint64_t first = ReadNumber(cursor.position, cursor.end);
         heap_.push_back((first << kTrackBits) | i);
       }
       cursors_.push_back(cursor);
@@ -138,14 +152,14 @@ class Reader {
   std::optional<std::uint64_t> ReadTick(TrackCursor& cursor, std::uint32_t track, std::uint64_t tick) {
     for (;;) {
       if (cursor.position == cursor.end) return std::nullopt;
-      if (tick > kLastTick) Malformed();
+      if (tick > kLastTick) Fail(cursor.position, "an event lies past tick 0x7FFFFFFF");
       const auto now = static_cast<std::uint32_t>(tick);
       if (ReadEvent(cursor, track, now)) {
         openNotes_.CloseTrack(track, now);
         return std::nullopt;
       }
       if (cursor.position == cursor.end) return std::nullopt;
-      const std::uint64_t next = tick + ReadVarLength(cursor.position, cursor.end);
+      const std::uint64_t next = tick + ReadNumber(cursor.position, cursor.end);
       if (next != tick) return (next << kTrackBits) | track;
     }
   }
@@ -164,11 +178,13 @@ class Reader {
     const std::uint8_t status = *p++;
     std::uint8_t type = 0;
     if (status == 0xFF) {
-      if (p == cursor.end) Malformed();
+      if (p == cursor.end) Fail(start, "a meta event's type runs past the end of its track");
       type = *p++;
     }
-    const std::uint32_t length = ReadVarLength(p, cursor.end);
-    if (length > static_cast<std::size_t>(cursor.end - p)) Malformed();
+    const std::uint32_t length = ReadNumber(p, cursor.end);
+    if (length > static_cast<std::size_t>(cursor.end - p)) {
+      Fail(start, "an event of " + Number(length) + " data bytes runs past the end of its track");
+    }
     const std::uint8_t* data = p;
     cursor.position = p + length;
     const auto count = static_cast<std::uint32_t>(cursor.position - start);
@@ -194,7 +210,7 @@ class Reader {
         info_.SetCopyStatus(kCopyStatusSaveOkCopyNo);
         break;
       case kMetaSetTempo:
-        if (!tempoFixed_) FixTempo(data, length);
+        if (!tempoFixed_) FixTempo(start, data, length);
         break;
       default:
         break;
@@ -203,10 +219,10 @@ class Reader {
   }
 
   // t: microseconds per quarter note (24 bits); 60000000 / t rounded.
-  void FixTempo(const std::uint8_t* data, std::size_t length) {
-    if (length < 3) Malformed();
+  void FixTempo(const std::uint8_t* event, const std::uint8_t* data, std::size_t length) {
+    if (length < 3) Fail(event, "a Set Tempo event has fewer than 3 data bytes");
     const std::uint32_t t = (std::uint32_t{data[0]} << 16) | (std::uint32_t{data[1]} << 8) | data[2];
-    if (t == 0) Malformed();
+    if (t == 0) Fail(event, "a Set Tempo event gives 0 microseconds per quarter note");
     tempo_ = (t / 2 + 60000000u) / t;
     tempoFixed_ = true;
   }
@@ -217,12 +233,14 @@ class Reader {
     if (*p >= 0x80) {
       cursor.runningStatus = *p++;
     } else if (cursor.runningStatus == 0) {
-      Malformed();
+      Fail(p, "a data byte comes before any status byte of its track");
     }
     const std::uint8_t status = cursor.runningStatus;
     const std::uint8_t kind = status & 0xF0;
     const std::size_t dataBytes = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
-    if (static_cast<std::size_t>(cursor.end - p) < dataBytes) Malformed();
+    if (static_cast<std::size_t>(cursor.end - p) < dataBytes) {
+      Fail(cursor.position, "a channel message runs past the end of its track");
+    }
     const std::uint8_t message[3] = {status, p[0], dataBytes == 2 ? p[1] : std::uint8_t{0}};
     cursor.position = p + dataBytes;
 
@@ -232,7 +250,7 @@ class Reader {
     }
     const std::uint8_t channel = status & 0x0F;
     const std::uint8_t key = message[1];
-    if (key >= 0x80) Malformed();
+    if (key >= 0x80) Fail(p, "a note message has key " + Number(key) + ", above 127");
     if (kind == 0x90 && message[2] != 0) {
       MidiEvent* noteOn = Append(tick, 3, message, Ordinary);
       openNotes_.Open(track, channel, key, noteOn);
@@ -249,8 +267,26 @@ class Reader {
     return event.release();
   }
 
+  // A variable-length number of the track; one that runs past its end fails.
+  std::uint32_t ReadNumber(const std::uint8_t*& p, const std::uint8_t* end) {
+    const std::uint8_t* start = p;
+    try {
+      return ReadVarLength(p, end);
+    } catch (int) {
+      Fail(start, "a variable-length number runs past the end of its track");
+    }
+  }
+
+  // Records the first problem, where it lies, and throws 0.
+  [[noreturn]] void Fail(const std::uint8_t* at, std::string text) {
+    if (problem_ != nullptr) *problem_ = {static_cast<std::uint64_t>(at - base_), std::move(text)};
+    Malformed();
+  }
+
   EventList& events_;
   SongInfo& info_;
+  SmfProblem* problem_;
+  const std::uint8_t* base_ = nullptr;
   std::uint32_t trackCount_ = 0;
   std::vector<TrackCursor> cursors_;
   // Merge keys: tick << 16 | chunk number, smallest first.
@@ -273,13 +309,17 @@ std::uint32_t ReadVarLength(const std::uint8_t*& p, const std::uint8_t* end) {
 }
 
 void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events,
-             SongInfo& info) {
+             SongInfo& info, SmfProblem* problem) {
+  if (problem != nullptr) *problem = {};
   try {
     const std::size_t size = input.Size() > 0 ? static_cast<std::size_t>(input.Size()) : 0;
-    Reader(events, info).Run(input.Data(), size, division, tempo);
+    Reader(events, info, problem).Run(input.Data(), size, division, tempo);
   } catch (int) {
+    // The event list throws its own code when it cannot grow.
+    if (problem != nullptr && problem->text.empty()) *problem = {0, "not enough memory for the events"};
     throw kErrMalformedSmf;
   } catch (const std::bad_alloc&) {
+    if (problem != nullptr) *problem = {0, "not enough memory for the events"};
     throw kErrMalformedSmf;
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "midi/SmfSongText.h"
 
@@ -9,6 +10,14 @@ namespace orvanex {
 class ByteBuffer;
 class EventList;
 class SongInfo;
+
+// Where and why ReadSmf refused a file: the byte offset of what it could not
+// read (from the start of the file) and what was wrong there. Empty text:
+// no problem.
+struct SmfProblem {
+  std::uint64_t offset = 0;
+  std::string text;
+};
 
 // Reads a whole Standard MIDI File (formats 0 and 1) and merges every track
 // into `events`, ordered by tick, then chunk number, then order within the
@@ -20,9 +29,10 @@ class SongInfo;
 // `events` must be empty on entry; afterwards the caller owns and deletes
 // every event it lists, also when this throws. Every failure throws 0: a
 // malformed file, a division below 24 or in frame (SMPTE) form, a tick past
-// 0x7FFFFFFF, and any failed allocation.
+// 0x7FFFFFFF, and any failed allocation. `problem`, when given, is cleared
+// and receives the first problem of a refused file.
 void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo,
-             EventList& events, SongInfo& info);
+             EventList& events, SongInfo& info, SmfProblem* problem = nullptr);
 
 // Unsigned big-endian numbers at p; the caller has checked the bounds.
 [[nodiscard]] constexpr std::uint16_t ReadBigEndian16(const std::uint8_t* p) {

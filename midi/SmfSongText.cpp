@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "songinfo/CodePage.h"
+#include "base/CodePage.h"
 #include "songinfo/InfoText.h"
 #include "songinfo/SongTextBlock.h"
 

@@ -5,27 +5,35 @@
 namespace orvanex {
 
 int QbConverter::Convert(const std::uint8_t* data, std::uint32_t size, std::uint8_t* area, std::uint32_t capacity,
-                         std::uint32_t& written) {
+                         std::uint32_t& written, QbNoteReport* report) {
   source_ = &memorySource_;
   sink_ = &memorySink_;
   memorySource_.Open(data, size);
   memorySink_.Open(area, capacity);
+  report_ = report;
+  if (report_ != nullptr) report_->Clear();
   ResetState();
   if (int r = CheckFile(); r < 0) return r;
   if (int r = WalkChunks(); r < 0) return r;
   if (int r = ScanChannels(); r < 0) return r;
   if (int r = ScanNotes(); r < 0) return r;
   ChooseWindows();
+  ReportWindows();
   effectiveTempoCode_ = tempoGiven_ ? tempoCode_ : 30;
   WriteSetupBlock();
   const int events = WriteEvents();
   if (events < 0) return events;
   written = memorySink_.BytesWritten();
+  if (report_ != nullptr) report_->complete = true;
   return (outOfRange_ ? kQbNotesLeftOut : 0) + (events == kOutputFullSignal ? kQbOutputFull : 0);
 }
 
+// What the stages read before they write it; the rest of the state is
+// written first in the course of every conversion.
 void QbConverter::ResetState() {
   readPosition_ = 0;
+
+  // Reader: no sequence data, no points, no voices, no tempo code.
   for (TrackInfo& t : tracks_) {
     t.sequenceSize = 0;
     t.start = {};
@@ -36,23 +44,29 @@ void QbConverter::ResetState() {
   referenceTrack_ = 0;
   for (RegisteredVoice& v : voices_) v.registered = false;
   tempoGiven_ = false;
-  effectiveTempoCode_ = 0;
   channelCount_ = 0;
-  for (int q = 0; q < kChannels; ++q) {
-    ChannelSetup& c = channels_[q];
+
+  // Channels: 255 means none yet.
+  for (ChannelSetup& c : channels_) {
     c.lowestKey = 255;
     c.highestKey = 0;
     c.program = 255;
     c.bank = 255;
     c.volume = 255;
     c.modulation = 0;
-    emit_[q].state = kStateIdle;
-    emit_[q].noteEnd = 0;
-    emit_[q].vibratoChange = false;
+  }
+  effectiveTempoCode_ = 0;
+
+  // Emission: every channel idle.
+  for (QbChannelState& e : emit_) {
+    e.state = kStateIdle;
+    e.noteEnd = 0;
+    e.vibratoChange = false;
   }
   firstNote_ = true;
   lastEmitting_ = -1;
   outOfRange_ = false;
+  for (PendingNote& n : openNotes_) n.present = false;
 }
 
 bool QbConverter::SeekTo(std::uint64_t position) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "qb1/QbNoteReport.h"
 #include "qb1/QbResult.h"
 #include "qb1/QbSink.h"
 #include "qb1/QbSource.h"
@@ -16,8 +17,9 @@ class QbConverter {
   // Converts data (a whole VELM file) into the output area. Returns 0, a sum
   // of kQbNotesLeftOut and kQbOutputFull, or a negative code of QbResult.h.
   // written receives the bytes written unless the result is negative.
+  // A report, when given, is cleared and receives every note's outcome.
   int Convert(const std::uint8_t* data, std::uint32_t size, std::uint8_t* area, std::uint32_t capacity,
-              std::uint32_t& written);
+              std::uint32_t& written, QbNoteReport* report = nullptr);
 
   // Nearest number of QB-1 units for a time in ms (halves go up; with a
   // given tempo code the nearest even number). f = 1.7478 / (code + 1).
@@ -93,10 +95,12 @@ class QbConverter {
 
   struct PendingNote {
     bool present;
-    std::uint8_t channel;
+    std::uint8_t channel;  // QB-1 channel
     std::uint8_t key;
     std::uint64_t time;  // ms
     std::uint64_t gate;  // ms
+    std::uint32_t index;   // among the track's note events
+    std::uint64_t offset;  // of its status byte
   };
 
   struct TrackMerge {
@@ -105,6 +109,13 @@ class QbConverter {
     std::uint64_t time;  // ms
     bool done;
     PendingNote pending;
+    std::uint32_t notesRead;  // note events passed so far
+  };
+
+  // Channels equally far behind the instant, in channel order.
+  struct CandidateList {
+    std::uint8_t count;
+    std::uint8_t channels[kChannels];
   };
 
   // One event of the sequence data as the grammar reads it.
@@ -116,6 +127,7 @@ class QbConverter {
     std::uint8_t octave;   // note octave bits
     std::uint8_t note;     // note bits
     std::uint32_t gate;    // gate ticks
+    std::uint64_t offset;  // of a note's status byte
   };
 
   void ResetState();
@@ -135,6 +147,9 @@ class QbConverter {
   int ParseSeekPhrase(TrackInfo& info, std::uint32_t size);
   int ParseSetup(std::uint32_t size);
   int ParseExclusive(std::uint32_t length);
+  int ReadExclusiveFields(std::uint32_t length, std::int64_t& consumed);
+  int ReadTempoMessage(std::int64_t& consumed);
+  int ReadVoiceMessage(std::uint8_t number, std::int64_t& consumed);
   void ResolveStartStop();
   int ScanChannels();
   int ReadSequenceEvent(const TrackInfo& info, bool firstPass, std::uint64_t& time, SequenceEvent& event);
@@ -156,21 +171,41 @@ class QbConverter {
   // Event stream.
   int WriteEvents();
   int ReadNextNote(TrackMerge& merge);
-  int EmitNote(int q, std::uint8_t k, std::uint64_t timeMs, std::uint64_t gateMs, bool final);
+  int MergeTracks(TrackMerge* merges, int mergeCount);
+  int FillPending(TrackMerge& merge);
+  int EmitNote(const PendingNote& note);
+  int EmitEndOfStream();
+  [[nodiscard]] std::uint64_t EndOfStreamInstant();
+  void LeadInFromStart(int q);
+  bool MeetSoundingNote(int q, std::uint8_t n, std::uint64_t endMs);
+  int AdvanceChannelsTo(int q, std::uint8_t n);
+  [[nodiscard]] CandidateList ChannelsFurthestBehind() const;
+  int ShortestStep(const CandidateList& group, std::uint64_t& newTime) const;
+  void SetVibrato(int q, bool tie);
+  void StartNote(int q, const PendingNote& note, std::uint8_t n);
   int AdvanceChannel(int c, std::uint64_t newTime, bool other);
   [[nodiscard]] std::uint64_t MsToUnits(std::uint64_t ms) const;
   bool WriteNoteEvent(std::uint8_t noteByte, std::uint8_t stepCode, std::uint8_t gateCode, std::uint8_t vibrato);
   bool WriteRestEvent(int q, std::uint8_t stepCode);
   bool WriteEvent(std::uint8_t first, std::uint8_t second);
 
+  // The note report; every step does nothing without one.
+  void ReportWindows();
+  void ReportNote(const PendingNote& note, QbNoteOutcome outcome);
+  void ReportNote(std::uint8_t q, const SequenceEvent& event, std::uint64_t time, std::uint32_t index,
+                  std::uint64_t gateMs, QbNoteOutcome outcome);
+  void ReportOpenNote(int q, QbNoteOutcome outcome);
+  void ReportEndOfStream(TrackMerge* merges, int mergeCount, int events);
+
   QbSource* source_ = nullptr;
   QbSink* sink_ = nullptr;
   MemorySource memorySource_;
   MemorySink memorySink_;
+  std::uint64_t readPosition_ = 0;  // the reading primitives' copy of the source position
 
-  // Reader state.
+  // Set by CheckFile and WalkChunks (with ResolveStartStop): the file's
+  // layout, its voice and tempo messages, the start and stop offsets.
   std::uint32_t fileChunkSize_ = 0;
-  std::uint64_t readPosition_ = 0;
   TrackInfo tracks_[kTrackSlots] = {};
   Point globalStart_ = {};
   Point globalStop_ = {};
@@ -178,22 +213,31 @@ class QbConverter {
   RegisteredVoice voices_[kVoiceSlots] = {};
   bool tempoGiven_ = false;
   std::uint8_t tempoCode_ = 0;
-  std::uint8_t effectiveTempoCode_ = 0;
+
+  // Set by ScanChannels: the QB-1 channel list (and the times at which the
+  // start and stop points above are reached).
   std::uint8_t channelCount_ = 0;
   ChannelEntry channelList_[kChannels] = {};
 
-  // Channel and voice state.
+  // Set by ScanNotes and ChooseWindows: each QB-1 channel's voice, key range
+  // and window; Convert then fixes the tempo code the time units follow.
   ChannelSetup channels_[kChannels] = {};
+  std::uint8_t effectiveTempoCode_ = 0;
+
+  // Set by WriteSetupBlock.
   bool setupWhole_ = false;  // every write of the setup block was taken
 
-  // Emission state.
+  // Set by WriteEvents.
   QbChannelState emit_[kChannels] = {};
   bool firstNote_ = true;
   std::int16_t lastEmitting_ = -1;
-  std::uint8_t candidateCount_ = 0;
-  std::uint8_t candidates_[kChannels] = {};
   std::uint64_t instant_ = 0;  // the target instant T of the current EmitNote
   bool outOfRange_ = false;
+
+  // Set by Convert: where note outcomes go (none: no bookkeeping), and per
+  // QB-1 channel the note started there of which no event is written yet.
+  QbNoteReport* report_ = nullptr;
+  PendingNote openNotes_[kChannels] = {};
 };
 
 }  // namespace orvanex

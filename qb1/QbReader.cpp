@@ -168,42 +168,55 @@ int QbConverter::ParseSetup(std::uint32_t size) {
 // The fields are read whatever the declared length; the closing skip puts
 // the position right after the declared message in any case.
 int QbConverter::ParseExclusive(std::uint32_t length) {
-  std::int64_t c = 0;
-  if (length > 0) {
-    std::uint8_t b = 0;
-    if (!ReadByte(b)) return kQbExclusive;
-    c = 1;
-    if (b == 0x43) {
-      if (!ReadByte(b)) return kQbExclusive;
-      c = 2;
-      if (b == 0x02 && length > 2) {
-        if (!ReadByte(b)) return kQbExclusive;
-        c = 3;
-        if (b == 0x80) {
-          std::uint8_t code = 0;
-          if (!ReadByte(code)) return kQbExclusive;
-          c = 4;
-          tempoCode_ = code;  // a later tempo message replaces it
-          tempoGiven_ = true;
-        } else if (b <= 7) {
-          std::uint8_t f[15];
-          for (std::uint8_t& x : f) {
-            if (!ReadByte(x)) return kQbExclusive;
-          }
-          c = 18;
-          RegisteredVoice& v = voices_[b];
-          if (!v.registered) {
-            v.registered = true;
-            v.bank = f[0];
-            v.program = f[1];
-            for (int i = 0; i < 12; ++i) v.record[i] = f[3 + i];
-            v.record[kQbWindowFlags] = f[2];
-          }
-        }
-      }
-    }
+  std::int64_t consumed = 0;
+  if (ReadExclusiveFields(length, consumed) < 0) return kQbExclusive;
+  if (consumed != length && Skip(static_cast<std::int64_t>(length) - consumed) < 0) return kQbExclusive;
+  return 0;
+}
+
+// Reads as far as the message's first bytes say it carries a field;
+// `consumed` counts the bytes read.
+int QbConverter::ReadExclusiveFields(std::uint32_t length, std::int64_t& consumed) {
+  if (length == 0) return 0;
+  std::uint8_t b = 0;
+  if (!ReadByte(b)) return kQbExclusive;
+  consumed = 1;
+  if (b != 0x43) return 0;
+  if (!ReadByte(b)) return kQbExclusive;
+  consumed = 2;
+  if (b != 0x02 || length <= 2) return 0;
+  if (!ReadByte(b)) return kQbExclusive;
+  consumed = 3;
+  if (b == 0x80) return ReadTempoMessage(consumed);
+  if (b <= 7) return ReadVoiceMessage(b, consumed);
+  return 0;
+}
+
+// A later tempo message replaces the code of an earlier one.
+int QbConverter::ReadTempoMessage(std::int64_t& consumed) {
+  std::uint8_t code = 0;
+  if (!ReadByte(code)) return kQbExclusive;
+  consumed += 1;
+  tempoCode_ = code;
+  tempoGiven_ = true;
+  return 0;
+}
+
+// Bank, program, window flags and twelve voice bytes; the first definition
+// of a voice number counts.
+int QbConverter::ReadVoiceMessage(std::uint8_t number, std::int64_t& consumed) {
+  std::uint8_t f[15];
+  for (std::uint8_t& x : f) {
+    if (!ReadByte(x)) return kQbExclusive;
   }
-  if (c != length && Skip(static_cast<std::int64_t>(length) - c) < 0) return kQbExclusive;
+  consumed += 15;
+  RegisteredVoice& v = voices_[number];
+  if (v.registered) return 0;
+  v.registered = true;
+  v.bank = f[0];
+  v.program = f[1];
+  for (int i = 0; i < 12; ++i) v.record[i] = f[3 + i];
+  v.record[kQbWindowFlags] = f[2];
   return 0;
 }
 
@@ -281,6 +294,7 @@ int QbConverter::ReadSequenceEvent(const TrackInfo& info, bool firstPass, std::u
     return 0;
   }
   event.kind = SequenceEvent::kNote;
+  event.offset = readPosition_ - 1;
   event.channel = s >> 6;
   event.octave = (s >> 4) & 3;
   event.note = s & 0x0F;

@@ -1,6 +1,6 @@
 #include "songinfo/InfoText.h"
 
-#include "songinfo/CodePage.h"
+#include "base/CodePage.h"
 
 namespace orvanex {
 

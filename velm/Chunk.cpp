@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "velm/ErrorCodes.h"
+#include "base/ErrorCodes.h"
 
 namespace orvanex {
 

@@ -5,8 +5,8 @@
 #include <new>
 #include <utility>
 
-#include "velm/ByteBuffer.h"
-#include "velm/ErrorCodes.h"
+#include "base/ByteBuffer.h"
+#include "base/ErrorCodes.h"
 
 namespace orvanex {
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "midi/LinkedValueList.h"
-#include "songinfo/ContentsInfoChunk.h"
 #include "velm/Chunk.h"
+#include "velm/ContentsInfoChunk.h"
 #include "velm/ScoreTrackChunk.h"
 
 namespace orvanex {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "songinfo/ContentsInfoChunk.h"
+#include "base/ErrorCodes.h"
+#include "velm/ContentsInfoChunk.h"
 #include "velm/Crc16.h"
-#include "velm/ErrorCodes.h"
 #include "velm/ScoreTrackChunk.h"
 
 namespace orvanex {

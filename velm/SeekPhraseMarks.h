@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "velm/ErrorCodes.h"
+#include "base/ErrorCodes.h"
 
 namespace orvanex {
 

@@ -1,6 +1,6 @@
 #include "velm/SequenceDataChunk.h"
 
-#include "velm/ByteBuffer.h"
+#include "base/ByteBuffer.h"
 #include "velm/SequenceDataEncoder.h"
 
 namespace orvanex {

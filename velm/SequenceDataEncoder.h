@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "base/ByteBuffer.h"
 #include "midi/EventList.h"
 #include "midi/SetupRecord.h"
-#include "velm/ByteBuffer.h"
 #include "velm/SeekPhraseMarks.h"
 #include "velm/SequenceDataStream.h"
 

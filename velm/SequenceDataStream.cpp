@@ -1,6 +1,6 @@
 #include "velm/SequenceDataStream.h"
 
-#include "velm/ErrorCodes.h"
+#include "base/ErrorCodes.h"
 
 namespace orvanex {
 

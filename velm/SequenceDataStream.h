@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "velm/ByteBuffer.h"
+#include "base/ByteBuffer.h"
 
 namespace orvanex {
 

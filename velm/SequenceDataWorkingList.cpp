@@ -4,7 +4,7 @@
 #include <array>
 #include <new>
 
-#include "velm/ErrorCodes.h"
+#include "base/ErrorCodes.h"
 
 namespace orvanex {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "velm/ByteBuffer.h"
+#include "base/ByteBuffer.h"
 
 namespace orvanex {
 

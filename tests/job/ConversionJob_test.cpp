@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "job/ConversionLog.h"
-#include "job/FaultyFileSystem.h"
 #include "job/ProgramDirectory.h"
-#include "job/RecordingPane.h"
 #include "job/StopRequest.h"
-#include "support/TempDir.h"
+#include "tests/job/FaultyFileSystem.h"
+#include "tests/job/RecordingPane.h"
+#include "tests/support/TempDir.h"
 
 namespace orvanex {
 namespace {

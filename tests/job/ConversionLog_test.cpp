@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "job/FaultyFileSystem.h"
-#include "job/RecordingPane.h"
-#include "support/ChildProcess.h"
-#include "support/TempDir.h"
+#include "tests/job/FaultyFileSystem.h"
+#include "tests/job/RecordingPane.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace orvanex {
 namespace {

@@ -9,12 +9,12 @@
 
 #include "job/ConversionJob.h"
 #include "job/ConversionLog.h"
-#include "job/Qb1CheckFactory.h"
-#include "job/RecordingPane.h"
-#include "midi/DefaultVoiceConverter.h"
+#include "pipeline/DefaultVoiceConverter.h"
+#include "qb1/Qb1CheckFactory.h"
 #include "qb1/QbConverter.h"
-#include "support/SmfBuilder.h"
-#include "support/TempDir.h"
+#include "tests/job/RecordingPane.h"
+#include "tests/support/SmfBuilder.h"
+#include "tests/support/TempDir.h"
 #include "velm/FileVerifier.h"
 
 namespace orvanex {

@@ -13,11 +13,11 @@
 
 #include "job/ConversionJob.h"
 #include "job/ConversionLog.h"
-#include "job/Qb1CheckFactory.h"
 #include "job/StaleTemporaries.h"
-#include "midi/DefaultVoiceConverter.h"
-#include "support/SmfBuilder.h"
-#include "support/TempDir.h"
+#include "pipeline/DefaultVoiceConverter.h"
+#include "qb1/Qb1CheckFactory.h"
+#include "tests/support/SmfBuilder.h"
+#include "tests/support/TempDir.h"
 
 // This program's operator new is malloc, so free is its operator delete;
 // GCC cannot see that once the two are inlined.

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "job/FaultyFileSystem.h"
-#include "support/TempDir.h"
+#include "tests/job/FaultyFileSystem.h"
+#include "tests/support/TempDir.h"
 
 namespace orvanex {
 namespace {

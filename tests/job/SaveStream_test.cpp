@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "job/FaultyFileSystem.h"
 #include "job/OutputFile.h"
 #include "job/StaleTemporaries.h"
-#include "support/ChildProcess.h"
-#include "support/TempDir.h"
+#include "tests/job/FaultyFileSystem.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace orvanex {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/ByteBuffer.h"
 #include "midi/EventList.h"
 #include "midi/MidiEvent.h"
 #include "songinfo/SongInfo.h"
-#include "support/SmfBuilder.h"
-#include "velm/ByteBuffer.h"
+#include "tests/support/SmfBuilder.h"
 
 namespace orvanex {
 namespace {
@@ -41,7 +41,7 @@ struct Read {
     ByteBuffer input;
     test::WrapBytes(input, bytes);
     try {
-      ReadSmf(input, division, tempo, events, info);
+      ReadSmf(input, division, tempo, events, info, &problem);
     } catch (int thrown) {
       code = thrown;
     }
@@ -64,6 +64,7 @@ struct Read {
   std::uint16_t division = 0;
   std::uint32_t tempo = 0;
   std::optional<int> code;
+  SmfProblem problem{99, "not cleared"};
 };
 
 Bytes OneTrack(const TrackBuilder& track, std::uint16_t format = 0) {
@@ -144,9 +145,13 @@ TEST(SmfReader, HeaderLengthFieldIsNotConsulted) {
 }
 
 TEST(SmfReader, MalformedFilesFailWithZero) {
+  // Each with the first problem: its offset in the file (header 0-13, the
+  // first track chunk's header 14-21, its data from 22) and words of its text.
   struct Case {
     const char* name;
     Bytes smf;
+    std::uint64_t offset;
+    const char* text;
   };
   const auto track = [](const TrackBuilder& t) { return OneTrack(t); };
   const auto cut = [](Bytes b, std::size_t n) {
@@ -154,61 +159,70 @@ TEST(SmfReader, MalformedFilesFailWithZero) {
     return b;
   };
   const Case cases[] = {
-      {"13 bytes", cut(SmfBuilder(0, 480).Build(), 13)},
+      {"13 bytes", cut(SmfBuilder(0, 480).Build(), 13), 0, "holds 13 bytes, less than the 14-byte header"},
       {"no MThd", [] {
          Bytes b = SmfBuilder(0, 480).Build();
          b[3] = 'h';
          return b;
-       }()},
-      {"format 2", SmfBuilder(2, 480).Build()},
-      {"format 0xFFFF", SmfBuilder(0xFFFF, 480).Build()},
+       }(), 0, "does not begin with \"MThd\""},
+      {"format 2", SmfBuilder(2, 480).Build(), 8, "format 2 is not read"},
+      {"format 0xFFFF", SmfBuilder(0xFFFF, 480).Build(), 8, "format 65535"},
       // Checked right after the header, so even a file without tracks fails.
-      {"division 23", SmfBuilder(0, 23).Build()},
-      {"division 0", SmfBuilder(0, 0).Build()},
-      {"SMPTE division -25 fps x 40", SmfBuilder(0, 0xE728).Build()},
-      {"SMPTE division -24 fps x 24", SmfBuilder(0, 0xE818).Build()},
-      {"claimed track missing", SmfBuilder(1, 480).ClaimTracks(2).Track(TrackBuilder()).Build()},
-      {"other chunk kind", SmfBuilder(1, 480).ClaimTracks(1).Chunk("XFIH", Bytes{1, 2}).Track(TrackBuilder()).Build()},
-      {"chunk header cut", cut(track(TrackBuilder()), 14 + 6)},
-      {"chunk id cut", cut(track(TrackBuilder()), 14 + 3)},
-      {"chunk length past input", SmfBuilder(0, 480).ClaimTracks(1).Chunk("MTrk", 5, Bytes{0, 0xC0, 1, 0}).Build()},
-      {"chunk length 0xFFFFFFFF", SmfBuilder(0, 480).ClaimTracks(1).Chunk("MTrk", 0xFFFFFFFF, Bytes{0, 0xC0, 1}).Build()},
-      {"first delta cut", track(TrackBuilder().Raw({0x81}))},
-      {"delta cut after event", track(TrackBuilder().Delta(0).Program(0, 1).Raw({0x83, 0xFF}))},
-      {"data byte without running status", track(TrackBuilder().Delta(0).Raw({0x3C, 0x40}))},
-      {"note message cut", track(TrackBuilder().Delta(0).Raw({0x90, 0x3C}))},
-      {"running status message cut", track(TrackBuilder().Delta(0).NoteOn(0, 60, 64).Delta(0).Raw({0x3E}))},
-      {"program change cut", track(TrackBuilder().Delta(0).Raw({0xC0}))},
-      {"meta type cut", track(TrackBuilder().Delta(0).Raw({0xFF}))},
-      {"meta count cut", track(TrackBuilder().Delta(0).Raw({0xFF, 0x01}))},
-      {"meta count runs on", track(TrackBuilder().Delta(0).Raw({0xFF, 0x01, 0x81}))},
-      {"meta data cut", track(TrackBuilder().Delta(0).Raw({0xFF, 0x01, 0x05, 'a', 'b'}))},
-      {"sysex count cut", track(TrackBuilder().Delta(0).Raw({0xF0}))},
-      {"sysex data cut", track(TrackBuilder().Delta(0).Raw({0xF0, 0x03, 0x7E}))},
+      {"division 23", SmfBuilder(0, 23).Build(), 12, "division 23 is below 24"},
+      {"division 0", SmfBuilder(0, 0).Build(), 12, "division 0 is below 24"},
+      {"SMPTE division -25 fps x 40", SmfBuilder(0, 0xE728).Build(), 12, "frame (SMPTE) form"},
+      {"SMPTE division -24 fps x 24", SmfBuilder(0, 0xE818).Build(), 12, "frame (SMPTE) form"},
+      {"claimed track missing", SmfBuilder(1, 480).ClaimTracks(2).Track(TrackBuilder()).Build(), 22, "track chunk 2 of 2: the file ends before it"},
+      {"other chunk kind", SmfBuilder(1, 480).ClaimTracks(1).Chunk("XFIH", Bytes{1, 2}).Track(TrackBuilder()).Build(), 14, "track chunk 1 of 1: \"MTrk\" expected"},
+      {"chunk header cut", cut(track(TrackBuilder()), 14 + 6), 14, "the file ends before it"},
+      {"chunk id cut", cut(track(TrackBuilder()), 14 + 3), 14, "the file ends before it"},
+      {"chunk length past input", SmfBuilder(0, 480).ClaimTracks(1).Chunk("MTrk", 5, Bytes{0, 0xC0, 1, 0}).Build(), 18, "claims 5 bytes; 4 follow"},
+      {"chunk length 0xFFFFFFFF", SmfBuilder(0, 480).ClaimTracks(1).Chunk("MTrk", 0xFFFFFFFF, Bytes{0, 0xC0, 1}).Build(), 18, "claims 4294967295 bytes; 3 follow"},
+      {"first delta cut", track(TrackBuilder().Raw({0x81})), 22, "variable-length number runs past"},
+      {"delta cut after event", track(TrackBuilder().Delta(0).Program(0, 1).Raw({0x83, 0xFF})), 25, "variable-length number runs past"},
+      {"data byte without running status", track(TrackBuilder().Delta(0).Raw({0x3C, 0x40})), 23, "data byte comes before any status byte"},
+      {"note message cut", track(TrackBuilder().Delta(0).Raw({0x90, 0x3C})), 23, "channel message runs past"},
+      {"running status message cut", track(TrackBuilder().Delta(0).NoteOn(0, 60, 64).Delta(0).Raw({0x3E})), 27, "channel message runs past"},
+      {"program change cut", track(TrackBuilder().Delta(0).Raw({0xC0})), 23, "channel message runs past"},
+      {"meta type cut", track(TrackBuilder().Delta(0).Raw({0xFF})), 23, "meta event's type runs past"},
+      {"meta count cut", track(TrackBuilder().Delta(0).Raw({0xFF, 0x01})), 25, "variable-length number runs past"},
+      {"meta count runs on", track(TrackBuilder().Delta(0).Raw({0xFF, 0x01, 0x81})), 25, "variable-length number runs past"},
+      {"meta data cut", track(TrackBuilder().Delta(0).Raw({0xFF, 0x01, 0x05, 'a', 'b'})), 23, "event of 5 data bytes runs past"},
+      {"sysex count cut", track(TrackBuilder().Delta(0).Raw({0xF0})), 24, "variable-length number runs past"},
+      {"sysex data cut", track(TrackBuilder().Delta(0).Raw({0xF0, 0x03, 0x7E})), 23, "event of 3 data bytes runs past"},
       // The count fits the input but not its own chunk: the next chunk's
       // bytes are never read as this one's data.
       {"meta data runs into the next chunk",
        SmfBuilder(1, 480)
            .Track(TrackBuilder().Delta(0).Raw({0xFF, 0x01, 0x0A}))
            .Track(TrackBuilder().Delta(0).EndOfTrack().Raw({0, 0, 0, 0, 0, 0, 0}))
-           .Build()},
-      {"note-on key 0x80", track(TrackBuilder().Delta(0).NoteOn(0, 0x80, 64))},
-      {"note-off key 0xFF", track(TrackBuilder().Delta(0).NoteOff(3, 0xFF, 64))},
-      {"note-on velocity 0 key 0x80", track(TrackBuilder().Delta(0).NoteOn(0, 0x80, 0))},
-      {"first Set Tempo 0", track(TrackBuilder().Delta(0).Tempo(0))},
-      {"first Set Tempo 2 bytes", track(TrackBuilder().Delta(0).Meta(0x51, Bytes{0x07, 0xA1}))},
-      {"first Set Tempo empty", track(TrackBuilder().Delta(0).Meta(0x51, Bytes{}))},
-      {"tick 0x80000000", track(TrackBuilder().Delta(0x7FFFFFFF).Program(0, 1).Delta(1).Program(0, 2))},
+           .Build(), 23, "event of 10 data bytes runs past"},
+      {"note-on key 0x80", track(TrackBuilder().Delta(0).NoteOn(0, 0x80, 64)), 24, "key 128, above 127"},
+      {"note-off key 0xFF", track(TrackBuilder().Delta(0).NoteOff(3, 0xFF, 64)), 24, "key 255, above 127"},
+      {"note-on velocity 0 key 0x80", track(TrackBuilder().Delta(0).NoteOn(0, 0x80, 0)), 24, "key 128"},
+      {"first Set Tempo 0", track(TrackBuilder().Delta(0).Tempo(0)), 23, "gives 0 microseconds"},
+      {"first Set Tempo 2 bytes", track(TrackBuilder().Delta(0).Meta(0x51, Bytes{0x07, 0xA1})), 23, "fewer than 3 data bytes"},
+      {"first Set Tempo empty", track(TrackBuilder().Delta(0).Meta(0x51, Bytes{})), 23, "fewer than 3 data bytes"},
+      {"tick 0x80000000", track(TrackBuilder().Delta(0x7FFFFFFF).Program(0, 1).Delta(1).Program(0, 2)), 30, "past tick 0x7FFFFFFF"},
       // 0xFFFFFFFF as a five-byte first delta time
-      {"first tick 0xFFFFFFFF", track(TrackBuilder().Raw({0x8F, 0xFF, 0xFF, 0xFF, 0x7F}).EndOfTrack())},
-      {"tick sum past 2^32", track(TrackBuilder().Delta(0x0FFFFFFF).Program(0, 1).Raw({0x8F, 0xFF, 0xFF, 0xFF, 0x7F}).EndOfTrack())},
+      {"first tick 0xFFFFFFFF", track(TrackBuilder().Raw({0x8F, 0xFF, 0xFF, 0xFF, 0x7F}).EndOfTrack()), 27, "past tick 0x7FFFFFFF"},
+      {"tick sum past 2^32", track(TrackBuilder().Delta(0x0FFFFFFF).Program(0, 1).Raw({0x8F, 0xFF, 0xFF, 0xFF, 0x7F}).EndOfTrack()), 33, "past tick 0x7FFFFFFF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Read r(c.smf);
     ASSERT_TRUE(r.code.has_value());
     EXPECT_EQ(*r.code, 0);
+    EXPECT_EQ(r.problem.offset, c.offset);
+    EXPECT_NE(r.problem.text.find(c.text), std::string::npos) << r.problem.text;
   }
+}
+
+TEST(SmfReader, AFileReadWholeLeavesNoProblem) {
+  Read r(OneTrack(TrackBuilder().Delta(0).NoteOn(0, 60, 100).Delta(10).NoteOff(0, 60).Delta(0).EndOfTrack()));
+  EXPECT_FALSE(r.code.has_value());
+  EXPECT_EQ(r.problem.offset, 0u);
+  EXPECT_EQ(r.problem.text, "");
 }
 
 TEST(SmfReader, EventsMadeBeforeAFailureStayListedForTheCaller) {

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "midi/VelmConverter.h"
-#include "qb1/QbRun.h"
-#include "support/EventListBuilder.h"
+#include "pipeline/VelmConverter.h"
+#include "tests/qb1/QbRun.h"
+#include "tests/support/EventListBuilder.h"
 #include "tests/support/PianoSetup.h"
 #include "tests/support/VelmAssembler.h"
 

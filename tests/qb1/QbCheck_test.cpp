@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "qb1/VelmPieces.h"
+#include "tests/qb1/VelmPieces.h"
 
 namespace orvanex::qbtest {
 namespace {

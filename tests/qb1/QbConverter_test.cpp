@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "qb1/QbRun.h"
-#include "qb1/VelmPieces.h"
+#include "tests/qb1/QbRun.h"
+#include "tests/qb1/VelmPieces.h"
 
 namespace orvanex::qbtest {
 namespace {

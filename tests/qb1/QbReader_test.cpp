@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "qb1/QbConverter.h"
-#include "qb1/QbRun.h"
-#include "qb1/VelmPieces.h"
+#include "tests/qb1/QbRun.h"
+#include "tests/qb1/VelmPieces.h"
 
 namespace orvanex::qbtest {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "qb1/QbConverter.h"
-#include "qb1/VelmPieces.h"
-#include "support/HexBytes.h"
+#include "tests/qb1/VelmPieces.h"
+#include "tests/support/HexBytes.h"
 
 namespace orvanex::qbtest {
 

@@ -8,7 +8,7 @@
 #include "midi/EventList.h"
 #include "midi/EventOwnership.h"
 #include "midi/MidiEvent.h"
-#include "support/HexBytes.h"
+#include "tests/support/HexBytes.h"
 
 namespace orvanex::test {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "velm/ByteBuffer.h"
+#include "base/ByteBuffer.h"
 
 namespace orvanex::test {
 

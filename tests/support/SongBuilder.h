@@ -13,7 +13,7 @@
 
 #include "midi/EventList.h"
 #include "midi/MidiEvent.h"
-#include "support/EventListBuilder.h"
+#include "tests/support/EventListBuilder.h"
 
 namespace orvanex::test {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "support/HexBytes.h"
-#include "velm/ByteBuffer.h"
+#include "base/ByteBuffer.h"
+#include "tests/support/HexBytes.h"
 #include "velm/Crc16.h"
 
 namespace orvanex::test {

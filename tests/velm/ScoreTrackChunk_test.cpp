@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/ErrorCodes.h"
 #include "tests/support/VelmAssembler.h"
-#include "velm/ErrorCodes.h"
 
 namespace orvanex {
 namespace {

@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "support/SongBuilder.h"
-#include "support/VelmAssembler.h"
-#include "velm/ByteBuffer.h"
-#include "velm/ErrorCodes.h"
+#include "base/ByteBuffer.h"
+#include "base/ErrorCodes.h"
+#include "tests/support/SongBuilder.h"
+#include "tests/support/VelmAssembler.h"
 #include "velm/SequenceDataStream.h"
 
 namespace orvanex {

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "support/VelmAssembler.h"
-#include "velm/ByteBuffer.h"
-#include "velm/ErrorCodes.h"
+#include "base/ByteBuffer.h"
+#include "base/ErrorCodes.h"
+#include "tests/support/VelmAssembler.h"
 
 namespace orvanex {
 namespace {

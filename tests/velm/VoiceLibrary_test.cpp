@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "velm/ErrorCodes.h"
+#include "base/ErrorCodes.h"
 #include "velm/VoiceTableData.h"
 
 namespace orvanex {

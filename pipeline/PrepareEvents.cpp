@@ -1,10 +1,10 @@
-#include "midi/PrepareEvents.h"
+#include "pipeline/PrepareEvents.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "midi/EventOwnership.h"
-#include "midi/VoiceSlotTable.h"
+#include "pipeline/VoiceSlotTable.h"
 
 namespace orvanex {
 

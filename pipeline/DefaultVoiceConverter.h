@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/VelmConverter.h"
+#include "pipeline/VelmConverter.h"
 #include "velm/VoiceLibrary.h"
 
 namespace orvanex {

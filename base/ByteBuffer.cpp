@@ -1,10 +1,10 @@
-#include "velm/ByteBuffer.h"
+#include "base/ByteBuffer.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
-#include "velm/ErrorCodes.h"
+#include "base/ErrorCodes.h"
 
 namespace orvanex {
 

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "base/ByteBuffer.h"
 #include "job/ConverterContract.h"
 #include "midi/EventList.h"
 #include "midi/SetupRecord.h"
+#include "midi/SmfReader.h"
 #include "songinfo/SongInfo.h"
-#include "velm/ByteBuffer.h"
 #include "velm/VoiceLibrary.h"
 
 namespace orvanex {
@@ -56,6 +57,9 @@ class SmfConverter : public ConverterContract {
   // Merges the SMF's tracks into `events` and copies its texts into the
   // song information. `tempo` is 120 when the file sets none.
   void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events);
+  // Where and why the last ReadSmf refused its file; empty text when it did
+  // not (or no file was read yet).
+  [[nodiscard]] const SmfProblem& ReadProblem() const { return readProblem_; }
 
   // The voice for a bank and program: the first library for bank 0, the
   // second for every other bank. Both libraries must be set.
@@ -84,6 +88,7 @@ class SmfConverter : public ConverterContract {
   SongInfo songInfo_;
   std::uint16_t channelMask_ = 0;
   std::string sourceName_;
+  SmfProblem readProblem_;
 };
 
 }  // namespace orvanex

@@ -1,4 +1,4 @@
-#include "songinfo/ContentsInfoChunk.h"
+#include "velm/ContentsInfoChunk.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "midi/ChannelMask.h"
+#include "pipeline/ChannelMask.h"
 
 #include <memory>
 #include <new>

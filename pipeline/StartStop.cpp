@@ -1,4 +1,4 @@
-#include "midi/StartStop.h"
+#include "pipeline/StartStop.h"
 
 #include "midi/EventOwnership.h"
 

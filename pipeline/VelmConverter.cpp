@@ -7,13 +7,15 @@
 // The file is written once with the stamps' blanks, the codes are computed
 // from those bytes, and it is written again with them.
 
+#include "pipeline/VelmConverter.h"
+
 #include <memory>
 #include <new>
 #include <string>
 
-#include "midi/VelmConverter.h"
-#include "songinfo/ContentsInfoChunk.h"
-#include "velm/ErrorCodes.h"
+#include "base/ErrorCodes.h"
+#include "pipeline/PrepareEvents.h"
+#include "velm/ContentsInfoChunk.h"
 #include "velm/FileChunk.h"
 #include "velm/FileVerifier.h"
 #include "velm/ScoreTrackChunk.h"
@@ -35,6 +37,13 @@ std::unique_ptr<T> TryNew(Args&&... args) {
 std::string SignedText(std::array<char, 2> check) { return std::string(kSignaturePrefix) + check[0] + check[1]; }
 
 }  // namespace
+
+VelmConverter::VelmConverter() { SetTimeBaseMs(kTimeBaseMs); }
+VelmConverter::~VelmConverter() = default;
+
+void VelmConverter::PrepareEvents(SetupRecord& setup, EventList& events) {
+  ::orvanex::PrepareEvents(setup, events, *VoiceLibraries()[0], *VoiceLibraries()[1]);
+}
 
 int VelmConverter::BuildFile(ByteBuffer& out, const SetupRecord& setup, std::uint16_t tempo,
                              std::uint16_t division, EventList& events) {

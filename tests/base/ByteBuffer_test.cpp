@@ -1,4 +1,4 @@
-#include "velm/ByteBuffer.h"
+#include "base/ByteBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "velm/ErrorCodes.h"
+#include "base/ErrorCodes.h"
 
 namespace orvanex {
 namespace {

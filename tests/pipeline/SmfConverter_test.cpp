@@ -1,15 +1,15 @@
-#include "midi/SmfConverter.h"
+#include "pipeline/SmfConverter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "midi/DefaultVoiceConverter.h"
+#include "base/ErrorCodes.h"
+#include "pipeline/DefaultVoiceConverter.h"
 #include "songinfo/SongInfoDefaults.h"
-#include "support/EventListBuilder.h"
-#include "support/HexBytes.h"
-#include "support/SmfBuilder.h"
-#include "velm/ErrorCodes.h"
+#include "tests/support/EventListBuilder.h"
+#include "tests/support/HexBytes.h"
+#include "tests/support/SmfBuilder.h"
 
 namespace orvanex {
 namespace {
@@ -186,6 +186,13 @@ TEST(RunConversion, ReadFailureMidMergeDeletesTheEventsReadSoFar) {
                         .Build();
   EXPECT_EQ(ThrownCode(converter, smf), kErrMalformedSmf);
   EXPECT_EQ(converter.confirmations, 0);
+  // Track 2's data starts at 14 + 8 + 16 + 8 = 46: delta 46, status 47, key 48.
+  EXPECT_EQ(converter.ReadProblem().offset, 48u);
+  EXPECT_EQ(converter.ReadProblem().text, "a note message has key 128, above 127");
+  // The next conversion starts without it.
+  ByteBuffer output;
+  EXPECT_EQ(RunOn(converter, SampleSong(), output), 0);
+  EXPECT_EQ(converter.ReadProblem().text, "");
 }
 
 TEST(RunConversion, BuildFailurePassesThroughAndDeletesTheEvents) {

@@ -1,4 +1,4 @@
-#include "job/Qb1CheckFactory.h"
+#include "qb1/Qb1CheckFactory.h"
 
 #include <memory>
 

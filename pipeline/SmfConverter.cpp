@@ -1,9 +1,9 @@
-#include "midi/SmfConverter.h"
+#include "pipeline/SmfConverter.h"
 
-#include "midi/ChannelMask.h"
 #include "midi/EventOwnership.h"
 #include "midi/SmfReader.h"
-#include "midi/StartStop.h"
+#include "pipeline/ChannelMask.h"
+#include "pipeline/StartStop.h"
 #include "songinfo/SongInfoDefaults.h"
 
 namespace orvanex {
@@ -20,7 +20,7 @@ int SmfConverter::ConvertSmf(ByteBuffer& input, ByteBuffer& output) {
 
 void SmfConverter::ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo,
                            EventList& events) {
-  ::orvanex::ReadSmf(input, division, tempo, events, songInfo_);
+  ::orvanex::ReadSmf(input, division, tempo, events, songInfo_, &readProblem_);
 }
 
 const VoiceEntry& SmfConverter::FindVoice(int bank, int program) const {

@@ -1,8 +1,8 @@
-#include "midi/ChannelMask.h"
+#include "pipeline/ChannelMask.h"
 
 #include <gtest/gtest.h>
 
-#include "support/EventListBuilder.h"
+#include "tests/support/EventListBuilder.h"
 
 namespace orvanex {
 namespace {

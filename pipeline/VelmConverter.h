@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "midi/SmfConverter.h"
+#include "pipeline/SmfConverter.h"
 #include "velm/SequenceDataStream.h"
 
 namespace orvanex {
@@ -17,9 +17,9 @@ class VelmConverter : public SmfConverter {
   ~VelmConverter() override;
 
   // Sorts, scans the initial controls, fills the voice slots and filters the
-  // program changes (see PrepareEvents in midi/PrepareEvents.h).
+  // program changes (see PrepareEvents in pipeline/PrepareEvents.h).
   void PrepareEvents(SetupRecord& setup, EventList& events) override;
-  // Implemented with the file assembly in velm/BuildFile.cpp.
+  // The file assembly (see VelmConverter.cpp).
   int BuildFile(ByteBuffer& out, const SetupRecord& setup, std::uint16_t tempo, std::uint16_t division,
                 EventList& events) override;
 

@@ -1,11 +1,11 @@
-#include "midi/PrepareEvents.h"
+#include "pipeline/PrepareEvents.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "support/EventListBuilder.h"
-#include "support/HexBytes.h"
+#include "tests/support/EventListBuilder.h"
+#include "tests/support/HexBytes.h"
 #include "velm/VoiceTableData.h"
 
 namespace orvanex {

@@ -1,11 +1,11 @@
-#include "songinfo/ContentsInfoChunk.h"
+#include "velm/ContentsInfoChunk.h"
 
 #include <gtest/gtest.h>
 
+#include "base/ErrorCodes.h"
 #include "songinfo/InfoText.h"
 #include "songinfo/SongInfo.h"
 #include "tests/support/VelmAssembler.h"
-#include "velm/ErrorCodes.h"
 
 namespace orvanex {
 namespace {

@@ -1,10 +1,10 @@
-#include "midi/StartStop.h"
+#include "pipeline/StartStop.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "support/EventListBuilder.h"
+#include "tests/support/EventListBuilder.h"
 
 namespace orvanex {
 namespace {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "midi/VelmConverter.h"
+#include "pipeline/VelmConverter.h"
 #include "songinfo/InfoText.h"
 #include "songinfo/SongInfo.h"
-#include "support/EventListBuilder.h"
+#include "tests/support/EventListBuilder.h"
 #include "tests/support/PianoSetup.h"
 #include "tests/support/VelmAssembler.h"
 #include "velm/FileVerifier.h"

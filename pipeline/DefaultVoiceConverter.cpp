@@ -1,4 +1,4 @@
-#include "midi/DefaultVoiceConverter.h"
+#include "pipeline/DefaultVoiceConverter.h"
 
 #include <vector>
 
