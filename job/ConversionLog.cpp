@@ -33,15 +33,28 @@ bool LogFileSink::Open() {
   Close();
   error_ = 0;
   // O_APPEND: every write lands at the end, so old content is never
-  // overwritten; O_CREAT makes the log when it is missing. Read access only
-  // serves to look at the last byte; a log that allows writing alone is
-  // appended to without that look.
+  // overwritten; O_CREAT makes the log when it is missing; O_NONBLOCK: a
+  // FIFO without a reader is refused (ENXIO), not waited for.
   constexpr int kFlags = O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY;
-  fd_ = fs_.Open(path_.c_str(), O_RDWR | kFlags, 0666);
-  readable_ = fd_ >= 0;
-  if (fd_ < 0 && (errno == EACCES || errno == EPERM)) fd_ = fs_.Open(path_.c_str(), O_WRONLY | kFlags, 0666);
-  if (fd_ < 0) error_ = errno;
-  return fd_ >= 0;
+  fd_ = fs_.Open(path_.c_str(), O_WRONLY | kFlags, 0666);
+  if (fd_ < 0) {
+    error_ = errno;
+    return false;
+  }
+  // A regular file is opened again with read access, only to look at its
+  // last byte (never for a FIFO, whose reader that would be). Without it,
+  // the log is appended to without that look.
+  struct stat info {};
+  readable_ = false;
+  if (fs_.Fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+    const int both = fs_.Open(path_.c_str(), O_RDWR | kFlags, 0666);
+    if (both >= 0) {
+      fs_.Close(fd_);
+      fd_ = both;
+      readable_ = true;
+    }
+  }
+  return true;
 }
 
 void LogFileSink::WriteLine(std::string_view text) {
