@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -31,7 +32,8 @@ class FaultyFileSystem : public FileSystem {
   int fchownErrno = 0;
   int fsetxattrErrno = 0;
   int openUnnamedErrno = 0;
-  int openErrno = 0;  // every Open
+  int openErrno = 0;        // every Open
+  int openFolderErrno = 0;  // Open of a folder (O_DIRECTORY)
   // Reported file length of the next Fstat (-1: the real one).
   off_t fstatSize = -1;
   mode_t umask = 022;
@@ -46,6 +48,7 @@ class FaultyFileSystem : public FileSystem {
   std::vector<std::string> calls;
 
   int Open(const char* path, int flags, mode_t mode) override {
+    if (openFolderErrno != 0 && (flags & O_DIRECTORY) != 0) return Fail(openFolderErrno);
     return openErrno != 0 ? Fail(openErrno) : FileSystem::Open(path, flags, mode);
   }
   ssize_t Write(int fd, const void* buffer, std::size_t count) override {

@@ -264,6 +264,15 @@ TEST_F(SaveStreamTest, DurableBeforeItReportsSuccess) {
   EXPECT_FALSE(SaveFile(system_, dir_ / "third.vlm", reinterpret_cast<const std::uint8_t*>("new"), 3, &reason_));
   EXPECT_EQ(reason_, "Input/output error");
   EXPECT_TRUE(TemporariesIn(dir_.Path()).empty());
+
+  // The folder is opened before anything changes: without a descriptor
+  // for it the old file stays, rather than being replaced unsynced.
+  system_.folderFsyncErrno = 0;
+  system_.openFolderErrno = EMFILE;
+  EXPECT_FALSE(SaveFile(system_, dir_ / "song.vlm", reinterpret_cast<const std::uint8_t*>("third"), 5, &reason_));
+  EXPECT_EQ(reason_, "Too many open files");
+  EXPECT_EQ(ReadBytes(dir_ / "song.vlm"), "newer");
+  EXPECT_TRUE(TemporariesIn(dir_.Path()).empty());
 }
 
 TEST_F(SaveStreamTest, RootKeepsTheOwnerGroupAndModeOfAReplacedFile) {
