@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/TextOption.h"
+#include "midi/KeyName.h"
 
 namespace orvanex {
 
@@ -94,10 +95,6 @@ nlohmann::ordered_json CheckJson(const CheckResult& c) {
 
 }  // namespace
 
-std::string KeyName(int key) {
-  static constexpr const char* kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-  return std::string(kNames[key % 12]) + std::to_string(key / 12 - 1);
-}
 
 void PrintInspectText(const VelmReport& r, const std::string& path, std::ostream& out) {
   out << "FILE: " << path << " (" << r.fileSize << " bytes)\n";

@@ -9,10 +9,13 @@
 #include "cli/CheckCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/ConvertCommand.h"
+#include "cli/ExportCommand.h"
 #include "cli/InspectPrinter.h"
+#include "cli/RenderLauncher.h"
 #include "velm/VelmDecoder.h"
 #include "job/FileSystem.h"
 #include "job/InputFile.h"
+#include "job/ProgramDirectory.h"
 
 namespace orvanex {
 
@@ -47,6 +50,16 @@ int RunSmf2Velm(int argc, const char* const* argv) {
     case Command::kConvert: return RunConvert(commandLine, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
     case Command::kInspect: return RunInspect(commandLine);
     case Command::kCheck: return RunCheck(commandLine.file, std::cout, std::cerr);
+    case Command::kRender: {
+      std::cout.flush();
+      return RunRenderProgram(ReadProgramDirectory(), commandLine.renderArguments, std::cerr);
+    }
+    case Command::kExport:
+      return RunExport(commandLine.file, commandLine.output,
+                       commandLine.noteSet == "kept"       ? QbNoteSet::kKept
+                       : commandLine.noteSet == "left-out" ? QbNoteSet::kLeftOut
+                                                           : QbNoteSet::kAll,
+                       std::cout, std::cerr);
   }
   return 1;
 }
