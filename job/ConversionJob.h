@@ -10,6 +10,7 @@
 #include "job/LogPane.h"
 #include "job/MessageBox.h"
 #include "job/OutputClaims.h"
+#include "job/QbArea.h"
 #include "job/QbCheckContract.h"
 #include "job/ReasonSink.h"
 
@@ -44,6 +45,8 @@ class ConversionJob {
   // earlier job's is refused (the command line). Without, a later job
   // replaces an earlier one's output (the desktop program).
   void SetOutputClaims(OutputClaims* claims) { claims_ = claims; }
+  // Where the QB-1 area comes from (see QbArea); before the first job.
+  void SetQbAreaAllocator(QbArea::Allocator allocate) { qbArea_.SetAllocator(allocate); }
 
  private:
   class Log;
@@ -60,6 +63,7 @@ class ConversionJob {
   FileSystem& fs_;
   ReasonSink* reasons_ = nullptr;
   OutputClaims* claims_ = nullptr;
+  QbArea qbArea_;  // kept from job to job
 };
 
 }  // namespace orvanex
