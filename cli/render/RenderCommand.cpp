@@ -98,11 +98,9 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
     out << app.help();
     return 0;
   } catch (const CLI::ParseError& e) {
-    err << "smf2velm: " << e.what() << "\nRun with --help for more information.\n";
-    return kExitUsage;
+    return ReportUsageError(err, e.what());
   } catch (const UsageError& e) {
-    err << "smf2velm: " << e.message << "\nRun with --help for more information.\n";
-    return kExitUsage;
+    return ReportUsageError(err, e.message);
   }
 
   std::uint8_t* block = nullptr;
@@ -119,16 +117,12 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
     try {
       mask = ChannelMaskOf(request.channels);
     } catch (const UsageError& e) {
-      err << "smf2velm: " << e.message << "\nRun with --help for more information.\n";
-      return kExitUsage;
+      return ReportUsageError(err, e.message);
     }
     source.model = RollFromSmf(data.get(), length, mask, request.input, &source.velm);
   } else {
-    if (request.channels) {
-      err << "smf2velm: --channels applies to a MIDI file; " << request.input
-          << " is read as a VELM file\nRun with --help for more information.\n";
-      return kExitUsage;
-    }
+    if (request.channels)
+      return ReportUsageError(err, "--channels applies to a MIDI file; " + request.input + " is read as a VELM file");
     source.model = RollFromVelm(data.get(), length, request.input);
     source.velm.assign(data.get(), data.get() + length);
   }
