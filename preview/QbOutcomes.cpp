@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "job/ConversionJob.h"
+#include "job/QbCheckContract.h"
 #include "qb1/QbConverter.h"
 #include "qb1/QbResult.h"
 
