@@ -47,6 +47,11 @@ bool IsCommandName(std::string_view word) {
 
 const char* TextOptionName(TextField field) { return kTextOptions[field]; }
 
+int ReportUsageError(std::ostream& err, std::string_view message) {
+  err << "smf2velm: " << message << "\nRun with --help for more information.\n";
+  return kExitUsage;
+}
+
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLine,
                                     std::ostream& out, std::ostream& err) {
   CLI::App app{"Converts Standard MIDI Files into VELM files and checks them for the QB-1 chip.", "smf2velm"};
@@ -120,11 +125,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     out << e.what() << '\n';
     return 0;
   } catch (const CLI::ParseError& e) {
-    err << "smf2velm: " << e.what() << "\nRun with --help for more information.\n";
-    return kExitUsage;
+    return ReportUsageError(err, e.what());
   } catch (const UsageError& e) {
-    err << "smf2velm: " << e.message << "\nRun with --help for more information.\n";
-    return kExitUsage;
+    return ReportUsageError(err, e.message);
   }
   if (app.got_subcommand(render)) {
     commandLine.command = Command::kRender;
