@@ -8,6 +8,7 @@
 
 #include "cli/ChannelList.h"
 #include "cli/TextOption.h"
+#include "songinfo/InfoField.h"
 
 namespace orvanex {
 
@@ -18,10 +19,6 @@ constexpr const char* kProgram = "smf2velm";
 constexpr const char* kTextOptions[kTextFieldCount] = {
     "--vendor", "--carrier", "--category", "--title", "--artist", "--lyricist",
     "--composer", "--arranger", "--copyright", "--created-date", "--updated-date"};
-
-constexpr const char* kTextHelp[kTextFieldCount] = {
-    "Vendor", "Carrier", "Category", "Title", "Artist", "Lyricist",
-    "Composer", "Arranger", "Copyright(c)", "Created Date", "Updated Date"};
 
 struct UsageError {
   std::string message;
@@ -84,6 +81,11 @@ std::string AllHelp(CLI::App& app) {
 
 const char* TextOptionName(TextField field) { return kTextOptions[field]; }
 
+int ReportUsageError(std::ostream& err, std::string_view message) {
+  err << "smf2velm: " << message << "\nsmf2velm: Run with --help for more information.\n";
+  return kExitUsage;
+}
+
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLine,
                                     std::ostream& out, std::ostream& err) {
   CLI::App app{"Converts Standard MIDI Files into VELM files and checks them for the QB-1 chip.", kProgram};
@@ -121,7 +123,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
       ->type_name("LIST");
   std::array<std::optional<std::string>, kTextFieldCount> texts;
   for (int f = 0; f < kTextFieldCount; ++f)
-    convert->add_option(kTextOptions[f], texts[f], std::string(kTextHelp[f]) + " text (UTF-8)")->type_name("TEXT");
+    convert->add_option(kTextOptions[f], texts[f], std::string(kInfoFieldTexts[f].label) + " text (UTF-8)")
+        ->type_name("TEXT");
   std::optional<std::string> copyStatus;
   convert->add_option("--copy-status", copyStatus, "ok | no-copy | no-save")->type_name("WORD");
 
@@ -208,11 +211,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   } catch (const CLI::Success&) {  // --help-all, printed already
     return 0;
   } catch (const CLI::ParseError& e) {
-    err << "smf2velm: " << e.what() << "\nsmf2velm: Run with --help for more information.\n";
-    return kExitUsage;
+    return ReportUsageError(err, e.what());
   } catch (const UsageError& e) {
-    err << "smf2velm: " << e.message << "\nsmf2velm: Run with --help for more information.\n";
-    return kExitUsage;
+    return ReportUsageError(err, e.message);
   }
   if (app.got_subcommand(render)) {
     commandLine.command = Command::kRender;

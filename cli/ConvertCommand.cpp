@@ -67,8 +67,14 @@ class RunLog {
       Report(log.Error());
       return;
     }
-    for (const JobOutput::Entry& e : output.entries)
-      if (!e.messageBox && !e.reason) log.WriteLine(e.text);
+    const std::string* last = nullptr;
+    for (const JobOutput::Entry& e : output.entries) {
+      if (e.messageBox || e.reason) continue;
+      log.WriteLine(e.text);
+      last = &e.text;
+    }
+    // A job cut short (out of memory in its recorder) still ends its block.
+    if (last != nullptr && !last->empty()) log.WriteLine("");
     log.Close();
     if (log.Error() != 0) Report(log.Error());
   }
@@ -123,28 +129,23 @@ std::optional<std::string> UnreadableReason(const std::string& path) {
 
 }  // namespace
 
-int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& err, bool progress) {
+int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& err, bool progress,
+               const StartThread& startThread) {
   ProgramDirectory = ReadProgramDirectory();
   const ProgramPlaces places = PlacesFor(ProgramDirectory);
   if (commandLine.songInfoPath) {
     // A file named on the command line that cannot be read stops the run
     // before anything is converted.
-    if (const auto reason = UnreadableReason(*commandLine.songInfoPath)) {
-      err << "smf2velm: --songinfo: cannot read " << *commandLine.songInfoPath << ": " << *reason
-          << "\nsmf2velm: Run with --help for more information.\n";
-      return kExitUsage;
-    }
+    if (const auto reason = UnreadableReason(*commandLine.songInfoPath))
+      return ReportUsageError(err, "--songinfo: cannot read " + *commandLine.songInfoPath + ": " + *reason);
     (void)LoadSongInfoDefaults(DefaultSongInfo, *commandLine.songInfoPath);
   } else {
     // Without a file every conversion starts from empty defaults.
     for (const std::string& path : places.songInfoFiles)
       if (LoadSongInfoDefaults(DefaultSongInfo, path)) break;
   }
-  if (commandLine.outputDir && !CreateFolders(*commandLine.outputDir, 0777)) {
-    err << "smf2velm: --output-dir: cannot create " << *commandLine.outputDir << ": " << ErrorText(errno)
-        << "\nsmf2velm: Run with --help for more information.\n";
-    return kExitUsage;
-  }
+  if (commandLine.outputDir && !CreateFolders(*commandLine.outputDir, 0777))
+    return ReportUsageError(err, "--output-dir: cannot create " + *commandLine.outputDir + ": " + ErrorText(errno));
   // The installation's log folder is made when missing; one that cannot be
   // made leaves the log unwritten, which is said once.
   if (!commandLine.logPath) (void)CreateFolders(places.logFolder, 0700);
@@ -229,7 +230,8 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
         log.Append(output);
         if (!HasOutLine(output)) allWritten = false;
         if (progress) showProgress(input + 1);
-      });
+      },
+      startThread);
   if (batch.workers < workers.size())
     err << "smf2velm: "
         << FillText(LoadResourceString(kIdsFewerWorkers),

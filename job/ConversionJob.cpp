@@ -23,19 +23,14 @@ std::string Message(int number, std::string_view value) { return FillText(LoadRe
 
 // What a thrown code says, when the converter has no reason of its own.
 std::string ThrownCodeText(int code) {
-  switch (code) {
-    case kErrMalformedSmf: return "the MIDI data are malformed";
-    case kErrNoMemory: return "out of memory";
-    case kErrReadPastEnd: return "a read ran past the end of the data";
-    case kErrListAlloc: return "out of memory for the event list";
-    default: return "failure code " + std::to_string(code);
-  }
+  const char* text = TextOfCode(kConversionFailureTexts, code);
+  return text != nullptr ? text : "failure code " + std::to_string(code);
 }
 
 // What a nonzero ConvertSmf result other than the user's cancel says.
 std::string ResultText(int result) {
-  if (result == ConverterContract::kNotReady) return "the file holds no events to convert";
-  return "the converter gave result " + std::to_string(result);
+  const char* text = TextOfCode(kConversionResultTexts, result);
+  return text != nullptr ? text : "result " + std::to_string(result);
 }
 
 }  // namespace
@@ -114,7 +109,7 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
   } catch (int code) {
     thrown = ThrownCodeText(code);
   } catch (const std::bad_alloc&) {
-    thrown = ThrownCodeText(kErrNoMemory);
+    thrown = ThrownCodeText(Code(ConversionFailure::kNoMemory));
   } catch (const std::exception& e) {
     thrown = e.what();
   } catch (...) {
@@ -130,7 +125,7 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
     log.AppendLogLine(Message(kIdsCanceledToConvert, inputPath));
     // 1 is the user's own cancel: nothing to explain.
     const std::string known = converter_.FailureReason();
-    if (result != ConverterContract::kDeclined) log.Explain(inputPath, known.empty() ? ResultText(result) : known);
+    if (result != Code(ConversionResult::kDeclined)) log.Explain(inputPath, known.empty() ? ResultText(result) : known);
     return;
   }
   log.AppendLogLine("IN:\t" + inputPath + "\tSMF size = " + std::to_string(length) + "[byte]");

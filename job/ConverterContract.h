@@ -10,10 +10,6 @@ namespace orvanex {
 // lives as long as the main view and serves every job.
 class ConverterContract {
  public:
-  // ConvertSmf results besides 0 (built).
-  static constexpr int kDeclined = 1;     // the song information was not confirmed (dialog cancelled)
-  static constexpr int kNotReady = -100;  // a voice library is missing, or no events
-
   virtual ~ConverterContract() = default;
 
   // Stores the input path (the Information dialog shows it in its title).

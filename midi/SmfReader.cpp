@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/ByteBuffer.h"
+#include "base/ChunkId.h"
 #include "base/ErrorCodes.h"
 #include "midi/EventList.h"
 #include "midi/MidiEvent.h"
@@ -41,7 +42,7 @@ enum MetaType : std::uint8_t {
   kMetaSequencerSpecific = 0x7F,
 };
 
-[[noreturn]] void Malformed() { throw kErrMalformedSmf; }
+[[noreturn]] void Malformed() { Throw(ConversionFailure::kMalformedSmf); }
 
 std::string Number(std::uint64_t value) { return std::to_string(value); }
 
@@ -94,7 +95,7 @@ class Reader {
     if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "RMID", 4) == 0)
       Fail(data, "RIFF MIDI files (RMID) are not supported");
     if (size < kHeaderSize) Fail(data, "the file holds " + Number(size) + " bytes, less than the 14-byte header");
-    if (std::memcmp(data, "MThd", 4) != 0) Fail(data, "the file does not begin with \"MThd\"");
+    if (ChunkIdAt(data) != kSmfHeaderId) Fail(data, "the file does not begin with \"MThd\"");
     const std::uint16_t format = ReadBigEndian16(data + 8);
     if (format >= 2) Fail(data + 8, "format " + Number(format) + " is not read (only formats 0 and 1)");
     trackCount_ = ReadBigEndian16(data + 10);
@@ -118,7 +119,7 @@ class Reader {
       if (static_cast<std::size_t>(inputEnd - place) < kChunkHeaderSize) {
         Fail(place, chunk + ": the file ends before it");
       }
-      if (std::memcmp(place, "MTrk", 4) != 0) Fail(place, chunk + ": \"MTrk\" expected");
+      if (ChunkIdAt(place) != kSmfTrackId) Fail(place, chunk + ": \"MTrk\" expected");
       const std::uint32_t length = ReadBigEndian32(place + 4);
       const std::uint8_t* begin = place + kChunkHeaderSize;
       if (length > static_cast<std::size_t>(inputEnd - begin)) {
@@ -322,10 +323,10 @@ void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& te
   } catch (int) {
     // The event list throws its own code when it cannot grow.
     if (problem != nullptr && problem->text.empty()) *problem = {0, "not enough memory for the events"};
-    throw kErrMalformedSmf;
+    Throw(ConversionFailure::kMalformedSmf);
   } catch (const std::bad_alloc&) {
     if (problem != nullptr) *problem = {0, "not enough memory for the events"};
-    throw kErrMalformedSmf;
+    Throw(ConversionFailure::kMalformedSmf);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/ByteBuffer.h"
+#include "base/ErrorCodes.h"
 #include "job/ConverterContract.h"
 #include "midi/EventList.h"
 #include "midi/SetupRecord.h"
@@ -23,8 +24,7 @@ namespace orvanex {
 // RunConversion returns or a thrown code leaves it.
 class SmfConverter : public ConverterContract {
  public:
-  // RunConversion gives the contract's results: 0 (built), kDeclined
-  // (ConfirmSongInfo did not answer 1) and kNotReady.
+  // RunConversion returns a ConversionResult as int (base/ErrorCodes.h).
 
   SmfConverter();
   ~SmfConverter() override;

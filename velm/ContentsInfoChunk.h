@@ -4,29 +4,24 @@
 
 #include "base/ByteBuffer.h"
 #include "velm/Chunk.h"
+#include "velm/FileVerifier.h"
 
 namespace orvanex {
 
 class SongInfo;
 
-// The texts' tags, two characters each: tag i is at 2i and 2i + 1.
-// 0 ST Title, 1 SW Composer, 2 WW Lyricist, 3 AW Arranger, 4 AN Artist,
-// 5 VN Vendor, 6 CN Carrier, 7 CA Category, 8 CR Copyright, 9 CD created,
-// 10 UD updated, 11 A0, 12 A1 (never written), 13 A2.
-inline constexpr char kInfoTagList[] = "STSWWWAWANVNCNCACRCDUDA0A1A2";
-
-// "R5" (tool code) and the first and third characters of the version "1.2".
-inline constexpr char kSignaturePrefix[] = "R512";
-// The prefix and two blanks that hold the place of the two check characters,
-// so that the chunk has the same size before and after signing.
-inline constexpr char ConverterStamp[] = "R512  ";
+// The texts follow in the order ST Title, SW Composer, WW Lyricist, AW
+// Arranger, AN Artist, VN Vendor, CN Carrier, CA Category, CR Copyright, CD
+// created, UD updated (their tags in songinfo/InfoField.h), then A0, A1
+// (never written) and A2, the tags of the three aux texts.
+inline constexpr const char* kAuxTags[3] = {"A0", "A1", "A2"};
 
 // "CNTI": five code bytes, then the option data, a run of
 // tag ":" text "," fields whose last two are always
 // "A0:" six characters "," "A2:" six characters ",".
 class ContentsInfoChunk : public Chunk {
  public:
-  ContentsInfoChunk() : Chunk(ChunkId("CNTI")) {}
+  ContentsInfoChunk() : Chunk(kContentsInfoId) {}
 
   // Rebuilds the option data and the four code fields from the record; the
   // texts are taken as the record holds them (already escaped).
