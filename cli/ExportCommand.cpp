@@ -1,8 +1,6 @@
 #include "cli/ExportCommand.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <ostream>
 
@@ -49,9 +47,9 @@ int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, st
     }
   }
   const SmfExport exported = ExportSmf(score, selected ? &*selected : nullptr);
-  errno = 0;
-  if (!SaveFile(DefaultFileSystem(), out, exported.bytes.data(), exported.bytes.size())) {
-    err << "smf2velm: cannot write " << out << ": " << (errno != 0 ? std::strerror(errno) : "write failed") << '\n';
+  std::string reason;
+  if (!SaveFile(DefaultFileSystem(), out, exported.bytes.data(), exported.bytes.size(), &reason)) {
+    err << "smf2velm: cannot write " << out << ": " << reason << '\n';
     return 1;
   }
   stdOut << out << ": " << exported.notesWritten << " notes, division " << exported.timing.division
