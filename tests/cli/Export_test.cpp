@@ -54,7 +54,7 @@ TEST_F(ExportTest, DamagedFiles) {
   test::WriteFile(dir / "cut.vlm", velm.substr(0, velm.size() - 40));
   const auto cut = Run({"cut.vlm", "-o", "cut.mid"});
   EXPECT_EQ(cut.status, 1);
-  EXPECT_NE(cut.err.find("smf2velm: cut.vlm: at offset "), std::string::npos) << cut.err;
+  EXPECT_NE(cut.err.find("smf2velm: cut.vlm: at byte "), std::string::npos) << cut.err;
   EXPECT_TRUE(Exists(dir / "cut.mid"));
   test::WriteFile(dir / "head.vlm", velm.substr(0, 60));
   const auto head = Run({"head.vlm", "-o", "head.mid"});

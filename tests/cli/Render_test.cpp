@@ -81,8 +81,8 @@ TEST_F(RenderTest, UsageErrorsWriteNothing) {
   };
   const std::string song = Example("scale.mid");
   const Case cases[] = {
-      {{song, "-o", "out.gif"}, "smf2velm: -o: 'out.gif' does not end in one of .png, .svg, .pdf\n"},
-      {{song, "-o", "out"}, "smf2velm: -o: 'out' does not end in one of .png, .svg, .pdf\n"},
+      {{song, "-o", "out.gif"}, "smf2velm: -o: 'out.gif' does not end in one of .png, .svg, .pdf, .wav, .flac, .ogg\n"},
+      {{song, "-o", "out"}, "smf2velm: -o: 'out' does not end in one of .png, .svg, .pdf, .wav, .flac, .ogg\n"},
       {{song, "-o", "out.png", "--width", "12"}, "smf2velm: --width: '12' is not a number of pixels from 320 to 20000\n"},
       {{song, "-o", "out.png", "--channels", "1,17"}, "smf2velm: --channels: "},
       {{song}, "smf2velm: --output is required\n"},
