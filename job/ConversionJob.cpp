@@ -15,11 +15,6 @@ namespace orvanex {
 
 namespace {
 
-struct FreeBlock {
-  void operator()(std::uint8_t* block) const { std::free(block); }
-};
-using Block = std::unique_ptr<std::uint8_t, FreeBlock>;
-
 std::string Message(int number, std::string_view value) { return FillText(LoadResourceString(number), {value}); }
 
 }  // namespace
@@ -105,12 +100,11 @@ void ConversionJob::Run(const std::string& inputPath, Log& log) {
   }
 
   std::uint32_t qbSize = 0;
-  if (Block area{static_cast<std::uint8_t*>(std::malloc(kQbAreaSize))}) {
+  if (std::uint8_t* area = qbArea_.Get()) {
     std::unique_ptr<QbCheckContract> check = makeQbCheck_ ? makeQbCheck_() : nullptr;
     const int verdict = check == nullptr ? 0
                                          : check->Convert(output.Data(), static_cast<std::uint32_t>(output.Size()),
-                                                          area.get(), kQbAreaSize, &qbSize);
-    area.reset();
+                                                          area, kQbAreaSize, &qbSize);
     if (verdict < 0) {
       log.AppendLogLine(LoadResourceString(kIdsQbNotConverted));
       return;

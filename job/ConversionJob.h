@@ -10,13 +10,11 @@
 #include "job/LogPane.h"
 #include "job/MessageBox.h"
 #include "job/OutputClaims.h"
+#include "job/QbArea.h"
 #include "job/QbCheckContract.h"
 #include "job/ReasonSink.h"
 
 namespace orvanex {
-
-// Bytes of the scratch area the QB-1 form is built in.
-inline constexpr std::uint32_t kQbAreaSize = 0x10000;
 
 // Makes the QB-1 checker of one job. An empty factory, or one that gives no
 // checker, skips the check as a missing scratch area does (QB1 size 0).
@@ -47,6 +45,8 @@ class ConversionJob {
   // earlier job's is refused (the command line). Without, a later job
   // replaces an earlier one's output (the desktop program).
   void SetOutputClaims(OutputClaims* claims) { claims_ = claims; }
+  // Where the QB-1 area comes from (see QbArea); before the first job.
+  void SetQbAreaAllocator(QbArea::Allocator allocate) { qbArea_.SetAllocator(allocate); }
 
  private:
   class Log;
@@ -63,6 +63,7 @@ class ConversionJob {
   FileSystem& fs_;
   ReasonSink* reasons_ = nullptr;
   OutputClaims* claims_ = nullptr;
+  QbArea qbArea_;  // kept from job to job
 };
 
 }  // namespace orvanex

@@ -45,9 +45,7 @@ class Encoder {
   void Run(const SetupRecord& setup, const EventList& events) {
     WriteHeader(setup);
     const SequenceDataWorkingList working(events, time_.ticksPerClock);
-    const EventList& list = working.Events();
-    for (std::int32_t i = 0; i < list.Count(); ++i) {
-      const MidiEvent& e = *list.At(i);
+    for (const WorkingEvent& e : working.Events()) {
       while (EmitContinuations(e.StartTick())) {
       }
       if (e.Kind() != Ordinary)
@@ -82,7 +80,7 @@ class Encoder {
   }
 
   // A mark: a no-operation event whose end is the position recorded.
-  void WriteMark(const MidiEvent& e) {
+  void WriteMark(const WorkingEvent& e) {
     WriteDurationTo(e.StartTick());
     stream_.Put({0xFF, 0x00});
     const auto p = static_cast<std::uint32_t>(stream_.Size());
@@ -99,7 +97,7 @@ class Encoder {
     Raise(e.StartTick(), e.StartTick());
   }
 
-  void WriteEvent(const MidiEvent& e) {
+  void WriteEvent(const WorkingEvent& e) {
     const std::uint8_t status = e.ByteAt(0);
     const std::uint32_t channel = status & 0x0Fu;
     if (channel >= 4) return;
@@ -122,13 +120,13 @@ class Encoder {
     }
   }
 
-  void WriteControl(const MidiEvent& e, std::uint32_t channel, std::uint8_t type, std::uint8_t value) {
+  void WriteControl(const WorkingEvent& e, std::uint32_t channel, std::uint8_t type, std::uint8_t value) {
     WriteDurationTo(e.StartTick());
     Raise(e.StartTick(), e.StartTick());
     stream_.Put({0x00, ControlByte(channel, type), value});
   }
 
-  void WriteNoteEvent(const MidiEvent& e, std::uint32_t channel) {
+  void WriteNoteEvent(const WorkingEvent& e, std::uint32_t channel) {
     const std::int64_t start = e.StartTick();
     const std::int64_t end = e.EndTick();
     const std::uint32_t key = e.ByteAt(1);
