@@ -17,25 +17,15 @@ using test::ReadFile;
 using test::SmfBuilder;
 using test::TrackBuilder;
 
-std::string Ldd(const std::string& program) {
-  std::string text;
-  if (FILE* pipe = popen(("ldd '" + program + "' 2>&1").c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
-    pclose(pipe);
-  }
-  return text;
-}
-
 TEST(RenderSoundProgramTest, ConvertLoadsNeitherFluidSynthNorLibsndfile) {
   const std::string smf2velm = SMF2VELM_PATH;
   const std::string render = std::filesystem::path(smf2velm).parent_path() / "smf2velm-render";
-  const std::string converter = Ldd(smf2velm);
+  const std::string converter = test::Ldd(smf2velm);
   ASSERT_NE(converter.find("libc.so"), std::string::npos) << converter;
   EXPECT_EQ(converter.find("fluidsynth"), std::string::npos) << converter;
   EXPECT_EQ(converter.find("sndfile"), std::string::npos) << converter;
-  EXPECT_NE(Ldd(render).find("libfluidsynth"), std::string::npos);
-  EXPECT_NE(Ldd(render).find("libsndfile"), std::string::npos);
+  EXPECT_NE(test::Ldd(render).find("libfluidsynth"), std::string::npos);
+  EXPECT_NE(test::Ldd(render).find("libsndfile"), std::string::npos);
 }
 
 class RenderSoundTest : public testing::Test {
