@@ -9,6 +9,7 @@
 #include "cli/CheckCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/ConvertCommand.h"
+#include "cli/ExportCommand.h"
 #include "cli/InspectPrinter.h"
 #include "cli/RenderLauncher.h"
 #include "velm/VelmDecoder.h"
@@ -53,6 +54,12 @@ int RunSmf2Velm(int argc, const char* const* argv) {
       std::cout.flush();
       return RunRenderProgram(ReadProgramDirectory(), commandLine.renderArguments, std::cerr);
     }
+    case Command::kExport:
+      return RunExport(commandLine.file, commandLine.output,
+                       commandLine.noteSet == "kept"       ? QbNoteSet::kKept
+                       : commandLine.noteSet == "left-out" ? QbNoteSet::kLeftOut
+                                                           : QbNoteSet::kAll,
+                       std::cout, std::cerr);
   }
   return 1;
 }

@@ -4,6 +4,9 @@
 
 namespace orvanex {
 
+// Bytes of the scratch area the QB-1 form is built in.
+inline constexpr std::uint32_t kQbAreaSize = 0x10000;
+
 // What the conversion job needs from the QB-1 compatibility check. One
 // checker is made for each job and dropped at its end.
 class QbCheckContract {

@@ -71,6 +71,7 @@ RollModel RollFromVelm(const std::uint8_t* data, std::size_t size, std::string f
   const std::uint32_t unit = track->unitMs != 0 ? static_cast<std::uint32_t>(track->unitMs) : 4u;
   std::array<int, kRollChannels> volume{}, program{}, bank{};
   volume.fill(100);
+  std::uint32_t noteEvents = 0;
   for (const SequenceEvent& ev : track->events) {
     const std::uint32_t at = static_cast<std::uint32_t>(std::min<std::uint64_t>(ev.timeMs, UINT32_MAX));
     model.lengthMs = std::max(model.lengthMs, at);
@@ -82,8 +83,11 @@ RollModel RollFromVelm(const std::uint8_t* data, std::size_t size, std::string f
       else if (ev.control == "bank") bank[c] = ev.value;
       continue;
     }
-    if (ev.kind != "note" || ev.key < 0) continue;
+    if (ev.kind != "note") continue;
+    const std::uint32_t sequenceIndex = noteEvents++;
+    if (ev.key < 0) continue;
     RollNote note;
+    note.sequenceIndex = sequenceIndex;
     note.startMs = at;
     note.lengthMs = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{ev.gate} * unit, UINT32_MAX));
     note.key = static_cast<std::uint8_t>(ev.key);

@@ -23,6 +23,7 @@ struct RollNote {
   std::uint8_t key = 0;
   std::uint8_t channel = 0;
   std::uint8_t volume = 0;
+  std::uint32_t sequenceIndex = 0;  // among the note events of the sequence data, from 0
   bool kept = true;             // what the QB-1 does with it
   std::string_view reason;      // why the QB-1 leaves it out (static text); empty when kept
 };

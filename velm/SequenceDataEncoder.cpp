@@ -40,14 +40,10 @@ class Encoder {
   Encoder(ByteBuffer& out, std::uint16_t tempo, std::uint16_t division, std::uint16_t timeBaseMs,
           SeekPhraseMarks& marks, std::int32_t ceiling)
       : stream_(out, ceiling), rate_(TempoRate(tempo)), time_(TimeScale::For(rate_, division, timeBaseMs)), marks_(marks) {
-    // The length of a full note part: the ticks whose gate is the largest a
-    // gate can hold. Where a tick spans more than one unit, round(16511 / f)
-    // ticks can scale to 16512 or more; the part is shortened until its gate
-    // fits, so that no gate ever needs the chained form of a duration.
-    fullPart_ = RoundPlusHalf(static_cast<double>(kMaxDuration) / static_cast<double>(time_.unitsPerTick));
-    while (fullPart_ > 1 && FullGate() > kMaxDuration) --fullPart_;
-    fullGate_ = FullGate();
-    fullGateRounded_ = RoundPlusHalf(static_cast<double>(fullPart_) * static_cast<double>(time_.unitsPerTick));
+    const FullNotePart part = FullNotePart::For(time_);
+    fullPart_ = part.ticks;
+    fullGate_ = part.gate;
+    fullGateRounded_ = part.gateRounded;
   }
 
   void Run(const SetupRecord& setup, const EventList& events, ByteBuffer& out) {
@@ -68,8 +64,6 @@ class Encoder {
   }
 
  private:
-  std::int64_t FullGate() const { return time_.Scaled(fullPart_) - time_.Scaled(0); }
-
   void Raise(std::int64_t start, std::int64_t end) {
     latestStart_ = std::max(latestStart_, start);
     latestEnd_ = std::max(latestEnd_, end);

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "job/ConversionJob.h"
 #include "preview/RollConversion.h"
+#include "qb1/QbConverter.h"
+#include "qb1/QbNoteReport.h"
 #include "tests/support/SmfBuilder.h"
 
 namespace orvanex {
@@ -155,6 +162,63 @@ TEST(RollModelTest, ASongTheQb1PlaysWholeHasNoLeftOutNote) {
   EXPECT_EQ(model.LeftOutCount(), 0);
   EXPECT_EQ(model.channels[0].kept, 2);
   EXPECT_EQ(model.channels[1].kept, 1);
+}
+
+Bytes Example(const char* name) {
+  const char* root = std::getenv("ORVANEX_SOURCE_DIR");
+  std::ifstream in(std::string(root != nullptr ? root : ".") + "/examples/" + name, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The QB-1 check of the VELM bytes with its note report, as the job runs it.
+QbNoteReport ReportOf(const std::vector<std::uint8_t>& velm, int& result) {
+  std::vector<std::uint8_t> area(kQbAreaSize);
+  QbConverter converter;
+  QbNoteReport report;
+  std::uint32_t written = 0;
+  result = converter.Convert(velm.data(), static_cast<std::uint32_t>(velm.size()), area.data(), kQbAreaSize, written,
+                             &report);
+  return report;
+}
+
+TEST(RollModelTest, OutcomesAndWindowsAreTheNoteReportsAndFollowTheLeftOutFlag) {
+  for (const char* name : {"evening_song.mid", "phrases.mid", "scale.mid"}) {
+    SCOPED_TRACE(name);
+    const Bytes smf = Example(name);
+    ASSERT_FALSE(smf.empty());
+    std::vector<std::uint8_t> velm;
+    const RollModel model = ModelOf(smf, 0x000F, &velm);
+    int result = 0;
+    const QbNoteReport report = ReportOf(velm, result);
+    ASSERT_TRUE(report.complete);
+    EXPECT_EQ(model.qbResult, result);
+    // The flag and the marks agree.
+    EXPECT_EQ((result & kQbNotesLeftOut) != 0, model.LeftOutCount() > 0) << model.LeftOutCount();
+    ASSERT_EQ(model.notes.size(), report.notes.size());
+    int kept = 0;
+    for (const QbNote& n : report.notes) {
+      const RollNote& note = model.notes[n.index];
+      EXPECT_EQ(note.key, n.key);
+      EXPECT_EQ(note.startMs, n.timeMs);
+      EXPECT_EQ(note.kept, n.outcome == QbNoteOutcome::kKept) << n.index;
+      EXPECT_EQ(note.reason, note.kept ? std::string_view() : NameOf(n.outcome).text);
+      kept += note.kept ? 1 : 0;
+    }
+    int counted = 0;
+    for (const RollChannel& c : model.channels) counted += c.kept;
+    EXPECT_EQ(counted, kept);
+    for (const QbChannelWindow& w : report.windows) {
+      const RollChannel& c = model.channels[w.channel];
+      ASSERT_EQ(c.window.has_value(), w.hasWindow);
+      if (w.hasWindow) {
+        EXPECT_EQ(c.window->lowestKey, w.lowKey);
+        EXPECT_EQ(c.window->highestKey, w.highKey);
+        EXPECT_EQ(c.window->highestKey - c.window->lowestKey, 35);  // three octaves
+      }
+    }
+  }
+  // The evening song is the example with notes the QB-1 leaves out.
+  EXPECT_GT(ModelOf(Example("evening_song.mid"), 0x000F).LeftOutCount(), 0);
 }
 
 TEST(RollModelTest, LooksLikeSmfReadsTheHeaderId) {
