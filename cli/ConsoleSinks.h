@@ -18,6 +18,7 @@ namespace orvanex {
 class JobRecorder : public LogPane, public MessageBox, public ReasonSink {
  public:
   void Begin(JobOutput& output) { output_ = &output; }
+  [[nodiscard]] JobOutput& Output() const { return *output_; }
   void AppendLine(std::string_view text) override { output_->entries.push_back({false, std::string(text)}); }
   void ShowMessage(std::string_view caption, std::string_view text) override {
     output_->entries.push_back({true, std::string(caption) + ": " + std::string(text)});
