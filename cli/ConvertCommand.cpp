@@ -105,16 +105,15 @@ class RunLog {
 // Puts a committed group's verdict for a deferred save where the job would
 // have logged it: the OUT line, or the failure line and its reason.
 void InsertSaveLines(JobOutput& output) {
-  const DeferredSave& d = *output.deferred;
-  std::vector<JobOutput::Entry> lines;
-  if (d.saved) {
-    lines.push_back({false, d.outLine});
-  } else {
-    lines.push_back({false, FillText(LoadResourceString(kIdsCouldNotSave), {d.outputPath})});
-    lines.push_back({false, d.outputPath + ": " + d.reason, true});
-  }
+  DeferredSave& d = *output.deferred;
   const std::size_t at = output.deferredAt < output.entries.size() ? output.deferredAt : output.entries.size();
-  output.entries.insert(output.entries.begin() + static_cast<std::ptrdiff_t>(at), lines.begin(), lines.end());
+  const auto place = output.entries.begin() + static_cast<std::ptrdiff_t>(at);
+  if (d.saved) {
+    output.entries.insert(place, {false, std::move(d.outLine)});
+  } else {
+    const auto next = output.entries.insert(place, {false, FillText(LoadResourceString(kIdsCouldNotSave), {d.outputPath})});
+    output.entries.insert(next + 1, {false, d.outputPath + ": " + d.reason, true});
+  }
   output.deferred.reset();
 }
 
