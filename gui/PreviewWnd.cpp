@@ -78,13 +78,13 @@ void CPreviewWnd::SetModel(RollModel model) {
   LayOut();
 }
 
-void CPreviewWnd::SetSound(std::vector<std::uint8_t> velm) { playBar_->SetSong(std::move(velm)); }
-
 double CPreviewWnd::LargestScale() const {
   const double seconds = std::max<std::uint32_t>(model_.lengthMs, 1000) / 1000.0;
   return std::max(kMinPixelsPerSecond,
                   std::min(kMaxPixelsPerSecond, (kMaxCanvasWidth - kMarginLeft - kMarginRight) / seconds));
 }
+
+void CPreviewWnd::SetSound(std::vector<std::uint8_t> velm) { playBar_->SetSong(std::move(velm)); }
 
 void CPreviewWnd::LayOut() {
   RollLayoutOptions options;
