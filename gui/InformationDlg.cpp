@@ -94,7 +94,7 @@ void CInformationDlg::CreateControls() {
 
   for (const InfoField field : kInfoFields) {
     const std::size_t i = Index(field);
-    auto* label = Place(new QLabel(kInfoFieldLabels[i], this), 7, kFieldRows[i].labelY, 52, 8);
+    auto* label = Place(new QLabel(kInfoFieldTexts[i].label, this), 7, kFieldRows[i].labelY, 52, 8);
     auto* edit = Place(new QLineEdit(this), 60, kFieldRows[i].fieldY, 221, 14);
     // A line edit cuts a text it is given to 32767 characters by default;
     // a MIDI file's copyright may be longer and must come back whole. The
@@ -241,7 +241,7 @@ void CInformationDlg::accept() {
     std::optional<std::string> bytes = EncodeCp932(text);
     if (!bytes) {
       messageBox_.ShowMessage(LoadResourceString(kIdsAppTitle),
-                              FillText(LoadResourceString(kIdsUnstorableText), {kInfoFieldLabels[i]}));
+                              FillText(LoadResourceString(kIdsUnstorableText), {kInfoFieldTexts[i].label}));
       fields_[i]->setFocus();
       return;
     }

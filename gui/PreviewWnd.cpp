@@ -64,7 +64,14 @@ CPreviewWnd::~CPreviewWnd() = default;
 void CPreviewWnd::SetModel(RollModel model) {
   model_ = std::move(model);
   setWindowTitle(PreviewTitle(model_));
+  pixelsPerSecond_ = std::min(pixelsPerSecond_, LargestScale());
   LayOut();
+}
+
+double CPreviewWnd::LargestScale() const {
+  const double seconds = std::max<std::uint32_t>(model_.lengthMs, 1000) / 1000.0;
+  return std::max(kMinPixelsPerSecond,
+                  std::min(kMaxPixelsPerSecond, (kMaxCanvasWidth - kMarginLeft - kMarginRight) / seconds));
 }
 
 void CPreviewWnd::LayOut() {
@@ -76,7 +83,7 @@ void CPreviewWnd::LayOut() {
 }
 
 void CPreviewWnd::SetPixelsPerSecond(double pixelsPerSecond) {
-  pixelsPerSecond = std::clamp(pixelsPerSecond, kMinPixelsPerSecond, kMaxPixelsPerSecond);
+  pixelsPerSecond = std::clamp(pixelsPerSecond, kMinPixelsPerSecond, LargestScale());
   if (pixelsPerSecond == pixelsPerSecond_) return;
   QScrollBar* bar = scroll_->horizontalScrollBar();
   const double middle = bar->value() + scroll_->viewport()->width() / 2.0;

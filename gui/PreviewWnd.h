@@ -28,6 +28,7 @@ class CPreviewWnd : public QWidget {
   static constexpr int kDefaultWidth = 900;
   static constexpr int kDefaultHeight = 520;
   static constexpr const char* kSizeSetting = "Preview/Size";
+  static constexpr double kMaxCanvasWidth = 16000000;  // below the largest widget Qt allows
 
   explicit CPreviewWnd(QWidget* parent = nullptr);
   ~CPreviewWnd() override;
@@ -42,6 +43,9 @@ class CPreviewWnd : public QWidget {
   void SetPixelsPerSecond(double pixelsPerSecond);
   void ZoomIn() { SetPixelsPerSecond(pixelsPerSecond_ * kZoomStep); }
   void ZoomOut() { SetPixelsPerSecond(pixelsPerSecond_ / kZoomStep); }
+  // The largest scale for the song shown: kMaxPixelsPerSecond, or less when
+  // a long song would make the roll wider than a widget can be.
+  [[nodiscard]] double LargestScale() const;
 
   // A line at a time of the song (milliseconds), or none.
   void SetPlayhead(std::optional<std::uint32_t> ms);

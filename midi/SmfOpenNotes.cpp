@@ -49,7 +49,7 @@ void SmfOpenNotes::GrowTable() {
 
 std::int32_t SmfOpenNotes::AppendNode() {
   // Every node is a note-on in the event list, whose count is an int32.
-  if (nodes_.size() >= 0x7FFFFFFF) throw kErrMalformedSmf;
+  if (nodes_.size() >= 0x7FFFFFFF) Throw(ConversionFailure::kMalformedSmf);
   if (nodes_.empty()) nodes_.reserve(kFirstNodes);
   nodes_.emplace_back();
   return static_cast<std::int32_t>(nodes_.size() - 1);

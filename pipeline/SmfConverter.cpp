@@ -29,7 +29,7 @@ const VoiceEntry& SmfConverter::FindVoice(int bank, int program) const {
 }
 
 int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {
-  if (voiceLibraries_[0] == nullptr || voiceLibraries_[1] == nullptr) return kNotReady;
+  if (voiceLibraries_[0] == nullptr || voiceLibraries_[1] == nullptr) return Code(ConversionResult::kNotReady);
 
   // Declared first, so that it runs after the events are deleted: the
   // thread's event storage shrinks back to one slab for the next file.
@@ -41,8 +41,8 @@ int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {
   std::uint16_t division = 0;
   std::uint32_t tempo = 120;
   ReadSmf(input, division, tempo, events);
-  if (events.Count() == 0) return kNotReady;
-  if (ConfirmSongInfo() != 1) return kDeclined;
+  if (events.Count() == 0) return Code(ConversionResult::kNotReady);
+  if (ConfirmSongInfo() != 1) return Code(ConversionResult::kDeclined);
 
   ApplyChannelMask(events, channelMask_);
   CompleteStartStop(events);

@@ -35,7 +35,7 @@ struct SeekPhraseMarks {
     try {
       phraseMarks.push_back(PhraseMark{letter, start, 0});
     } catch (const std::bad_alloc&) {
-      throw kErrNoMemory;
+      Throw(ConversionFailure::kNoMemory);
     }
   }
 

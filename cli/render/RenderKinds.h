@@ -48,7 +48,13 @@ struct RenderKind {
 // The row for OUT's extension (any letter case), or null.
 [[nodiscard]] const RenderKind* RenderKindOf(std::string_view output);
 
-// Options named by some row: those that apply to some kinds only.
-[[nodiscard]] bool IsKindOption(std::string_view option);
+// The row of `kinds` for OUT's extension (any letter case), or null.
+[[nodiscard]] const RenderKind* RenderKindOf(const std::vector<RenderKind>& kinds, std::string_view output);
+
+// The usage error for the first of the `given` options ("--width") that
+// some row of `kinds` names and `kind` does not, or empty when every given
+// option applies to OUT's kind. Options no row names apply to every kind.
+[[nodiscard]] std::string OptionMisfit(const std::vector<RenderKind>& kinds, const RenderKind& kind,
+                                       const std::vector<std::string>& given, std::string_view output);
 
 }  // namespace orvanex
