@@ -21,10 +21,13 @@ namespace orvanex {
 // names its own subject.
 class JobRecorder : public LogPane, public MessageBox, public ReasonSink {
  public:
+  // A job has a handful of lines: room for them at once.
   void Begin(JobOutput& output, std::string input) {
     output_ = &output;
     input_ = std::move(input);
+    output.entries.reserve(kUsualEntries);
   }
+  [[nodiscard]] JobOutput& Output() const { return *output_; }
   void AppendLine(std::string_view text) override { output_->entries.push_back({false, std::string(text)}); }
   void ShowMessage(std::string_view, std::string_view text) override { Remark(text); }
   void Remark(std::string_view text) { output_->entries.push_back({true, input_ + ": " + std::string(text)}); }
@@ -33,6 +36,7 @@ class JobRecorder : public LogPane, public MessageBox, public ReasonSink {
   }
 
  private:
+  static constexpr std::size_t kUsualEntries = 6;  // IN, warning, OUT, "", and room
   JobOutput* output_ = nullptr;
   std::string input_;
 };

@@ -14,6 +14,7 @@
 #include "job/QbArea.h"
 #include "job/QbCheckContract.h"
 #include "job/ReasonSink.h"
+#include "job/SaveGroup.h"
 
 namespace orvanex {
 
@@ -54,6 +55,10 @@ class ConversionJob {
   // earlier job's is refused (the command line). Without, a later job
   // replaces an earlier one's output (the desktop program).
   void SetOutputClaims(OutputClaims* claims) { claims_ = claims; }
+  // Where written saves go to be made durable with others (the command
+  // line's batches); none: each job commits its own save (the desktop
+  // program).
+  void SetSaveDeferral(SaveDeferral* deferral) { deferral_ = deferral; }
   // Where the QB-1 area comes from (see QbArea); before the first job.
   void SetQbAreaAllocator(QbArea::Allocator allocate) { qbArea_.SetAllocator(allocate); }
 
@@ -62,8 +67,8 @@ class ConversionJob {
   // `chosenOutput`: the caller's output path, or null for MakeOutputPath's.
   void Convert(const std::string& inputPath, const std::optional<std::string>* chosenOutput);
   void Run(const std::string& inputPath, const std::optional<std::string>* chosenOutput, Log& log);
-  bool Save(const std::string& outputPath, const ByteBuffer& output, const FileId& input, Log& log);
-
+  void Save(const std::string& outputPath, const ByteBuffer& output, const FileId& input, const std::string& outLine,
+            Log& log);
 
   ConverterContract& converter_;
   QbCheckFactory makeQbCheck_;
@@ -74,6 +79,7 @@ class ConversionJob {
   FileSystem& fs_;
   ReasonSink* reasons_ = nullptr;
   OutputClaims* claims_ = nullptr;
+  SaveDeferral* deferral_ = nullptr;
   bool noClobber_ = false;
   QbArea qbArea_;  // kept from job to job
 };
