@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "midi/VelmConverter.h"
+#include "pipeline/VelmConverter.h"
 #include "qb1/QbConverter.h"
 #include "qb1/QbNoteReport.h"
-#include "support/PianoSetup.h"
-#include "support/SongBuilder.h"
-#include "support/VelmAssembler.h"
+#include "tests/support/PianoSetup.h"
+#include "tests/support/SongBuilder.h"
+#include "tests/support/VelmAssembler.h"
 
 namespace orvanex {
 namespace {

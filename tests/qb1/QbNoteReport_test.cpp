@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "midi/VelmConverter.h"
+#include "pipeline/VelmConverter.h"
 #include "qb1/QbNoteReport.h"
-#include "qb1/QbRun.h"
-#include "support/SongBuilder.h"
+#include "tests/qb1/QbRun.h"
+#include "tests/support/SongBuilder.h"
 #include "tests/support/PianoSetup.h"
 #include "tests/support/VelmAssembler.h"
 
