@@ -94,11 +94,6 @@ nlohmann::ordered_json CheckJson(const CheckResult& c) {
 
 }  // namespace
 
-std::string KeyName(int key) {
-  static constexpr const char* kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-  return std::string(kNames[key % 12]) + std::to_string(key / 12 - 1);
-}
-
 void PrintInspectText(const VelmReport& r, const std::string& path, std::ostream& out) {
   out << "FILE: " << path << " (" << r.fileSize << " bytes)\n";
   out << "Chunks:\n";

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/KeyName.h"
 #include "cli/VelmReport.h"
 
 namespace orvanex {
@@ -15,8 +16,5 @@ void PrintInspectText(const VelmReport& report, const std::string& path, std::os
 
 // The same as JSON.
 [[nodiscard]] nlohmann::ordered_json InspectJson(const VelmReport& report, const std::string& path);
-
-// "C4" for key 60.
-[[nodiscard]] std::string KeyName(int key);
 
 }  // namespace orvanex

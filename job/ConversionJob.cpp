@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "job/ChannelLogLines.h"
 #include "job/ConversionLog.h"
 #include "job/InputFile.h"
 #include "job/OutputFile.h"
@@ -81,10 +82,18 @@ void ConversionJob::ConvertFile(const std::string& inputPath) {
         log.AppendLogLine(LoadResourceString(kIdsQbNotConverted));
         return;
       }
-      if (verdict > 0) log.AppendLogLine(LoadResourceString(kIdsQbWarning));
+      if (verdict > 0) {
+        log.AppendLogLine(LoadResourceString(kIdsQbWarning));
+        for (const std::string& line : WindowLossLines(converter_.LastChannelUse(), check->WindowLosses())) {
+          log.AppendLogLine(line);
+        }
+      }
     }
 
     const bool written = SaveFile(fs_, *outputPath, output.Data(), static_cast<std::size_t>(output.Size()));
+    if (const std::optional<std::string> warning = NoNotesWarning(converter_.LastChannelUse())) {
+      log.AppendLogLine(*warning);
+    }
     if (written) {
       log.AppendLogLine("OUT:\t" + *outputPath + "\tVELM size = " + std::to_string(output.Size()) +
                         "[byte]\tQB1 size = " + std::to_string(qbSize) + "[byte]");

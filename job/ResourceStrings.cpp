@@ -23,6 +23,9 @@ constexpr ResourceString kStrings[] = {
     {kIdsFailedToConvert, "Failed to convert %s"},
     {kIdsCanceledToConvert, "Canceled to convert %s"},
     {kIdsUnstorableText, "The field \"%s\" contains characters that cannot be stored in the song information."},
+    {kIdsChosenChannelsHoldNoNotes, "WARNING: The chosen channels hold no notes; notes are on channels %s."},
+    {kIdsSongHoldsNoNotes, "WARNING: The song holds no notes."},
+    {kIdsNotesOutsideWindow, "  channel %d: %d of %d notes lie outside its QB-1 window (%s to %s)"},
     {kIdsAppTitle, "QB1 SMF to VELM converter"},
 };
 

@@ -18,6 +18,9 @@ inline constexpr int kIdsLogFile = 2007;            // "KqcQB1.log"
 inline constexpr int kIdsFailedToConvert = 2008;
 inline constexpr int kIdsCanceledToConvert = 2009;
 inline constexpr int kIdsUnstorableText = 2010;     // a typed text CP932 cannot hold
+inline constexpr int kIdsChosenChannelsHoldNoNotes = 2011;  // before OUT: the notes are elsewhere
+inline constexpr int kIdsSongHoldsNoNotes = 2012;           // before OUT: no channel holds a note
+inline constexpr int kIdsNotesOutsideWindow = 2013;         // after the 3-octave warning, per channel
 inline constexpr int kIdsAppTitle = 57344;          // caption of message boxes
 
 // The text under `number`; empty for a number that has none (2001 is unused).

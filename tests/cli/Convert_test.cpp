@@ -32,6 +32,7 @@ class ConvertTest : public testing::Test {
 const std::vector<std::string> kExampleLog = {
     "IN:\tsongs/evening_song.mid\tSMF size = 339[byte]",
     "WARNING: QB-1 can not play one or more notes in the generated VELM, because of 3 octaves.",
+    "  channel 1: 2 of 12 notes lie outside its QB-1 window (C#3 to C6)",
     "OUT:\tsongs/evening_song.vlm\tVELM size = 437[byte]\tQB1 size = 192[byte]",
     "",
     "IN:\tsongs/phrases.mid\tSMF size = 355[byte]",
