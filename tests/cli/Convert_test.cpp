@@ -48,7 +48,10 @@ TEST_F(ConvertTest, ExamplesGiveTheirLogOnTheConsoleAndInTheLogFile) {
   test::WriteFile(dir / "KqcQB1.log", "earlier\r\n");
   const auto r = Run({"convert", "--log", "KqcQB1.log", "--songinfo", SongInfo(), "songs"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");  // no terminal, no progress line
+  // No terminal, no progress line; the batch's summary.
+  EXPECT_EQ(r.err,
+            "smf2velm: 3 files: 3 written (0 without notes, 1 with notes left out by the QB-1), 0 refused by the "
+            "QB-1 check, 0 failed\n");
   EXPECT_EQ(LogLines(r.out), kExampleLog);
   EXPECT_EQ(r.out.back(), '\n');
   EXPECT_EQ(ReadFile(dir / "KqcQB1.log"), "earlier\r\n" + r.out);  // appended, never truncated
