@@ -65,6 +65,9 @@ void CMainFrame::CreateMenu() {
   QAction* convert = file->addAction("&Convert");
   convert->setData(kIdFileConvert);
   connect(convert, &QAction::triggered, view_, &COrvanexView::OnFileConvert);
+  QAction* preview = file->addAction("&Preview...");
+  preview->setData(kIdFilePreview);
+  connect(preview, &QAction::triggered, view_, &COrvanexView::OnFilePreview);
   file->addSeparator();
   QAction* exit = file->addAction("E&xit");
   exit->setData(kIdAppExit);

@@ -20,6 +20,7 @@ class CMainFrame : public QMainWindow {
   static constexpr int kHeight = 384;
   // Menu command numbers.
   static constexpr int kIdFileConvert = 32771;
+  static constexpr int kIdFilePreview = 32772;  // an addition after Convert
   static constexpr int kIdAppExit = 57665;
   static constexpr int kIdAppAbout = 57664;
 

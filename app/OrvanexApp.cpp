@@ -40,8 +40,7 @@ bool COrvanexApp::InitInstance(const QStringList& arguments, const std::string& 
 void COrvanexApp::LoadStdProfileSettings() {
   // The settings live under the application title, as the framework keeps
   // them; nothing in this program adds to the list, so it is only read.
-  const std::string_view title = LoadResourceString(kIdsAppTitle);
-  QSettings settings(kSettingsKey, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+  QSettings settings = ProgramSettings();
   settings.beginGroup("Recent File List");
   recentFiles_.clear();
   for (int n = 1; n <= kMaxRecentFiles; ++n) {

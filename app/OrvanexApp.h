@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "gui/ProgramSettings.h"
+
 namespace orvanex {
 
 class CMainFrame;
@@ -15,7 +17,7 @@ class COrvanexDoc;
 class COrvanexApp {
  public:
   static constexpr int kMaxRecentFiles = 4;
-  static constexpr const char* kSettingsKey = "Local AppWizard-Generated Applications";
+  static constexpr const char* kSettingsKey = orvanex::kSettingsKey;
 
   COrvanexApp();
   ~COrvanexApp();

@@ -3,10 +3,18 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 
+#include <cstdlib>
+
 #include "gui/DialogUnits.h"
+#include "gui/PreviewWnd.h"
+#include "job/FileSystem.h"
+#include "job/InputFile.h"
+#include "preview/RollModel.h"
 #include "qb1/Qb1CheckFactory.h"
 
 namespace orvanex {
@@ -76,6 +84,44 @@ void COrvanexView::OnFileConvert() {
   ConvertFile(QFile::encodeName(chosen.front()).toStdString());
 }
 
+void COrvanexView::OnFilePreview() {
+  QFileDialog dialog(this);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix("vlm");
+  dialog.setNameFilters({"VELM File (*.vlm)", "All Files (*.*)"});
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return;
+  OpenPreview(QFile::encodeName(chosen.front()).toStdString());
+}
+
+CPreviewWnd* COrvanexView::OpenPreview(const std::string& path) {
+  RollModel model;
+  std::uint8_t* data = nullptr;
+  std::size_t length = 0;
+  if (ReadWholeFile(DefaultFileSystem(), path, &data, &length) == ReadResult::kOk) {
+    model = RollFromVelm(data, length, path);
+    std::free(data);
+  } else {
+    model.fileName = path;
+    model.problems.push_back("the file cannot be read");
+  }
+  // A window of its own, closed with the program.
+  auto* window = new CPreviewWnd(this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->SetModel(std::move(model));
+  window->show();
+  return window;
+}
+
+std::optional<std::string> COrvanexView::OutputPathOfLine(const QString& line) {
+  // "OUT:<tab>path<tab>VELM size = ..."
+  const QStringList fields = line.split('\t');
+  if (fields.size() < 2 || fields[0] != "OUT:" || fields[1].isEmpty()) return std::nullopt;
+  return fields[1].toStdString();
+}
+
 void COrvanexView::AppendLine(std::string_view text) {
   const QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   QTextDocument* document = pane_->document();
@@ -104,6 +150,13 @@ void COrvanexView::HideCaret() { pane_->setCursorWidth(0); }
 
 bool COrvanexView::eventFilter(QObject* watched, QEvent* event) {
   // The caret comes back once the user clicks into the pane or types there.
+  if (watched == pane_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    if (const auto path = OutputPathOfLine(pane_->cursorForPosition(at).block().text())) {
+      OpenPreview(*path);
+      return true;
+    }
+  }
   const bool click = watched == pane_->viewport() && event->type() == QEvent::MouseButtonPress;
   const bool key = watched == pane_ && event->type() == QEvent::KeyPress;
   if (click || key) pane_->setCursorWidth(1);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@ class QPlainTextEdit;
 namespace orvanex {
 
 class COrvanexDoc;
+class CPreviewWnd;
 
 // Form 101, the main view: the log pane filling the form. It owns the one
 // converter of the program and runs the conversion job for every file the
@@ -39,6 +41,14 @@ class COrvanexView : public QWidget, public LogPane {
 
   // The Convert command: the open-file dialog, then ConvertFile.
   void OnFileConvert();
+
+  // The Preview command: the open-file dialog for a VELM file, then
+  // OpenPreview.
+  void OnFilePreview();
+  // Opens a Preview window of its own for the VELM file at `path`.
+  CPreviewWnd* OpenPreview(const std::string& path);
+  // The VELM file an `OUT:` line of the log names, or nothing.
+  [[nodiscard]] static std::optional<std::string> OutputPathOfLine(const QString& line);
 
   // Appends one line to the pane: a caret at the end follows the log, a
   // selection inside it stays and is scrolled into view.

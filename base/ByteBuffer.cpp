@@ -10,6 +10,7 @@ namespace orvanex {
 
 namespace {
 constexpr std::int64_t kMaxSize = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kFirstBlock = 256;  // bytes
 }
 
 ByteBuffer::ByteBuffer(std::int32_t capacity) {
@@ -63,14 +64,15 @@ std::int32_t ByteBuffer::Seek(int origin, std::int64_t offset) {
 }
 
 // Makes room for `needed` bytes. A view that is not owned is copied into a
-// block of its own before it grows. Capacity doubles, so writing a stream
-// byte by byte costs amortised constant time; Size stays exact.
+// block of its own before it grows. Capacity doubles from 256 bytes, so
+// writing a stream byte by byte costs amortised constant time and a few
+// heap calls; Size stays exact.
 void ByteBuffer::Reserve(std::int64_t needed) {
   if (needed > kMaxSize) throw kErrNoMemory;
   if (owned_ && needed <= capacity_) return;
   std::int64_t grown = owned_ ? std::int64_t{capacity_} * 2 : 0;
   if (grown < needed) grown = needed;
-  if (grown < 16) grown = 16;
+  if (grown < kFirstBlock) grown = kFirstBlock;
   if (grown > kMaxSize) grown = kMaxSize;
   std::uint8_t* block;
   if (owned_) {

@@ -1,11 +1,30 @@
 #include "cli/BatchRunner.h"
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
+#include <new>
+#include <system_error>
+
+#include "job/StopRequest.h"
 
 namespace orvanex {
+
+namespace {
+
+// One job, unless the batch is stopping. Nothing escapes: a job that throws
+// (out of memory in the recorder) is over with what it recorded.
+void RunOne(const RunJob& run, std::size_t worker, std::size_t input, JobOutput& output) {
+  if (StopRequested() != 0) return;
+  output.ran = true;
+  try {
+    run(worker, input, output);
+  } catch (...) {
+  }
+}
+
+}  // namespace
 
 std::size_t WorkerCount(unsigned requested) {
   if (requested != 0) return requested;
@@ -13,22 +32,25 @@ std::size_t WorkerCount(unsigned requested) {
   return cores == 0 ? 1 : cores;
 }
 
-void RunBatch(const std::vector<std::vector<std::size_t>>& groups, std::size_t workers, const RunJob& run,
-              const WriteJob& write) {
+BatchResult RunBatch(const std::vector<std::vector<std::size_t>>& groups, std::size_t workers, const RunJob& run,
+                     const WriteJob& write, const StartThread& startThread) {
   std::size_t inputs = 0;
   for (const auto& group : groups) inputs += group.size();
   std::vector<JobOutput> outputs(inputs);
+  BatchResult result;
 
-  if (workers <= 1 || groups.size() <= 1) {
+  const auto runHere = [&] {
     // In input order on this thread: a group's inputs may be spread between
     // other groups' inputs, so walk the inputs, not the groups.
+    result.workers = 1;
     for (std::size_t i = 0; i < inputs; ++i) {
-      run(0, i, outputs[i]);
+      RunOne(run, 0, i, outputs[i]);
       write(i, outputs[i]);
       outputs[i] = JobOutput{};
     }
-    return;
-  }
+    return result;
+  };
+  if (workers <= 1 || groups.size() <= 1) return runHere();
 
   std::mutex mutex;
   std::condition_variable finished;
@@ -40,7 +62,7 @@ void RunBatch(const std::vector<std::vector<std::size_t>>& groups, std::size_t w
     for (std::size_t g = nextGroup++; g < groups.size(); g = nextGroup++) {
       for (const std::size_t input : groups[g]) {
         JobOutput output;
-        run(worker, input, output);
+        RunOne(run, worker, input, output);
         {
           const std::lock_guard<std::mutex> lock(mutex);
           outputs[input] = std::move(output);
@@ -52,7 +74,20 @@ void RunBatch(const std::vector<std::vector<std::size_t>>& groups, std::size_t w
   };
   std::vector<std::thread> pool;
   pool.reserve(threads);
-  for (std::size_t w = 0; w < threads; ++w) pool.emplace_back(work, w);
+  for (std::size_t w = 0; w < threads; ++w) {
+    try {
+      std::function<void()> body = [&work, w] { work(w); };
+      pool.push_back(startThread ? startThread(std::move(body)) : std::thread(std::move(body)));
+    } catch (const std::system_error& error) {
+      result.startFailure = error.code().message();
+      break;
+    } catch (const std::bad_alloc&) {
+      result.startFailure = std::error_code(ENOMEM, std::generic_category()).message();
+      break;
+    }
+  }
+  if (pool.empty()) return runHere();
+  result.workers = pool.size();
 
   for (std::size_t i = 0; i < inputs; ++i) {
     JobOutput output;
@@ -64,6 +99,7 @@ void RunBatch(const std::vector<std::vector<std::size_t>>& groups, std::size_t w
     write(i, output);
   }
   for (std::thread& t : pool) t.join();
+  return result;
 }
 
 }  // namespace orvanex

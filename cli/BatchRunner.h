@@ -3,18 +3,30 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace orvanex {
 
-// What one conversion job said, kept until the writer's turn comes: log lines
-// and message-box texts, in the order the job produced them.
+// What one conversion job said, kept until the writer's turn comes: log lines,
+// message-box texts and reasons, in the order the job produced them.
 struct JobOutput {
   struct Entry {
-    bool messageBox = false;  // false: a log line
+    bool messageBox = false;  // false: a log line, unless it is a reason
     std::string text;
+    bool reason = false;      // why the step before failed (standard error)
   };
   std::vector<Entry> entries;
+  bool ran = false;  // false: the batch stopped before this job began
+};
+
+// Starts a thread running `work`; throws std::system_error when it cannot
+// (the seam that tests make fail).
+using StartThread = std::function<std::thread(std::function<void()> work)>;
+
+struct BatchResult {
+  std::size_t workers = 0;  // the workers that ran: fewer when threads failed to start
+  std::string startFailure;  // why a thread could not be started (empty: all started)
 };
 
 // Runs every input through `run` on `workers` threads and hands each job's
@@ -24,10 +36,16 @@ struct JobOutput {
 // worker each job runs on the calling thread and is written before the next
 // begins. `run` gets the number of its worker (0 to workers - 1), so that each
 // worker can keep a converter of its own.
+//
+// A thread that cannot be started leaves fewer workers; when none starts,
+// the calling thread runs every job as with one worker. Once a stop is
+// requested (StopRequested), no further job begins: every job that ran is
+// still written, in input order, and the others are handed over with `ran`
+// false. An exception from `run` ends that job alone.
 using RunJob = std::function<void(std::size_t worker, std::size_t input, JobOutput& output)>;
 using WriteJob = std::function<void(std::size_t input, const JobOutput& output)>;
-void RunBatch(const std::vector<std::vector<std::size_t>>& groups, std::size_t workers, const RunJob& run,
-              const WriteJob& write);
+BatchResult RunBatch(const std::vector<std::vector<std::size_t>>& groups, std::size_t workers, const RunJob& run,
+                     const WriteJob& write, const StartThread& startThread = nullptr);
 
 // The number of workers that `-j N` asks for: N, or one per core for 0.
 [[nodiscard]] std::size_t WorkerCount(unsigned requested);

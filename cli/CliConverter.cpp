@@ -4,17 +4,6 @@
 
 namespace orvanex {
 
-namespace {
-
-// The copy-status list selects position 1 for 0x01, 2 for 0x03 and 0 for
-// anything else; OK turns the position back into its code.
-std::uint8_t CopyStatusThroughList(std::uint8_t code) {
-  if (code == kCopyStatusSaveOkCopyNo || code == kCopyStatusSaveNoCopyNo) return code;
-  return kCopyStatusSaveOkCopyOk;
-}
-
-}  // namespace
-
 int CliConverter::ConfirmSongInfo() {
   SongInfo& info = SongInformation();
   // What the dialog would show, with the options typed over it. The

@@ -42,7 +42,9 @@ unsigned JobsOf(const std::string& word) {
   return jobs;
 }
 
-bool IsCommandName(std::string_view word) { return word == "convert" || word == "inspect" || word == "check"; }
+bool IsCommandName(std::string_view word) {
+  return word == "convert" || word == "inspect" || word == "check" || word == "render" || word == "export";
+}
 
 }  // namespace
 
@@ -80,10 +82,23 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   CLI::App* check = app.add_subcommand("check", "Run the QB-1 conversion on a VELM file");
   check->add_option("FILE", commandLine.file, "VELM file")->required();
 
+  // The render program parses (and explains) its own options.
+  CLI::App* render = app.add_subcommand("render", "Draw a VELM or MIDI file as a piano roll (see render --help)");
+  render->prefix_command();
+  render->set_help_flag();
+
+  CLI::App* exportCommand = app.add_subcommand(
+      "export", "Write what a VELM file plays as a Standard MIDI File (format 1, MIDI channels 1 to 4)");
+  exportCommand->add_option("IN", commandLine.file, "VELM file")->required();
+  exportCommand->add_option("-o,--output", commandLine.output, "MIDI file to write")->required();
+  exportCommand->add_option("--qb1", commandLine.noteSet,
+                            "all | kept | left-out: every VELM note, or only those the QB-1 keeps or leaves out")
+      ->check(CLI::IsMember({"all", "kept", "left-out"}));
+
   try {
     // A mistyped command would otherwise be reported as a missing one.
     if (argc > 1 && argv[1][0] != '-' && !IsCommandName(argv[1]))
-      throw UsageError{"'" + std::string(argv[1]) + "' is not a command: use convert, inspect or check"};
+      throw UsageError{"'" + std::string(argv[1]) + "' is not a command: use convert, inspect, check, render or export"};
     app.parse(argc, argv);
     if (jobs) commandLine.jobs = JobsOf(*jobs);
     if (channels && *channels == "auto") {
@@ -105,7 +120,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   } catch (const CLI::CallForHelp&) {
     out << (app.got_subcommand(convert) ? convert->help()
             : app.got_subcommand(inspect) ? inspect->help()
-            : app.got_subcommand(check) ? check->help() : app.help());
+            : app.got_subcommand(check) ? check->help()
+            : app.got_subcommand(exportCommand) ? exportCommand->help() : app.help());
     return 0;
   } catch (const CLI::CallForVersion& e) {
     out << e.what() << '\n';
@@ -117,8 +133,14 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     err << "smf2velm: " << e.message << "\nRun with --help for more information.\n";
     return kExitUsage;
   }
+  if (app.got_subcommand(render)) {
+    commandLine.command = Command::kRender;
+    commandLine.renderArguments = render->remaining();
+    return std::nullopt;
+  }
   commandLine.command = app.got_subcommand(convert) ? Command::kConvert
-                        : app.got_subcommand(inspect) ? Command::kInspect : Command::kCheck;
+                        : app.got_subcommand(inspect) ? Command::kInspect
+                        : app.got_subcommand(check) ? Command::kCheck : Command::kExport;
   return std::nullopt;
 }
 

@@ -31,7 +31,7 @@ enum TextField : int {
 // The option that gives each text ("--vendor", ...), by TextField.
 [[nodiscard]] const char* TextOptionName(TextField field);
 
-enum class Command { kConvert, kInspect, kCheck };
+enum class Command { kConvert, kInspect, kCheck, kRender, kExport };
 
 struct CommandLine {
   Command command = Command::kConvert;
@@ -47,9 +47,15 @@ struct CommandLine {
   std::array<std::optional<std::string>, kTextFieldCount> texts;  // CP932 bytes, unescaped
   std::optional<std::uint8_t> copyStatus;   // 0x00, 0x01 or 0x03
 
-  // inspect, check
+  // inspect, check, export
   std::string file;
   bool json = false;
+
+  // export
+  std::string output;                       // -o
+  std::string noteSet = "all";              // --qb1: all, kept, left-out
+  // render: everything after the command, for smf2velm-render
+  std::vector<std::string> renderArguments;
 };
 
 inline constexpr int kExitUsage = 2;

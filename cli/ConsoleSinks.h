@@ -1,23 +1,29 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "cli/BatchRunner.h"
 #include "job/LineSink.h"
 #include "job/LogPane.h"
 #include "job/MessageBox.h"
+#include "job/ReasonSink.h"
 
 namespace orvanex {
 
-// The log pane and message box of one worker: both record into the output
-// of the job in progress, which the in-order writer later puts on standard
-// output (log lines), standard error (messages) and into the log file.
-class JobRecorder : public LogPane, public MessageBox {
+// The log pane, message box and reason sink of one worker: all record into
+// the output of the job in progress, which the in-order writer later puts on
+// standard output (log lines), standard error (messages and reasons) and
+// into the log file.
+class JobRecorder : public LogPane, public MessageBox, public ReasonSink {
  public:
   void Begin(JobOutput& output) { output_ = &output; }
   void AppendLine(std::string_view text) override { output_->entries.push_back({false, std::string(text)}); }
   void ShowMessage(std::string_view caption, std::string_view text) override {
     output_->entries.push_back({true, std::string(caption) + ": " + std::string(text)});
+  }
+  void Explain(std::string_view subject, std::string_view reason) override {
+    output_->entries.push_back({false, std::string(subject) + ": " + std::string(reason), true});
   }
 
  private:

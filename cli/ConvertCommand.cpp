@@ -1,7 +1,8 @@
 #include "cli/ConvertCommand.h"
 
-
+#include <cerrno>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -12,12 +13,15 @@
 #include "cli/ConsoleSinks.h"
 #include "cli/InputFiles.h"
 #include "cli/OutputGroups.h"
+#include "cli/Signals.h"
 #include "job/ConversionJob.h"
 #include "job/ConversionLog.h"
 #include "job/LogPane.h"
+#include "job/OutputClaims.h"
 #include "job/OutputPath.h"
 #include "job/ProgramDirectory.h"
 #include "job/ResourceStrings.h"
+#include "job/StopRequest.h"
 #include "qb1/Qb1CheckFactory.h"
 #include "songinfo/SongInfoDefaultsFile.h"
 
@@ -27,30 +31,63 @@ namespace {
 
 // One worker: its own converter, recorder and job object.
 struct Worker {
-  explicit Worker(const SongInfoChoices& choices)
-      : converter(choices), job(converter, Qb1CheckFactory(), recorder, recorder, &closedLog) {}
+  Worker(const SongInfoChoices& choices, OutputClaims& claims)
+      : converter(choices), job(converter, Qb1CheckFactory(), recorder, recorder, &closedLog) {
+    job.SetReasonSink(&recorder);
+    job.SetOutputClaims(&claims);
+  }
   CliConverter converter;
   JobRecorder recorder;
   ClosedLineSink closedLog;
   ConversionJob job;
 };
 
-// Appends one job's lines to the log file, opened for this job only, like
-// the job's own log: created when missing, never truncated.
-// The job's own log stays closed; the one writer appends each job's lines
-// in input order. A log that cannot be opened is not reported: the console
-// still has the lines.
-void AppendToLog(const std::string& path, const JobOutput& output) {
-  LogFileSink log(path);
-  if (!log.Open()) return;
-  for (const JobOutput::Entry& e : output.entries)
-    if (!e.messageBox) log.WriteLine(e.text);
-  log.Close();
-}
+// The log file of a run. The job's own log stays closed; the one writer
+// appends each job's lines, in input order, through the job's LogFileSink
+// (opened for that job only, one write per job). A log the user named
+// (--log) must be writable: a later failed write is said once and fails
+// the run. The default log beside the program is said once when it cannot
+// be written, and the run goes on as the Parts' job does.
+class RunLog {
+ public:
+  RunLog(std::string path, bool named, std::ostream& err) : path_(std::move(path)), named_(named), err_(err) {}
+
+  // Whether the log can be opened for appending; says why not on `err`.
+  bool Probe() {
+    LogFileSink log(path_);
+    const bool opened = log.Open();
+    if (!opened) Report(log.Error());
+    return opened;
+  }
+  void Append(const JobOutput& output) {
+    LogFileSink log(path_);
+    if (!log.Open()) {
+      Report(log.Error());
+      return;
+    }
+    for (const JobOutput::Entry& e : output.entries)
+      if (!e.messageBox && !e.reason) log.WriteLine(e.text);
+    log.Close();
+    if (log.Error() != 0) Report(log.Error());
+  }
+  // True when a log the user named lost lines.
+  [[nodiscard]] bool Failed() const { return named_ && reported_; }
+
+ private:
+  void Report(int error) {
+    if (reported_) return;
+    reported_ = true;
+    err_ << "smf2velm: " << FillText(LoadResourceString(kIdsLogNotWritten), {path_, ErrorText(error)}) << '\n';
+  }
+  std::string path_;
+  bool named_;
+  std::ostream& err_;
+  bool reported_ = false;
+};
 
 bool HasLine(const JobOutput& output, std::string_view start) {
   for (const JobOutput::Entry& e : output.entries)
-    if (!e.messageBox && e.text.rfind(start, 0) == 0) return true;
+    if (!e.messageBox && !e.reason && e.text.rfind(start, 0) == 0) return true;
   return false;
 }
 
@@ -101,8 +138,11 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
       ProgramDirectory + std::string(LoadResourceString(kIdsSongInfoFile)));
   // Without the file every conversion starts from empty defaults.
   (void)LoadSongInfoDefaults(DefaultSongInfo, songInfoPath);
-  const std::string logPath =
-      commandLine.logPath.value_or(LogFileSink::PathIn(ProgramDirectory));
+  RunLog log(commandLine.logPath.value_or(LogFileSink::PathIn(ProgramDirectory)), commandLine.logPath.has_value(),
+             err);
+  // A log named on the command line that cannot take lines stops the run
+  // before anything is converted.
+  if (!log.Probe() && commandLine.logPath) return kExitUsage;
 
   const std::vector<std::string> inputs = ExpandInputs(commandLine.paths, commandLine.recursive);
   const auto groups = GroupByOutput(inputs, [](const std::string& input) { return MakeOutputPath(input); });
@@ -114,9 +154,17 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   std::size_t workerCount = WorkerCount(commandLine.jobs);
   if (workerCount > groups.size()) workerCount = groups.empty() ? 1 : groups.size();
   // Every converter (and with it the voice libraries) is made here, before
-  // any worker starts.
+  // any worker starts. Without memory for all, fewer workers run.
+  OutputClaims claims;
   std::vector<std::unique_ptr<Worker>> workers;
-  for (std::size_t w = 0; w < workerCount; ++w) workers.push_back(std::make_unique<Worker>(choices));
+  try {
+    for (std::size_t w = 0; w < workerCount; ++w) workers.push_back(std::make_unique<Worker>(choices, claims));
+  } catch (const std::bad_alloc&) {
+    if (workers.empty()) {
+      err << "smf2velm: " << ErrorText(ENOMEM) << '\n';
+      return 1;
+    }
+  }
 
   progress = progress && inputs.size() > 10;
   auto showProgress = [&](std::size_t done) {
@@ -128,29 +176,53 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
 
   bool allWritten = true;
   BatchCounts counts;
-  RunBatch(
-      groups, workerCount,
+  bool outputFailed = false;
+  const BatchResult batch = RunBatch(
+      groups, workers.size(),
       [&](std::size_t w, std::size_t input, JobOutput& output) {
         if (commandLine.autoChannels) workers[w]->converter.SetChannels(AutoChannels(inputs[input]));
         workers[w]->recorder.Begin(output);
         workers[w]->job.ConvertFile(inputs[input]);
       },
       [&](std::size_t input, const JobOutput& output) {
-        if (progress) err << "\r\033[K";
-        for (const JobOutput::Entry& e : output.entries) {
-          if (e.messageBox)
-            err << e.text << '\n';
-          else
-            out << e.text << kLogLineEnd;
+        if (!output.ran) {
+          allWritten = false;
+          return;
         }
-        out.flush();
-        AppendToLog(logPath, output);
+        if (progress) err << "\r\033[K";
+        if (!outputFailed) {
+          errno = 0;
+          for (const JobOutput::Entry& e : output.entries) {
+            if (e.reason)
+              err << "smf2velm: " << e.text << '\n';
+            else if (e.messageBox)
+              err << e.text << '\n';
+            else
+              out << e.text << kLogLineEnd;
+          }
+          // A closed pipe (SIGPIPE is ignored), a full disk, /dev/full: the
+          // batch stops as if interrupted, and the log still gets every job
+          // that ran.
+          if (!out.flush()) {
+            const int error = errno != 0 ? errno : EIO;
+            outputFailed = true;
+            RequestStop(kStopOutputFailed);
+            err << "smf2velm: " << FillText(LoadResourceString(kIdsOutputFailed), {ErrorText(error)}) << '\n';
+          }
+        }
+        log.Append(output);
         if (!HasOutLine(output)) allWritten = false;
         counts.Add(output);
         if (progress) showProgress(input + 1);
       });
+  if (batch.workers < workers.size())
+    err << "smf2velm: "
+        << FillText(LoadResourceString(kIdsFewerWorkers),
+                    {std::to_string(batch.workers), std::to_string(workers.size()), batch.startFailure})
+        << '\n';
   if (inputs.size() > 1) err << counts.Line() << '\n';
-  return allWritten ? 0 : 1;
+  if (const int stop = StopRequested(); stop != 0) return StopExitStatus(stop);
+  return allWritten && !log.Failed() ? 0 : 1;
 }
 
 }  // namespace orvanex

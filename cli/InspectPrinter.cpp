@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/TextOption.h"
+#include "base/KeyName.h"
 
 namespace orvanex {
 
@@ -93,6 +94,7 @@ nlohmann::ordered_json CheckJson(const CheckResult& c) {
 }
 
 }  // namespace
+
 
 void PrintInspectText(const VelmReport& r, const std::string& path, std::ostream& out) {
   out << "FILE: " << path << " (" << r.fileSize << " bytes)\n";

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/KeyName.h"
-#include "cli/VelmReport.h"
+#include "velm/VelmReport.h"
 
 namespace orvanex {
 

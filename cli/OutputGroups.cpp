@@ -3,46 +3,58 @@
 #include <sys/stat.h>
 
 #include <map>
-#include <tuple>
+#include <numeric>
+
+#include "job/SaveTarget.h"
 
 namespace orvanex {
 
 namespace {
 
-struct OutputKey {
-  bool byIdentity = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  std::string text;  // the output name, or the whole path when not by identity
-  bool operator<(const OutputKey& o) const {
-    return std::tie(byIdentity, device, inode, text) < std::tie(o.byIdentity, o.device, o.inode, o.text);
-  }
-};
+// The keys by which an output is known: its resolved path and, for an
+// existing file, its identity; its path text when it cannot be resolved.
+std::vector<std::string> KeysOf(const std::string& output) {
+  SaveTarget target;
+  if (!ResolveSaveTarget(DefaultFileSystem(), output, &target)) return {"text:" + output};
+  std::vector<std::string> keys = {"path:" + target.path};
+  struct stat info {};
+  if (::stat(target.path.c_str(), &info) == 0)
+    keys.push_back("file:" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino));
+  return keys;
+}
 
-OutputKey KeyOf(const std::string& output) {
-  const std::size_t slash = output.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : output.substr(0, slash);
-  const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
-  struct stat st{};
-  if (stat(folder.c_str(), &st) != 0) return OutputKey{false, 0, 0, output};
-  return OutputKey{true, st.st_dev, st.st_ino, name};
+std::size_t Root(std::vector<std::size_t>& parent, std::size_t i) {
+  while (parent[i] != i) i = parent[i] = parent[parent[i]];
+  return i;
 }
 
 }  // namespace
 
 std::vector<std::vector<std::size_t>> GroupByOutput(const std::vector<std::string>& inputs,
                                                     const OutputPathOf& outputPathOf) {
-  std::vector<std::vector<std::size_t>> groups;
-  std::map<OutputKey, std::size_t> groupOf;
+  // Inputs sharing any key are joined; the smaller input number leads.
+  std::vector<std::size_t> parent(inputs.size());
+  std::iota(parent.begin(), parent.end(), 0);
+  std::map<std::string, std::size_t> firstWithKey;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const std::optional<std::string> output = outputPathOf(inputs[i]);
-    if (!output) {
-      groups.push_back({i});
-      continue;
+    if (!output) continue;
+    for (const std::string& key : KeysOf(*output)) {
+      const auto [it, added] = firstWithKey.try_emplace(key, i);
+      if (added) continue;
+      const std::size_t a = Root(parent, it->second), b = Root(parent, i);
+      if (a != b) parent[a < b ? b : a] = a < b ? a : b;
     }
-    const auto [it, added] = groupOf.try_emplace(KeyOf(*output), groups.size());
-    if (added) groups.emplace_back();
-    groups[it->second].push_back(i);
+  }
+  std::vector<std::vector<std::size_t>> groups;
+  std::vector<std::size_t> groupOfRoot(inputs.size(), static_cast<std::size_t>(-1));
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const std::size_t root = Root(parent, i);
+    if (groupOfRoot[root] == static_cast<std::size_t>(-1)) {
+      groupOfRoot[root] = groups.size();
+      groups.emplace_back();
+    }
+    groups[groupOfRoot[root]].push_back(i);
   }
   return groups;
 }

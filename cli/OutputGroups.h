@@ -9,11 +9,12 @@
 namespace orvanex {
 
 // Groups inputs that would write the same output file, so that they run in
-// input order on one worker. Two outputs are the same when their folders are
-// the same folder (device and inode) and their names are equal: "song.mid"
-// and "song.midi", a file named twice, "a/song.mid" and "a/./song.midi".
-// An output whose folder cannot be looked up is compared by its path text;
-// an input without an output path forms a group of its own.
+// input order on one worker. Two outputs are the same file when they resolve
+// to the same path as the save resolves it ("song.mid", "song.MID" and
+// "song.midi"; a file named twice; "a/song.mid" and "a/./song.midi"; a link,
+// dangling or not, to the other's output) or name the same existing file
+// (hard links). An output that cannot be resolved is compared by its path
+// text; an input without an output path forms a group of its own.
 // Groups are listed in the order of their first input; each lists its inputs
 // in input order.
 using OutputPathOf = std::function<std::optional<std::string>(const std::string& input)>;

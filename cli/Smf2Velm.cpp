@@ -10,11 +10,14 @@
 #include "cli/CheckCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/ConvertCommand.h"
+#include "cli/ExportCommand.h"
 #include "cli/InspectPrinter.h"
+#include "cli/RenderLauncher.h"
 #include "cli/SurveyPrinter.h"
-#include "cli/VelmInspector.h"
+#include "velm/VelmDecoder.h"
 #include "job/FileSystem.h"
 #include "job/InputFile.h"
+#include "job/ProgramDirectory.h"
 #include "preview/ChannelSurvey.h"
 
 namespace orvanex {
@@ -53,7 +56,7 @@ int RunInspect(const CommandLine& commandLine) {
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
   if (length >= 4 && std::memcmp(data.get(), "MThd", 4) == 0) return InspectSmf(data.get(), length, commandLine);
-  const VelmReport report = InspectVelm(data.get(), length);
+  const VelmReport report = DecodeVelm(data.get(), length);
   if (commandLine.json)
     std::cout << InspectJson(report, commandLine.file).dump(2) << '\n';
   else
@@ -70,6 +73,16 @@ int RunSmf2Velm(int argc, const char* const* argv) {
     case Command::kConvert: return RunConvert(commandLine, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
     case Command::kInspect: return RunInspect(commandLine);
     case Command::kCheck: return RunCheck(commandLine.file, std::cout, std::cerr);
+    case Command::kRender: {
+      std::cout.flush();
+      return RunRenderProgram(ReadProgramDirectory(), commandLine.renderArguments, std::cerr);
+    }
+    case Command::kExport:
+      return RunExport(commandLine.file, commandLine.output,
+                       commandLine.noteSet == "kept"       ? QbNoteSet::kKept
+                       : commandLine.noteSet == "left-out" ? QbNoteSet::kLeftOut
+                                                           : QbNoteSet::kAll,
+                       std::cout, std::cerr);
   }
   return 1;
 }

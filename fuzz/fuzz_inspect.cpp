@@ -1,4 +1,4 @@
-// The inspector's reader (smf2velm inspect) on arbitrary bytes: it reports
+// The VELM decoder (what smf2velm inspect prints) on arbitrary bytes: it reports
 // damage with offsets, and never reads outside the file or allocates more
 // than the file's bytes back. A file that the verifier accepts is one whose
 // three checks the inspector also finds holding.
@@ -7,12 +7,12 @@
 #include <cstdlib>
 
 #include "FuzzSupport.h"
-#include "cli/VelmInspector.h"
+#include "velm/VelmDecoder.h"
 #include "velm/FileVerifier.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::uint8_t* file = orvanex::fuzz::ExactCopy(data, size);
-  const orvanex::VelmReport report = orvanex::InspectVelm(file, size);
+  const orvanex::VelmReport report = orvanex::DecodeVelm(file, size);
   if (orvanex::VerifyVelmFile(file, size).AllHold()) {
     orvanex::fuzz::Expect(report.crc.ok && report.contentsCode.ok && report.trackCode.ok,
                           "the inspector doubts a file that the verifier accepts");

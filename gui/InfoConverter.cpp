@@ -10,12 +10,23 @@ CInfoConverter::CInfoConverter(MessageBox& messageBox, QWidget* dialogParent)
 
 CInfoConverter::~CInfoConverter() = default;
 
+int CInfoConverter::ConvertSmf(ByteBuffer& input, ByteBuffer& output) {
+  input_ = &input;
+  struct Forget {
+    const ByteBuffer*& input;
+    ~Forget() { input = nullptr; }
+  } forget{input_};
+  return DefaultVoiceConverter::ConvertSmf(input, output);
+}
+
 int CInfoConverter::ConfirmSongInfo() {
   SongInfo& info = SongInformation();
   const ShownSongInfo shown = ShowSongInfo(info);
 
   CInformationDlg dialog(messageBox_, dialogParent_);
   dialog.SetSourceName(SourceName());
+  if (input_ != nullptr)
+    dialog.SetPreviewSource(input_->Data(), static_cast<std::size_t>(input_->Size()));
   dialog.SetContentsType(shown.contentsType);
   // The order in which the dialog is given its values: the texts up to the
   // copyright, the copy status, then the two dates.

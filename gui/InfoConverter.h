@@ -20,6 +20,8 @@ class CInfoConverter : public DefaultVoiceConverter {
 
   // 1 when the user pressed OK, 2 when the dialog was cancelled.
   int ConfirmSongInfo() override;
+  // Keeps the input at hand for the dialog's Preview button.
+  int ConvertSmf(ByteBuffer& input, ByteBuffer& output) override;
 
   static constexpr int kConfirmed = 1;
   static constexpr int kCancelled = 2;
@@ -27,6 +29,7 @@ class CInfoConverter : public DefaultVoiceConverter {
  private:
   MessageBox& messageBox_;
   QWidget* dialogParent_;
+  const ByteBuffer* input_ = nullptr;  // during ConvertSmf
 };
 
 }  // namespace orvanex

@@ -12,6 +12,7 @@
 
 #include "gui/Cp932Text.h"
 #include "gui/DialogUnits.h"
+#include "gui/PreviewWnd.h"
 #include "gui/TypingLimitValidator.h"
 #include "job/ResourceStrings.h"
 #include "songinfo/SongInfo.h"
@@ -73,6 +74,12 @@ void CInformationDlg::CreateControls() {
   cancel_ = Place(new QPushButton("Cancel", this), 289, 25, 50, 14);
   cancel_->setObjectName(ControlName(2));
   connect(cancel_, &QPushButton::clicked, this, &CInformationDlg::reject);
+  // An addition under Cancel: the roll of the ticked channels, before OK.
+  preview_ = Place(new QPushButton("Preview", this), 289, 43, 50, 14);
+  preview_->setObjectName("preview");
+  preview_->setAutoDefault(false);
+  preview_->setEnabled(false);
+  connect(preview_, &QPushButton::clicked, this, &CInformationDlg::OnPreview);
 
   // Labels run up to their field: the 45 units of the table hold the text in
   // the 8-point form font only.
@@ -181,6 +188,39 @@ void CInformationDlg::OnChannelToggled(int index) {
     --checkedCount_;
   }
   ok_->setEnabled(checkedCount_ > 0);
+  UpdatePreview();
+}
+
+void CInformationDlg::done(int result) {
+  if (previewWindow_ != nullptr) previewWindow_->close();
+  QDialog::done(result);
+}
+
+void CInformationDlg::SetPreviewSource(const std::uint8_t* smf, std::size_t size) {
+  previewSmf_ = smf;
+  previewSize_ = size;
+  preview_->setEnabled(smf != nullptr);
+}
+
+CPreviewWnd* CInformationDlg::PreviewWindow() const {
+  return previewWindow_ != nullptr && previewWindow_->isVisible() ? previewWindow_ : nullptr;
+}
+
+void CInformationDlg::OnPreview() {
+  if (previewSmf_ == nullptr) return;
+  if (previewWindow_ == nullptr) previewWindow_ = new CPreviewWnd(this);
+  previewWindow_->show();
+  UpdatePreview();
+  previewWindow_->raise();
+  previewWindow_->activateWindow();
+}
+
+void CInformationDlg::UpdatePreview() {
+  if (PreviewWindow() == nullptr || previewSmf_ == nullptr) return;
+  // No ticked channel keeps every channel in the converter; the preview
+  // then shows what OK would not allow, so it waits for a tick.
+  if (channelMask_ == 0) return;
+  previewWindow_->SetModel(RollFromSmf(previewSmf_, previewSize_, channelMask_, sourceName_));
 }
 
 void CInformationDlg::accept() {

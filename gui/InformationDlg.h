@@ -16,6 +16,7 @@ class QPushButton;
 
 namespace orvanex {
 
+class CPreviewWnd;
 class TypingLimitValidator;
 
 // Dialog 1000: the song information of one input file and the choice of up
@@ -38,6 +39,9 @@ class CInformationDlg : public QDialog {
   void SetContentsType(std::uint8_t code) { contentsType_ = code; }
   void SetCopyStatus(std::uint8_t code) { copyStatus_ = code; }
   void SetText(InfoField field, std::string bytes) { texts_[Index(field)] = std::move(bytes); }
+  // The MIDI file's bytes for the Preview button (not copied; they must
+  // outlive the dialog). Without them the button is disabled.
+  void SetPreviewSource(const std::uint8_t* smf, std::size_t size);
 
   [[nodiscard]] const std::string& SourceName() const { return sourceName_; }
   [[nodiscard]] std::uint8_t ContentsType() const { return contentsType_; }
@@ -48,6 +52,9 @@ class CInformationDlg : public QDialog {
   // The controls, for the front end's tests and screenshots.
   [[nodiscard]] QPushButton* OkButton() const { return ok_; }
   [[nodiscard]] QPushButton* CancelButton() const { return cancel_; }
+  [[nodiscard]] QPushButton* PreviewButton() const { return preview_; }
+  // The Preview window while it is open, else null.
+  [[nodiscard]] CPreviewWnd* PreviewWindow() const;
   [[nodiscard]] QComboBox* ContentsTypeList() const { return contentsTypeList_; }
   [[nodiscard]] QComboBox* CopyStatusList() const { return copyStatusList_; }
   [[nodiscard]] QLineEdit* Field(InfoField field) const { return fields_[Index(field)]; }
@@ -57,6 +64,8 @@ class CInformationDlg : public QDialog {
   // OK: takes the list positions and the texts, then closes with Accepted;
   // stays open when an edited text holds a character CP932 cannot store.
   void accept() override;
+  // Every way the dialog ends also closes its Preview window.
+  void done(int result) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -65,6 +74,9 @@ class CInformationDlg : public QDialog {
   void CreateControls();
   void OnInitDialog();
   void OnChannelToggled(int index);
+  // Opens the Preview window for the ticked channels, or brings it up.
+  void OnPreview();
+  void UpdatePreview();
 
   MessageBox& messageBox_;
   std::string sourceName_;
@@ -79,6 +91,10 @@ class CInformationDlg : public QDialog {
 
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  QPushButton* preview_ = nullptr;
+  CPreviewWnd* previewWindow_ = nullptr;  // a child: it closes with the dialog
+  const std::uint8_t* previewSmf_ = nullptr;
+  std::size_t previewSize_ = 0;
   QComboBox* contentsTypeList_ = nullptr;
   QComboBox* copyStatusList_ = nullptr;
   std::array<QLineEdit*, kInfoFieldCount> fields_{};

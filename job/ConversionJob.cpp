@@ -6,23 +6,31 @@
 #include "job/ChannelLogLines.h"
 #include "job/ConversionLog.h"
 #include "job/InputFile.h"
-#include "job/OutputFile.h"
 #include "job/OutputPath.h"
 #include "job/ProgramDirectory.h"
 #include "job/ResourceStrings.h"
+#include "job/SaveStream.h"
+#include "job/StopRequest.h"
 
 namespace orvanex {
 
 namespace {
 
-struct FreeBlock {
-  void operator()(std::uint8_t* block) const { std::free(block); }
-};
-using Block = std::unique_ptr<std::uint8_t, FreeBlock>;
-
 std::string Message(int number, std::string_view value) { return FillText(LoadResourceString(number), {value}); }
 
 }  // namespace
+
+// The job's log with its reason sink.
+class ConversionJob::Log : public ConversionLog {
+ public:
+  Log(LogPane& pane, LineSink& logFile, ReasonSink* reasons) : ConversionLog(pane, logFile), reasons_(reasons) {}
+  void Explain(std::string_view subject, std::string_view reason) {
+    if (reasons_ != nullptr) reasons_->Explain(subject, reason);
+  }
+
+ private:
+  ReasonSink* reasons_;
+};
 
 ConversionJob::ConversionJob(ConverterContract& converter, QbCheckFactory makeQbCheck, LogPane& pane,
                              MessageBox& messageBox, LineSink* logFile, FileSystem& fs)
@@ -37,72 +45,112 @@ ConversionJob::ConversionJob(ConverterContract& converter, QbCheckFactory makeQb
 ConversionJob::~ConversionJob() = default;
 
 void ConversionJob::ConvertFile(const std::string& inputPath) {
-  ConversionLog log(pane_, logFile_);
-  log.Open();
-  // Steps that end the job early fall through to the closing empty line.
-  [&] {
-    std::uint8_t* data = nullptr;
-    std::size_t length = 0;
-    switch (ReadWholeFile(fs_, inputPath, &data, &length)) {
-      case ReadResult::kOk: break;
-      case ReadResult::kCannotRead: log.AppendLogLine(Message(kIdsCouldNotRead, inputPath)); return;
-      case ReadResult::kNoMemory: return;
-    }
-    converter_.SetSourceName(inputPath);
-    ByteBuffer input;
-    input.Attach(data, static_cast<std::int32_t>(length));  // the zero byte after it is not input
-    ByteBuffer output;
-    int result;
+  Log log(pane_, logFile_, reasons_);
+  try {
+    log.Open();
+    Run(inputPath, log);
+  } catch (...) {
+    // Out of memory outside the converter (which throws its own codes): the
+    // job fails as a conversion does. The save, if one was open, has
+    // removed its temporary on the way out.
     try {
-      result = converter_.ConvertSmf(input, output);
-    } catch (...) {
       log.AppendLogLine(Message(kIdsFailedToConvert, inputPath));
-      return;
+    } catch (...) {
     }
-    if (result != 0) {
-      log.AppendLogLine(Message(kIdsCanceledToConvert, inputPath));
-      return;
-    }
-    log.AppendLogLine("IN:\t" + inputPath + "\tSMF size = " + std::to_string(length) + "[byte]");
-
-    std::optional<std::string> outputPath = MakeOutputPath(inputPath);
-    if (!outputPath) {
-      messageBox_.ShowMessage(LoadResourceString(kIdsAppTitle), "Too long file path");
-      return;
-    }
-
-    std::uint32_t qbSize = 0;
-    if (Block area{static_cast<std::uint8_t*>(std::malloc(kQbAreaSize))}) {
-      std::unique_ptr<QbCheckContract> check = makeQbCheck_ ? makeQbCheck_() : nullptr;
-      const int verdict = check == nullptr ? 0
-                                           : check->Convert(output.Data(), static_cast<std::uint32_t>(output.Size()),
-                                                            area.get(), kQbAreaSize, &qbSize);
-      area.reset();
-      if (verdict < 0) {
-        log.AppendLogLine(LoadResourceString(kIdsQbNotConverted));
-        return;
-      }
-      if (verdict > 0) {
-        log.AppendLogLine(LoadResourceString(kIdsQbWarning));
-        for (const std::string& line : WindowLossLines(converter_.LastChannelUse(), check->WindowLosses())) {
-          log.AppendLogLine(line);
-        }
-      }
-    }
-
-    const bool written = SaveFile(fs_, *outputPath, output.Data(), static_cast<std::size_t>(output.Size()));
-    if (const std::optional<std::string> warning = NoNotesWarning(converter_.LastChannelUse())) {
-      log.AppendLogLine(*warning);
-    }
-    if (written) {
-      log.AppendLogLine("OUT:\t" + *outputPath + "\tVELM size = " + std::to_string(output.Size()) +
-                        "[byte]\tQB1 size = " + std::to_string(qbSize) + "[byte]");
-    } else {
-      log.AppendLogLine(Message(kIdsCouldNotSave, *outputPath));
-    }
-  }();
-  log.AppendLogLine("");
+  }
+  try {
+    log.AppendLogLine("");
+  } catch (...) {
+  }
   log.Close();
+}
+
+void ConversionJob::Run(const std::string& inputPath, Log& log) {
+  std::uint8_t* data = nullptr;
+  std::size_t length = 0;
+  InputStatus input;
+  switch (ReadWholeFile(fs_, inputPath, &data, &length, &input)) {
+    case ReadResult::kOk: break;
+    case ReadResult::kCannotRead:
+      log.AppendLogLine(Message(kIdsCouldNotRead, inputPath));
+      log.Explain(inputPath, input.error != 0 ? ErrorText(input.error) : std::string(LoadResourceString(kIdsNotRegularFile)));
+      return;
+    case ReadResult::kNoMemory: return;
+  }
+  converter_.SetSourceName(inputPath);
+  ByteBuffer source;
+  source.Attach(data, static_cast<std::int32_t>(length));  // the zero byte after it is not input
+  ByteBuffer output;
+  int result;
+  try {
+    result = converter_.ConvertSmf(source, output);
+  } catch (...) {
+    log.AppendLogLine(Message(kIdsFailedToConvert, inputPath));
+    return;
+  }
+  if (result != 0) {
+    log.AppendLogLine(Message(kIdsCanceledToConvert, inputPath));
+    return;
+  }
+  log.AppendLogLine("IN:\t" + inputPath + "\tSMF size = " + std::to_string(length) + "[byte]");
+
+  std::optional<std::string> outputPath = MakeOutputPath(inputPath);
+  if (!outputPath) {
+    messageBox_.ShowMessage(LoadResourceString(kIdsAppTitle), "Too long file path");
+    return;
+  }
+
+  std::uint32_t qbSize = 0;
+  if (std::uint8_t* area = qbArea_.Get()) {
+    std::unique_ptr<QbCheckContract> check = makeQbCheck_ ? makeQbCheck_() : nullptr;
+    const int verdict = check == nullptr ? 0
+                                         : check->Convert(output.Data(), static_cast<std::uint32_t>(output.Size()),
+                                                          area, kQbAreaSize, &qbSize);
+    if (verdict < 0) {
+      log.AppendLogLine(LoadResourceString(kIdsQbNotConverted));
+      return;
+    }
+    if (verdict > 0) {
+      log.AppendLogLine(LoadResourceString(kIdsQbWarning));
+      for (const std::string& line : WindowLossLines(converter_.LastChannelUse(), check->WindowLosses())) {
+        log.AppendLogLine(line);
+      }
+    }
+  }
+
+  // Made before the save, so that nothing is left to allocate between a
+  // committed file and its line.
+  const std::string outLine = "OUT:\t" + *outputPath + "\tVELM size = " + std::to_string(output.Size()) +
+                              "[byte]\tQB1 size = " + std::to_string(qbSize) + "[byte]";
+  if (const std::optional<std::string> warning = NoNotesWarning(converter_.LastChannelUse())) {
+    log.AppendLogLine(*warning);
+  }
+  if (Save(*outputPath, output, input.file, log)) log.AppendLogLine(outLine);
+}
+
+// The save step: false when the job has logged "ERROR: Could not save" and
+// its reason. A stop request before the commit undoes the save.
+bool ConversionJob::Save(const std::string& outputPath, const ByteBuffer& output, const FileId& input, Log& log) {
+  std::string reason;
+  SaveStream save(fs_);
+  save.Refuse(input);  // the input is never opened for writing
+  bool saved = StopRequested() == 0 && save.Open(outputPath, &reason);
+  if (saved && claims_ != nullptr && !claims_->Claim(save.Target(), save.Replaces())) {
+    save.Abandon();
+    reason = LoadResourceString(kIdsSameOutput);
+    saved = false;
+  }
+  saved = saved && save.Write(output.Data(), static_cast<std::size_t>(output.Size()), &reason);
+  if (saved && StopRequested() != 0) {
+    save.Abandon();
+    saved = false;
+  }
+  saved = saved && save.Commit(&reason);
+  if (saved) return true;
+  if (StopRequested() != 0 && reason.empty()) reason = LoadResourceString(kIdsInterrupted);
+  log.AppendLogLine(Message(kIdsCouldNotSave, outputPath));
+  log.Explain(outputPath, reason);
+  return false;
 }
 
 }  // namespace orvanex

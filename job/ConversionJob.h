@@ -9,12 +9,12 @@
 #include "job/LineSink.h"
 #include "job/LogPane.h"
 #include "job/MessageBox.h"
+#include "job/OutputClaims.h"
+#include "job/QbArea.h"
 #include "job/QbCheckContract.h"
+#include "job/ReasonSink.h"
 
 namespace orvanex {
-
-// Bytes of the scratch area the QB-1 form is built in.
-inline constexpr std::uint32_t kQbAreaSize = 0x10000;
 
 // Makes the QB-1 checker of one job. An empty factory, or one that gives no
 // checker, skips the check as a missing scratch area does (QB1 size 0).
@@ -34,10 +34,26 @@ class ConversionJob {
   ConversionJob(const ConversionJob&) = delete;
   ConversionJob& operator=(const ConversionJob&) = delete;
 
-  // Runs the whole job for one input path; returns when it is over.
+  // Runs the whole job for one input path; returns when it is over. Never
+  // throws: running out of memory anywhere ends the job with its failure
+  // line.
   void ConvertFile(const std::string& inputPath);
 
+  // Where the reasons for failures go (none: they are not said).
+  void SetReasonSink(ReasonSink* reasons) { reasons_ = reasons; }
+  // The run's outputs: with them, a job whose output is the same file as an
+  // earlier job's is refused (the command line). Without, a later job
+  // replaces an earlier one's output (the desktop program).
+  void SetOutputClaims(OutputClaims* claims) { claims_ = claims; }
+  // Where the QB-1 area comes from (see QbArea); before the first job.
+  void SetQbAreaAllocator(QbArea::Allocator allocate) { qbArea_.SetAllocator(allocate); }
+
  private:
+  class Log;
+  void Run(const std::string& inputPath, Log& log);
+  bool Save(const std::string& outputPath, const ByteBuffer& output, const FileId& input, Log& log);
+
+
   ConverterContract& converter_;
   QbCheckFactory makeQbCheck_;
   LogPane& pane_;
@@ -45,6 +61,9 @@ class ConversionJob {
   std::unique_ptr<LineSink> ownLogFile_;
   LineSink& logFile_;
   FileSystem& fs_;
+  ReasonSink* reasons_ = nullptr;
+  OutputClaims* claims_ = nullptr;
+  QbArea qbArea_;  // kept from job to job
 };
 
 }  // namespace orvanex

@@ -35,7 +35,11 @@ class ConversionLog {
 
 // The default line sink: a log file (KqcQB1.log beside the program, or the
 // file the command line names) opened for appending (created when missing,
-// never truncated) at the start of every job and closed at its end.
+// never truncated) at the start of every job and closed at its end. A job's
+// lines are kept until Close and go to the file in one write, so that two
+// programs appending to one log never mix their jobs inside a block; a log
+// whose last line was cut off (a full disk) gets its line end before the
+// next block.
 class LogFileSink : public LineSink {
  public:
   explicit LogFileSink(std::string path, FileSystem& fs = DefaultFileSystem());
@@ -45,11 +49,18 @@ class LogFileSink : public LineSink {
   bool Open() override;
   void WriteLine(std::string_view text) override;
   void Close() override;
+  // The error number of the last failed open or write (0: none since the
+  // last Open). The job ignores it; the command line reports it.
+  [[nodiscard]] int Error() const { return error_; }
+  [[nodiscard]] const std::string& Path() const { return path_; }
 
  private:
   std::string path_;
   FileSystem& fs_;
   int fd_ = -1;
+  bool readable_ = false;
+  std::string block_;
+  int error_ = 0;
 };
 
 }  // namespace orvanex

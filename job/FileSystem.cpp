@@ -1,11 +1,15 @@
 #include "job/FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -77,6 +81,72 @@ mode_t FileSystem::Umask() {
   return mask;
 }
 
+ssize_t FileSystem::Pread(int fd, void* buffer, std::size_t count, off_t offset) {
+  return ::pread(fd, buffer, count, offset);
+}
+ssize_t FileSystem::Pwrite(int fd, const void* buffer, std::size_t count, off_t offset) {
+  return ::pwrite(fd, buffer, count, offset);
+}
+int FileSystem::Fallocate(int fd, int mode, off_t offset, off_t length) { return ::fallocate(fd, mode, offset, length); }
+int FileSystem::Ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+int FileSystem::Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
+int FileSystem::Flock(int fd, int operation) { return ::flock(fd, operation); }
+int FileSystem::OpenUnnamed(const char* folder) { return ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); }
+uid_t FileSystem::Geteuid() { return ::geteuid(); }
+
+bool FileSystem::ListFolder(const char* folder, std::vector<std::string>* names) {
+  DIR* dir = ::opendir(folder);
+  if (dir == nullptr) return false;
+  names->clear();
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names->emplace_back(name);
+    errno = 0;
+  }
+  const int error = errno;
+  ::closedir(dir);
+  errno = error;
+  return error == 0;
+}
+
+// Both xattr calls first ask for the size, then read; a list that grew in
+// between (ERANGE) is asked again.
+bool FileSystem::ListXattr(const char* path, std::vector<std::string>* names) {
+  names->clear();
+  for (;;) {
+    ssize_t size = ::listxattr(path, nullptr, 0);
+    if (size < 0) return false;
+    std::string buffer(static_cast<std::size_t>(size), '\0');
+    ssize_t n = size == 0 ? 0 : ::listxattr(path, buffer.data(), buffer.size());
+    if (n < 0 && errno == ERANGE) continue;
+    if (n < 0) return false;
+    for (std::size_t start = 0; start < static_cast<std::size_t>(n);) {
+      const std::size_t end = buffer.find('\0', start);
+      names->emplace_back(buffer.substr(start, end - start));
+      start = end + 1;
+    }
+    return true;
+  }
+}
+
+bool FileSystem::GetXattr(const char* path, const char* name, std::string* value) {
+  for (;;) {
+    ssize_t size = ::getxattr(path, name, nullptr, 0);
+    if (size < 0) return false;
+    value->assign(static_cast<std::size_t>(size), '\0');
+    ssize_t n = size == 0 ? 0 : ::getxattr(path, name, value->data(), value->size());
+    if (n < 0 && errno == ERANGE) continue;
+    if (n < 0) return false;
+    value->resize(static_cast<std::size_t>(n));
+    return true;
+  }
+}
+
+int FileSystem::FsetXattr(int fd, const char* name, const std::string& value) {
+  return ::fsetxattr(fd, name, value.data(), value.size(), 0);
+}
+
 FileSystem& DefaultFileSystem() {
   static FileSystem system;
   return system;
@@ -95,6 +165,28 @@ bool WriteAll(FileSystem& fs, int fd, const void* data, std::size_t count) {
     count -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+bool WriteAllAt(FileSystem& fs, int fd, const void* data, std::size_t count, off_t offset) {
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  while (count > 0) {
+    ssize_t n = fs.Pwrite(fd, bytes, count, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes += n;
+    offset += n;
+    count -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::string ErrorText(int error) {
+  char buffer[256];
+  // GNU strerror_r: returns the text, which may or may not be in `buffer`.
+  return ::strerror_r(error, buffer, sizeof buffer);
 }
 
 }  // namespace orvanex

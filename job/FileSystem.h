@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace orvanex {
 
@@ -34,6 +35,24 @@ class FileSystem {
   virtual bool ReadLink(const char* path, std::string* target);
   // The process's file-creation mask, read once.
   virtual mode_t Umask();
+
+  virtual ssize_t Pread(int fd, void* buffer, std::size_t count, off_t offset);
+  virtual ssize_t Pwrite(int fd, const void* buffer, std::size_t count, off_t offset);
+  virtual int Fallocate(int fd, int mode, off_t offset, off_t length);  // Linux fallocate
+  virtual int Ftruncate(int fd, off_t length);
+  virtual int Fchown(int fd, uid_t owner, gid_t group);
+  virtual int Flock(int fd, int operation);
+  // An unnamed file in `folder` (O_TMPFILE), open for reading and writing.
+  virtual int OpenUnnamed(const char* folder);
+  // The names in `folder`, without "." and "..": false with errno set.
+  virtual bool ListFolder(const char* folder, std::vector<std::string>* names);
+  // Extended attributes of the file `path` names (links followed): false
+  // with errno set. Access control lists are among them
+  // ("system.posix_acl_access").
+  virtual bool ListXattr(const char* path, std::vector<std::string>* names);
+  virtual bool GetXattr(const char* path, const char* name, std::string* value);
+  virtual int FsetXattr(int fd, const char* name, const std::string& value);
+  virtual uid_t Geteuid();
 };
 
 // The real file system.
@@ -41,5 +60,11 @@ FileSystem& DefaultFileSystem();
 
 // Writes all `count` bytes, retrying short writes and EINTR.
 bool WriteAll(FileSystem& fs, int fd, const void* data, std::size_t count);
+
+// The same at `offset`, without moving the file position.
+bool WriteAllAt(FileSystem& fs, int fd, const void* data, std::size_t count, off_t offset);
+
+// The system's text for an error number ("No space left on device").
+[[nodiscard]] std::string ErrorText(int error);
 
 }  // namespace orvanex

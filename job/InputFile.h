@@ -5,6 +5,7 @@
 #include <string>
 
 #include "job/FileSystem.h"
+#include "job/SaveStream.h"
 
 namespace orvanex {
 
@@ -15,7 +16,14 @@ inline constexpr std::uint64_t kMaxInputLength = 0x7FFFFFFF;
 // Reads a whole regular file into a malloc'd block of length + 1 bytes whose
 // last byte is 0. Opened without blocking, so a FIFO or a folder is refused
 // rather than hung on.
+// `input`, when given, receives the file's identity (once it is open) and,
+// for kCannotRead, the error number (EMFILE for too many open files).
 enum class ReadResult { kOk, kCannotRead, kNoMemory };
-[[nodiscard]] ReadResult ReadWholeFile(FileSystem& fs, const std::string& path, std::uint8_t** block, std::size_t* length);
+struct InputStatus {
+  FileId file;
+  int error = 0;
+};
+[[nodiscard]] ReadResult ReadWholeFile(FileSystem& fs, const std::string& path, std::uint8_t** block, std::size_t* length,
+                                       InputStatus* input = nullptr);
 
 }  // namespace orvanex

@@ -2,16 +2,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "job/FileSystem.h"
+#include "job/SaveStream.h"
 
 namespace orvanex {
 
-// Saves `data` to `path` so that a failure never leaves a half-written file
-// in place of an old one: written to a temporary file beside the resolved
-// target, synced and renamed over it. False when the file was not saved
-// completely.
-[[nodiscard]] bool SaveFile(FileSystem& fs, const std::string& path, const std::uint8_t* data, std::size_t size);
+// Saves `data` to `path` in one go through a SaveStream (open, write,
+// commit), so a failure never leaves a half-written file in place of an old
+// one. False when the file was not saved completely; `reason` (when given)
+// then says why. `refuse` is a file that must not be written (the input).
+[[nodiscard]] bool SaveFile(FileSystem& fs, const std::string& path, const std::uint8_t* data, std::size_t size,
+                            std::string* reason = nullptr, std::optional<FileId> refuse = std::nullopt);
 
 }  // namespace orvanex

@@ -26,6 +26,13 @@ constexpr ResourceString kStrings[] = {
     {kIdsChosenChannelsHoldNoNotes, "WARNING: The chosen channels hold no notes; notes are on channels %s."},
     {kIdsSongHoldsNoNotes, "WARNING: The song holds no notes."},
     {kIdsNotesOutsideWindow, "  channel %d: %d of %d notes lie outside its QB-1 window (%s to %s)"},
+    {kIdsNotRegularFile, "Not a regular file"},
+    {kIdsIsTheInput, "The output is the input file"},
+    {kIdsSameOutput, "The same file as the output of an earlier input"},
+    {kIdsInterrupted, "Interrupted"},
+    {kIdsLogNotWritten, "cannot write the log %s: %s"},
+    {kIdsOutputFailed, "cannot write to standard output: %s; stopping"},
+    {kIdsFewerWorkers, "only %d of %d workers could be started: %s"},
     {kIdsAppTitle, "QB1 SMF to VELM converter"},
 };
 

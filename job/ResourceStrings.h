@@ -21,6 +21,14 @@ inline constexpr int kIdsUnstorableText = 2010;     // a typed text CP932 cannot
 inline constexpr int kIdsChosenChannelsHoldNoNotes = 2011;  // before OUT: the notes are elsewhere
 inline constexpr int kIdsSongHoldsNoNotes = 2012;           // before OUT: no channel holds a note
 inline constexpr int kIdsNotesOutsideWindow = 2013;         // after the 3-octave warning, per channel
+// 2030 to 2039: the reliability work's texts (reasons and diagnostics).
+inline constexpr int kIdsNotRegularFile = 2030;    // a save's target is a FIFO, a folder, a device
+inline constexpr int kIdsIsTheInput = 2031;        // a save's target is the job's input
+inline constexpr int kIdsSameOutput = 2032;        // a later input's output is an earlier one's
+inline constexpr int kIdsInterrupted = 2033;       // a save undone by a stop request
+inline constexpr int kIdsLogNotWritten = 2034;     // the log file and the reason
+inline constexpr int kIdsOutputFailed = 2035;      // standard output failed, and the reason
+inline constexpr int kIdsFewerWorkers = 2036;      // workers started, asked for, and the reason
 inline constexpr int kIdsAppTitle = 57344;          // caption of message boxes
 
 // The text under `number`; empty for a number that has none (2001 is unused).

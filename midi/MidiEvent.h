@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace orvanex {
 
@@ -15,8 +17,9 @@ enum EventKind : std::int32_t {
 // One timed event with its raw bytes, which always begin with a status byte
 // (0x80-0xEF channel messages, 0xF0-0xFE system exclusive, 0xFF meta, 0x00
 // for the start and stop points that preparation adds). Up to 16 bytes are
-// kept inline; longer events own a heap copy.
-class MidiEvent {
+// kept inline; longer events own a heap copy. The objects themselves live in
+// the thread's EventPool: new and delete take and give back a pool block.
+class MidiEvent final {
  public:
   // Copies `count` bytes; -108 when the heap copy cannot be allocated.
   MidiEvent(std::uint32_t startTick, std::uint32_t count, const std::uint8_t* bytes,
@@ -24,6 +27,13 @@ class MidiEvent {
   virtual ~MidiEvent();
   MidiEvent(const MidiEvent&) = delete;
   MidiEvent& operator=(const MidiEvent&) = delete;
+
+  // std::bad_alloc (or nullptr for the nothrow form) when the pool has no
+  // block and the heap no new slab.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* block) noexcept;
+  static void operator delete(void* block, const std::nothrow_t&) noexcept;
 
   [[nodiscard]] const std::uint8_t* Bytes() const { return heap_ != nullptr ? heap_ : inline_; }
   [[nodiscard]] std::uint8_t ByteAt(std::uint32_t i) const { return Bytes()[i]; }

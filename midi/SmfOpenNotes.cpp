@@ -4,59 +4,122 @@
 
 namespace orvanex {
 
-std::int32_t SmfOpenNotes::NewNode(MidiEvent* event) {
-  if (freeHead_ != kNone) {
-    const std::int32_t index = freeHead_;
-    freeHead_ = nodes_[static_cast<std::size_t>(index)].next;
-    nodes_[static_cast<std::size_t>(index)] = {event, kNone};
-    return index;
-  }
-  // Every node is a note-on in the event list, whose count is an int32.
-  if (nodes_.size() >= 0x7FFFFFFF) throw kErrMalformedSmf;
-  nodes_.push_back({event, kNone});
-  return static_cast<std::int32_t>(nodes_.size() - 1);
+namespace {
+constexpr std::size_t kFirstTableSize = 256;  // slots; a power of two
+constexpr std::size_t kFirstNodes = 256;
 }
 
-void SmfOpenNotes::FreeNode(std::int32_t index) {
-  nodes_[static_cast<std::size_t>(index)] = {nullptr, freeHead_};
+std::size_t SmfOpenNotes::Home(std::uint32_t key) const {
+  // Fibonacci hashing: the top bits of key times 2^64 / golden ratio.
+  const std::uint64_t mixed = std::uint64_t{key} * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(mixed >> 32) & (table_.size() - 1);
+}
+
+std::size_t SmfOpenNotes::Find(std::uint32_t key) const {
+  const std::size_t mask = table_.size() - 1;
+  std::size_t i = Home(key);
+  while (table_[i].key != key && table_[i].key != kNoKey) i = (i + 1) & mask;
+  return i;
+}
+
+// Backward-shift deletion: later slots of the probe run move up, so no
+// tombstones pile up.
+void SmfOpenNotes::Erase(std::size_t slot) {
+  const std::size_t mask = table_.size() - 1;
+  std::size_t hole = slot;
+  for (std::size_t j = (hole + 1) & mask; table_[j].key != kNoKey; j = (j + 1) & mask) {
+    const std::size_t home = Home(table_[j].key);
+    // The entry at j stays when its home lies cyclically in (hole, j].
+    const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+    if (stays) continue;
+    table_[hole] = table_[j];
+    hole = j;
+  }
+  table_[hole].key = kNoKey;
+  --used_;
+}
+
+void SmfOpenNotes::GrowTable() {
+  std::vector<Slot> old;
+  old.swap(table_);
+  table_.assign(old.empty() ? kFirstTableSize : old.size() * 2, Slot{kNoKey, kNone, kNone});
+  for (const Slot& s : old)
+    if (s.key != kNoKey) table_[Find(s.key)] = s;
+}
+
+std::int32_t SmfOpenNotes::NewNode(MidiEvent* event, std::uint32_t key, std::uint32_t track) {
+  std::int32_t index;
+  if (freeHead_ != kNone) {
+    index = freeHead_;
+    freeHead_ = nodes_[static_cast<std::size_t>(index)].next;
+  } else {
+    // Every node is a note-on in the event list, whose count is an int32.
+    if (nodes_.size() >= 0x7FFFFFFF) throw kErrMalformedSmf;
+    if (nodes_.empty()) nodes_.reserve(kFirstNodes);
+    nodes_.emplace_back();
+    index = static_cast<std::int32_t>(nodes_.size() - 1);
+  }
+  if (track >= trackHead_.size()) trackHead_.resize(std::size_t{track} + 1, kNone);
+  std::int32_t& first = trackHead_[track];
+  nodes_[static_cast<std::size_t>(index)] = {event, key, kNone, kNone, first};
+  if (first != kNone) nodes_[static_cast<std::size_t>(first)].trackPrev = index;
+  first = index;
+  return index;
+}
+
+void SmfOpenNotes::FreeNode(std::int32_t index, std::uint32_t track) {
+  Node& node = nodes_[static_cast<std::size_t>(index)];
+  if (node.trackPrev != kNone)
+    nodes_[static_cast<std::size_t>(node.trackPrev)].trackNext = node.trackNext;
+  else
+    trackHead_[track] = node.trackNext;
+  if (node.trackNext != kNone) nodes_[static_cast<std::size_t>(node.trackNext)].trackPrev = node.trackPrev;
+  node = {nullptr, kNoKey, freeHead_, kNone, kNone};
   freeHead_ = index;
 }
 
 void SmfOpenNotes::Open(std::uint32_t track, std::uint8_t channel, std::uint8_t key, MidiEvent* noteOn) {
-  const std::int32_t node = NewNode(noteOn);
-  auto [it, fresh] = queues_.try_emplace(Key(track, channel, key), Queue{node, node});
-  if (!fresh) {
-    nodes_[static_cast<std::size_t>(it->second.tail)].next = node;
-    it->second.tail = node;
+  const std::uint32_t k = Key(track, channel, key);
+  if ((used_ + 1) * 2 > table_.size()) GrowTable();
+  const std::int32_t node = NewNode(noteOn, k, track);
+  Slot& slot = table_[Find(k)];
+  if (slot.key == kNoKey) {
+    slot = {k, node, node};
+    ++used_;
+  } else {
+    nodes_[static_cast<std::size_t>(slot.tail)].next = node;
+    slot.tail = node;
   }
 }
 
 void SmfOpenNotes::Close(std::uint32_t track, std::uint8_t channel, std::uint8_t key, std::uint32_t tick) {
-  auto it = queues_.find(Key(track, channel, key));
-  if (it == queues_.end()) return;
-  const std::int32_t head = it->second.head;
-  Node& node = nodes_[static_cast<std::size_t>(head)];
+  if (used_ == 0) return;
+  const std::size_t i = Find(Key(track, channel, key));
+  Slot& slot = table_[i];
+  if (slot.key == kNoKey) return;
+  const std::int32_t head = slot.head;
+  const Node& node = nodes_[static_cast<std::size_t>(head)];
   node.event->SetEndTick(tick);
-  if (node.next == kNone) {
-    queues_.erase(it);
-  } else {
-    it->second.head = node.next;
-  }
-  FreeNode(head);
+  if (node.next == kNone)
+    Erase(i);
+  else
+    slot.head = node.next;
+  FreeNode(head, track);
 }
 
 void SmfOpenNotes::CloseTrack(std::uint32_t track, std::uint32_t tick) {
-  auto first = queues_.lower_bound(Key(track, 0, 0));
-  auto last = queues_.lower_bound(Key(track + 1, 0, 0));
-  for (auto it = first; it != last; ++it) {
-    for (std::int32_t n = it->second.head; n != kNone;) {
-      const std::int32_t next = nodes_[static_cast<std::size_t>(n)].next;
-      nodes_[static_cast<std::size_t>(n)].event->SetEndTick(tick);
-      FreeNode(n);
-      n = next;
-    }
+  if (track >= trackHead_.size()) return;
+  for (std::int32_t n = trackHead_[track]; n != kNone;) {
+    Node& node = nodes_[static_cast<std::size_t>(n)];
+    const std::int32_t next = node.trackNext;
+    node.event->SetEndTick(tick);
+    // The first note of a queue met here takes the whole queue out.
+    if (const std::size_t i = Find(node.key); table_[i].key != kNoKey) Erase(i);
+    node = {nullptr, kNoKey, freeHead_, kNone, kNone};
+    freeHead_ = n;
+    n = next;
   }
-  queues_.erase(first, last);
+  trackHead_[track] = kNone;
 }
 
 }  // namespace orvanex

@@ -108,6 +108,8 @@ class Reader {
   // the merge.
   void ReadChunks(const std::uint8_t* place, const std::uint8_t* inputEnd) {
     cursors_.reserve(trackCount_);
+    heap_.reserve(trackCount_);
+    openNotes_.ReserveTracks(trackCount_);
     for (std::uint32_t i = 0; i < trackCount_; ++i) {
       const std::string chunk = "track chunk " + Number(i + 1) + " of " + Number(trackCount_);
       if (static_cast<std::size_t>(inputEnd - place) < kChunkHeaderSize) {

@@ -1,5 +1,6 @@
 #include "pipeline/ChannelMask.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -14,15 +15,22 @@ bool IsChannelMessage(const MidiEvent& event) {
   return status >= 0x80 && status <= 0xEF;
 }
 
-// A copy of `event` whose status byte carries `channel`.
+// A copy of `event` whose status byte carries `channel`. Channel messages
+// are at most 3 bytes; a longer one is copied through the heap.
 std::unique_ptr<MidiEvent> WithChannel(const MidiEvent& event, std::uint8_t channel) {
   const std::uint32_t count = event.ByteCount();
-  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[count]);
-  if (bytes == nullptr) throw kErrNoMemory;
-  for (std::uint32_t i = 0; i < count; ++i) bytes[i] = event.ByteAt(i);
+  std::uint8_t small[16];
+  std::unique_ptr<std::uint8_t[]> large;
+  std::uint8_t* bytes = small;
+  if (count > sizeof small) {
+    large.reset(new (std::nothrow) std::uint8_t[count]);
+    if (large == nullptr) throw kErrNoMemory;
+    bytes = large.get();
+  }
+  std::memcpy(bytes, event.Bytes(), count);
   bytes[0] = static_cast<std::uint8_t>((bytes[0] & 0xF0) | channel);
   std::unique_ptr<MidiEvent> copy(
-      new (std::nothrow) MidiEvent(event.StartTick(), count, bytes.get(), event.EndTick(), event.Kind()));
+      new (std::nothrow) MidiEvent(event.StartTick(), count, bytes, event.EndTick(), event.Kind()));
   if (copy == nullptr) throw kErrNoMemory;
   return copy;
 }

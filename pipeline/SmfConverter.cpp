@@ -1,6 +1,7 @@
 #include "pipeline/SmfConverter.h"
 
 #include "midi/EventOwnership.h"
+#include "midi/EventPool.h"
 #include "midi/SmfReader.h"
 #include "pipeline/ChannelMask.h"
 #include "pipeline/StartStop.h"
@@ -30,6 +31,11 @@ const VoiceEntry& SmfConverter::FindVoice(int bank, int program) const {
 int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {
   if (voiceLibraries_[0] == nullptr || voiceLibraries_[1] == nullptr) return kNotReady;
 
+  // Declared first, so that it runs after the events are deleted: the
+  // thread's event storage shrinks back to one slab for the next file.
+  struct TrimPool {
+    ~TrimPool() { EventPool::Trim(); }
+  } const trim;
   EventList events;
   const EventListOwner owner(events);  // deletes what is listed on every way out
   std::uint16_t division = 0;

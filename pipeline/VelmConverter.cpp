@@ -50,7 +50,7 @@ int VelmConverter::BuildFile(ByteBuffer& out, const SetupRecord& setup, std::uin
   // The encoder reads the events through a const list and works on copies,
   // so the caller's list serves as it is.
   SeekPhraseMarks marks;
-  auto sequence = TryNew<SequenceDataChunk>(tempo, division, TimeBaseMs(), setup, events, marks);
+  auto sequence = TryNew<SequenceDataChunk>(tempo, division, TimeBaseMs(), setup, events, marks, sequenceCeiling_);
   if (!sequence) return kErrNoMemory;
 
   const std::uint8_t timeBase = TimeBaseCode(TimeBaseMs());

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 #include "pipeline/SmfConverter.h"
+#include "velm/SequenceDataStream.h"
 
 namespace orvanex {
 
@@ -19,6 +22,14 @@ class VelmConverter : public SmfConverter {
   // The file assembly (see VelmConverter.cpp).
   int BuildFile(ByteBuffer& out, const SetupRecord& setup, std::uint16_t tempo, std::uint16_t division,
                 EventList& events) override;
+
+  // Lowers the sequence data's ceiling below kMaxSequenceDataBytes (16 MiB):
+  // past it the build throws -108 as it does past 16 MiB. The fuzz build
+  // sets a small one so that no input takes seconds; the program never does.
+  void SetSequenceDataCeiling(std::int32_t bytes) { sequenceCeiling_ = bytes; }
+
+ private:
+  std::int32_t sequenceCeiling_ = kMaxSequenceDataBytes;
 };
 
 }  // namespace orvanex

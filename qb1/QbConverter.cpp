@@ -81,13 +81,6 @@ int QbConverter::Skip(std::int64_t count) {
   return 0;
 }
 
-bool QbConverter::ReadByte(std::uint8_t& value) {
-  std::uint32_t n = 0;
-  if (!source_->Read(&value, 1, n) || n != 1) return false;
-  readPosition_ += 1;
-  return true;
-}
-
 int QbConverter::ReadChunkHeader(std::uint32_t& id, std::uint32_t& size) {
   std::uint8_t b[8] = {};
   std::uint32_t n = 0;

@@ -135,6 +135,7 @@ class QbConverter {
   // Reading primitives.
   bool SeekTo(std::uint64_t position);
   int Skip(std::int64_t count);
+  // Inline below: every byte of the input is read through it.
   bool ReadByte(std::uint8_t& value);
   int ReadChunkHeader(std::uint32_t& id, std::uint32_t& size);
   int ReadVarNumber(std::uint32_t& value);
@@ -239,5 +240,18 @@ class QbConverter {
   QbNoteReport* report_ = nullptr;
   PendingNote openNotes_[kChannels] = {};
 };
+
+// The converter's own memory source is read without a virtual call; any
+// other source through QbSource::Read.
+inline bool QbConverter::ReadByte(std::uint8_t& value) {
+  if (source_ == &memorySource_) {
+    if (!memorySource_.ReadByte(value)) return false;
+  } else {
+    std::uint32_t n = 0;
+    if (!source_->Read(&value, 1, n) || n != 1) return false;
+  }
+  readPosition_ += 1;
+  return true;
+}
 
 }  // namespace orvanex

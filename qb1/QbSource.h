@@ -29,6 +29,14 @@ class MemorySource final : public QbSource {
   // same record.
   bool GetDefaultVoice(std::uint8_t program, std::uint8_t bank, const std::uint8_t*& record) override;
 
+  // Read of one byte, as Read(&value, 1, n) with n == 1, without the
+  // virtual call: the converter reads its input this way, byte by byte.
+  bool ReadByte(std::uint8_t& value) {
+    if (!open_ || position_ >= size_) return false;
+    value = data_[position_++];
+    return true;
+  }
+
  private:
   const std::uint8_t* data_ = nullptr;
   std::uint32_t size_ = 0;

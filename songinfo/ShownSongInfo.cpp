@@ -41,4 +41,15 @@ void TakeShownSongInfo(SongInfo& info, const ShownSongInfo& shown) {
   info.SetTextBlock(block);
 }
 
+std::uint8_t CopyStatusThroughList(std::uint8_t code) {
+  if (code == kCopyStatusSaveOkCopyNo || code == kCopyStatusSaveNoCopyNo) return code;
+  return kCopyStatusSaveOkCopyOk;
+}
+
+void TakeAsShown(SongInfo& info) {
+  ShownSongInfo shown = ShowSongInfo(info);
+  shown.copyStatus = CopyStatusThroughList(shown.copyStatus);
+  TakeShownSongInfo(info, shown);
+}
+
 }  // namespace orvanex

@@ -31,4 +31,13 @@ struct ShownSongInfo {
 // status.
 void TakeShownSongInfo(SongInfo& info, const ShownSongInfo& shown);
 
+// The code the dialog's copy-status list gives back for `code`: the list
+// selects position 1 for 0x01, 2 for 0x03 and 0 for anything else, and OK
+// turns the position back into its code.
+[[nodiscard]] std::uint8_t CopyStatusThroughList(std::uint8_t code);
+
+// What OK pressed at once writes back: the shown values, the copy status
+// through its list.
+void TakeAsShown(SongInfo& info);
+
 }  // namespace orvanex

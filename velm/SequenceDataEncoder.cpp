@@ -34,24 +34,18 @@ constexpr char kPhraseLetters[] = {'I', 'E', 'A', 'B', 'S', 'K', 'R'};
 class Encoder {
  public:
   Encoder(ByteBuffer& out, std::uint16_t tempo, std::uint16_t division, std::uint16_t timeBaseMs,
-          SeekPhraseMarks& marks)
-      : stream_(out), rate_(TempoRate(tempo)), time_(TimeScale::For(rate_, division, timeBaseMs)), marks_(marks) {
-    // The length of a full note part: the ticks whose gate is the largest a
-    // gate can hold. Where a tick spans more than one unit, round(16511 / f)
-    // ticks can scale to 16512 or more; the part is shortened until its gate
-    // fits, so that no gate ever needs the chained form of a duration.
-    fullPart_ = RoundPlusHalf(static_cast<double>(kMaxDuration) / static_cast<double>(time_.unitsPerTick));
-    while (fullPart_ > 1 && FullGate() > kMaxDuration) --fullPart_;
-    fullGate_ = FullGate();
-    fullGateRounded_ = RoundPlusHalf(static_cast<double>(fullPart_) * static_cast<double>(time_.unitsPerTick));
+          SeekPhraseMarks& marks, std::int32_t ceiling)
+      : stream_(out, ceiling), rate_(TempoRate(tempo)), time_(TimeScale::For(rate_, division, timeBaseMs)), marks_(marks) {
+    const FullNotePart part = FullNotePart::For(time_);
+    fullPart_ = part.ticks;
+    fullGate_ = part.gate;
+    fullGateRounded_ = part.gateRounded;
   }
 
   void Run(const SetupRecord& setup, const EventList& events) {
     WriteHeader(setup);
     const SequenceDataWorkingList working(events, time_.ticksPerClock);
-    const EventList& list = working.Events();
-    for (std::int32_t i = 0; i < list.Count(); ++i) {
-      const MidiEvent& e = *list.At(i);
+    for (const WorkingEvent& e : working.Events()) {
       while (EmitContinuations(e.StartTick())) {
       }
       if (e.Kind() != Ordinary)
@@ -63,8 +57,6 @@ class Encoder {
   }
 
  private:
-  std::int64_t FullGate() const { return time_.Scaled(fullPart_) - time_.Scaled(0); }
-
   void Raise(std::int64_t start, std::int64_t end) {
     latestStart_ = std::max(latestStart_, start);
     latestEnd_ = std::max(latestEnd_, end);
@@ -88,7 +80,7 @@ class Encoder {
   }
 
   // A mark: a no-operation event whose end is the position recorded.
-  void WriteMark(const MidiEvent& e) {
+  void WriteMark(const WorkingEvent& e) {
     WriteDurationTo(e.StartTick());
     stream_.Put({0xFF, 0x00});
     const auto p = static_cast<std::uint32_t>(stream_.Size());
@@ -105,7 +97,7 @@ class Encoder {
     Raise(e.StartTick(), e.StartTick());
   }
 
-  void WriteEvent(const MidiEvent& e) {
+  void WriteEvent(const WorkingEvent& e) {
     const std::uint8_t status = e.ByteAt(0);
     const std::uint32_t channel = status & 0x0Fu;
     if (channel >= 4) return;
@@ -128,13 +120,13 @@ class Encoder {
     }
   }
 
-  void WriteControl(const MidiEvent& e, std::uint32_t channel, std::uint8_t type, std::uint8_t value) {
+  void WriteControl(const WorkingEvent& e, std::uint32_t channel, std::uint8_t type, std::uint8_t value) {
     WriteDurationTo(e.StartTick());
     Raise(e.StartTick(), e.StartTick());
     stream_.Put({0x00, ControlByte(channel, type), value});
   }
 
-  void WriteNoteEvent(const MidiEvent& e, std::uint32_t channel) {
+  void WriteNoteEvent(const WorkingEvent& e, std::uint32_t channel) {
     const std::int64_t start = e.StartTick();
     const std::int64_t end = e.EndTick();
     const std::uint32_t key = e.ByteAt(1);
@@ -231,8 +223,9 @@ class Encoder {
 }  // namespace
 
 void EncodeSequenceData(ByteBuffer& out, std::uint16_t tempo, std::uint16_t division, std::uint16_t timeBaseMs,
-                        const SetupRecord& setup, const EventList& events, SeekPhraseMarks& marks) {
-  Encoder(out, tempo, division, timeBaseMs, marks).Run(setup, events);
+                        const SetupRecord& setup, const EventList& events, SeekPhraseMarks& marks,
+                        std::int32_t ceiling) {
+  Encoder(out, tempo, division, timeBaseMs, marks, ceiling).Run(setup, events);
 }
 
 }  // namespace orvanex

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "velm/SequenceDataStream.h"
+#include "velm/TimeMath.h"
 
 namespace orvanex {
 
@@ -32,5 +33,26 @@ void WriteDuration(SequenceDataStream& stream, std::int64_t value);
 // gate. The caller keeps the gate within kMaxDuration.
 void WriteNote(SequenceDataStream& stream, std::uint32_t channel, std::uint32_t key, std::int64_t gate,
                ChannelOctaves& octaves);
+
+// The longest part of a note that one gate holds: round(16511 / f) ticks,
+// shortened while its gate S(Q) - S(0) would pass 16511 (where a tick spans
+// more than one unit), so that no gate ever needs the chained form of a
+// duration. `gateRounded` is round(Q * f), which a continuation's start is
+// compared with.
+struct FullNotePart {
+  std::int64_t ticks = 0;        // Q
+  std::int64_t gate = 0;         // S(Q) - S(0), units
+  std::int64_t gateRounded = 0;  // round(Q * f), units
+
+  [[nodiscard]] static FullNotePart For(const TimeScale& time) {
+    FullNotePart part;
+    const auto gateOf = [&](std::int64_t ticks) { return time.Scaled(ticks) - time.Scaled(0); };
+    part.ticks = RoundPlusHalf(static_cast<double>(kMaxDuration) / static_cast<double>(time.unitsPerTick));
+    while (part.ticks > 1 && gateOf(part.ticks) > kMaxDuration) --part.ticks;
+    part.gate = gateOf(part.ticks);
+    part.gateRounded = RoundPlusHalf(static_cast<double>(part.ticks) * static_cast<double>(time.unitsPerTick));
+    return part;
+  }
+};
 
 }  // namespace orvanex

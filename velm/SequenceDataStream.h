@@ -14,10 +14,12 @@ namespace orvanex {
 inline constexpr std::int32_t kMaxSequenceDataBytes = 16 * 1024 * 1024;
 
 // The sequence-data stream: appends to a scratch ByteBuffer and refuses to
-// grow it past kMaxSequenceDataBytes.
+// grow it past its ceiling: kMaxSequenceDataBytes, or less where a caller
+// asks for less (the fuzz build keeps its inputs quick that way).
 class SequenceDataStream {
  public:
-  explicit SequenceDataStream(ByteBuffer& buffer) : buffer_(buffer) {}
+  explicit SequenceDataStream(ByteBuffer& buffer, std::int32_t ceiling = kMaxSequenceDataBytes)
+      : buffer_(buffer), ceiling_(ceiling < kMaxSequenceDataBytes ? ceiling : kMaxSequenceDataBytes) {}
 
   void Put(std::uint8_t byte) {
     Reserve(1);
@@ -34,6 +36,7 @@ class SequenceDataStream {
   void Reserve(std::int32_t n) const;
 
   ByteBuffer& buffer_;
+  std::int32_t ceiling_;
 };
 
 }  // namespace orvanex

@@ -10,74 +10,80 @@ namespace orvanex {
 
 namespace {
 
-bool IsNoteOn(const MidiEvent& e) { return (e.ByteAt(0) & 0xF0) == 0x90; }
-std::uint32_t ChannelOf(const MidiEvent& e) { return e.ByteAt(0) & 0x0Fu; }
+bool IsNoteOn(const WorkingEvent& e) { return (e.ByteAt(0) & 0xF0) == 0x90; }
+std::uint32_t ChannelOf(const WorkingEvent& e) { return e.ByteAt(0) & 0x0Fu; }
+constexpr std::int32_t kNone = -1;
 
 }  // namespace
 
 SequenceDataWorkingList::SequenceDataWorkingList(const EventList& events, std::uint32_t ticksPerClock) {
-  KeepNotes(events, ticksPerClock);
-  RetriggerModulation(ticksPerClock);
-}
-
-SequenceDataWorkingList::~SequenceDataWorkingList() {
-  for (std::int32_t i = 0; i < copies_.Count(); ++i) delete copies_.At(i);
-}
-
-MidiEvent* SequenceDataWorkingList::Adopt(const MidiEvent& source, std::uint32_t startTick, std::uint32_t endTick) {
-  auto* copy = new (std::nothrow) MidiEvent(startTick, source.ByteCount(), source.Bytes(), endTick, source.Kind());
-  if (copy == nullptr) throw kErrNoMemory;
   try {
-    copies_.Append(copy);
-  } catch (...) {
-    delete copy;
-    throw;
+    KeepNotes(events, ticksPerClock);
+    RetriggerModulation(ticksPerClock);
+  } catch (const std::bad_alloc&) {
+    throw kErrListAlloc;
   }
-  return copy;
 }
 
 void SequenceDataWorkingList::KeepNotes(const EventList& events, std::uint32_t ticksPerClock) {
-  // The last kept note-on of each channel 0-3 and key byte.
-  std::array<MidiEvent*, 4 * 256> kept{};
+  kept_.reserve(static_cast<std::size_t>(events.Count()));
+  // The last kept note-on of each channel 0-3 and key byte, by index.
+  std::array<std::int32_t, 4 * 256> kept;
+  kept.fill(kNone);
   for (std::int32_t i = 0; i < events.Count(); ++i) {
-    const MidiEvent& e = *events.At(i);
+    const MidiEvent& source = *events.At(i);
+    const WorkingEvent e{&source, source.StartTick(), source.EndTick()};
     if (!IsNoteOn(e)) {
-      Adopt(e, e.StartTick(), e.EndTick());
+      kept_.push_back(e);
       continue;
     }
     const std::uint32_t channel = ChannelOf(e);
-    if (channel >= 4 || e.Duration() / ticksPerClock == 0) continue;
-    MidiEvent*& earlier = kept[channel * 256 + e.ByteAt(1)];
-    if (earlier != nullptr && earlier->EndTick() > e.StartTick()) {
-      earlier->SetEndTick(std::max(earlier->EndTick(), e.EndTick()));
-      continue;
+    if (channel >= 4 || source.Duration() / ticksPerClock == 0) continue;
+    std::int32_t& earlier = kept[channel * 256 + e.ByteAt(1)];
+    if (earlier != kNone) {
+      WorkingEvent& note = kept_[static_cast<std::size_t>(earlier)];
+      if (note.endTick > e.startTick) {
+        note.endTick = std::max(note.endTick, e.endTick);
+        continue;
+      }
     }
-    earlier = Adopt(e, e.StartTick(), e.EndTick());
+    earlier = static_cast<std::int32_t>(kept_.size());
+    kept_.push_back(e);
   }
 }
 
 void SequenceDataWorkingList::RetriggerModulation(std::uint32_t ticksPerClock) {
-  std::array<MidiEvent*, 4> lastNote{};
-  const std::int32_t kept = copies_.Count();
-  for (std::int32_t i = 0; i < kept; ++i) {
-    MidiEvent* e = copies_.At(i);
-    order_.Append(e);
-    const std::uint32_t channel = ChannelOf(*e);
-    if (IsNoteOn(*e)) {
-      if (channel < 4) lastNote[channel] = e;
+  // Until the first split the kept list is the encoding order itself and is
+  // changed in place; from then on the order is built in split_, whose
+  // first entries are those of the kept list, so indices stay valid.
+  std::vector<WorkingEvent>* order = &kept_;
+  std::array<std::int32_t, 4> lastNote;
+  lastNote.fill(kNone);
+  for (std::size_t i = 0; i < kept_.size(); ++i) {
+    const WorkingEvent e = kept_[i];
+    if (order == &split_) split_.push_back(e);
+    const auto at = static_cast<std::int32_t>(order == &split_ ? split_.size() - 1 : i);
+    const std::uint32_t channel = ChannelOf(e);
+    if (IsNoteOn(e)) {
+      if (channel < 4) lastNote[channel] = at;
       continue;
     }
-    const bool modulation = (e->ByteAt(0) & 0xF0) == 0xB0 && e->ByteAt(1) == 1;
-    if (!modulation || channel >= 4 || lastNote[channel] == nullptr) continue;
-    MidiEvent* note = lastNote[channel];
-    const std::int64_t oneClockLater = std::int64_t{e->StartTick()} + ticksPerClock;
-    if (std::int64_t{note->EndTick()} < oneClockLater) continue;
-    // The copy goes right after the modulation event and is the note that
-    // later modulation events of the channel split again.
-    MidiEvent* again = Adopt(*note, e->StartTick(), note->EndTick());
-    order_.Append(again);
-    note->SetEndTick(static_cast<std::uint32_t>(oneClockLater));
-    lastNote[channel] = again;
+    const bool modulation = (e.ByteAt(0) & 0xF0) == 0xB0 && e.ByteAt(1) == 1;
+    if (!modulation || channel >= 4 || lastNote[channel] == kNone) continue;
+    const std::int64_t oneClockLater = std::int64_t{e.startTick} + ticksPerClock;
+    if (std::int64_t{(*order)[static_cast<std::size_t>(lastNote[channel])].endTick} < oneClockLater) continue;
+    if (order == &kept_) {
+      split_.reserve(kept_.size() + kept_.size() / 4 + 1);
+      split_.assign(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      order = &split_;
+    }
+    // The second part goes right after the modulation event and is the note
+    // that later modulation events of the channel split again.
+    WorkingEvent& note = split_[static_cast<std::size_t>(lastNote[channel])];
+    const WorkingEvent again{note.event, e.startTick, note.endTick};
+    note.endTick = static_cast<std::uint32_t>(oneClockLater);
+    split_.push_back(again);
+    lastNote[channel] = static_cast<std::int32_t>(split_.size() - 1);
   }
 }
 

@@ -113,12 +113,15 @@ void MainFrameTest::MenuItemsCarryTheirCommandNumbers() {
   QCOMPARE(menus[0]->text(), QString("&File"));
   QCOMPARE(menus[1]->text(), QString("&Help"));
   const QList<QAction*> file = menus[0]->menu()->actions();
-  QCOMPARE(file.size(), 3);
+  QCOMPARE(file.size(), 4);
   QCOMPARE(file[0], frame.Command(CMainFrame::kIdFileConvert));
   QCOMPARE(file[0]->text(), QString("&Convert"));
-  QVERIFY(file[1]->isSeparator());
-  QCOMPARE(file[2], frame.Command(CMainFrame::kIdAppExit));
-  QCOMPARE(file[2]->text(), QString("E&xit"));
+  // Preview is an addition after Convert.
+  QCOMPARE(file[1], frame.Command(CMainFrame::kIdFilePreview));
+  QCOMPARE(file[1]->text(), QString("&Preview..."));
+  QVERIFY(file[2]->isSeparator());
+  QCOMPARE(file[3], frame.Command(CMainFrame::kIdAppExit));
+  QCOMPARE(file[3]->text(), QString("E&xit"));
   QCOMPARE(menus[1]->menu()->actions(), QList<QAction*>{frame.Command(CMainFrame::kIdAppAbout)});
   QCOMPARE(frame.Command(57664)->text(), QString("&About SMF to VELM Converter..."));
   QCOMPARE(frame.Command(32771)->data().toInt(), 32771);

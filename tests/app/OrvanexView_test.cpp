@@ -6,13 +6,16 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <string>
 
 #include "app/OrvanexDoc.h"
 #include "app/OrvanexView.h"
 #include "gui/InformationDlg.h"
+#include "gui/PreviewWnd.h"
 #include "job/ProgramDirectory.h"
 #include "tests/support/ModalAnswers.h"
 #include "tests/support/SongFile.h"
@@ -34,6 +37,10 @@ class OrvanexViewTest : public QObject {
   void ReversedSelectionKeepsItsDirection();
   void CancellingTheOpenFileDialogLeavesTheLogUnchanged();
   void ChosenFileIsConverted();
+  void OutputPathOfLine_data();
+  void OutputPathOfLine();
+  void DoubleClickOnAnOutLineOpensItsPreview();
+  void PreviewInTheDialogUsesTheFileBeingConverted();
 
  private:
   QTemporaryDir dir_;
@@ -156,6 +163,70 @@ void OrvanexViewTest::ChosenFileIsConverted() {
   QCOMPARE(answers.Answered(), 2);
   QCOMPARE(view.Pane()->toPlainText(), "Canceled to convert " + song + "\n\n");
   QVERIFY(QFile::exists(dir_.filePath("KqcQB1.log")));
+}
+
+void OrvanexViewTest::OutputPathOfLine_data() {
+  QTest::addColumn<QString>("line");
+  QTest::addColumn<QString>("path");  // empty: none
+  QTest::newRow("out") << "OUT:\tsongs/a b.vlm\tVELM size = 437[byte]\tQB1 size = 192[byte]" << "songs/a b.vlm";
+  QTest::newRow("in") << "IN:\tsongs/a.mid\tSMF size = 339[byte]" << "";
+  QTest::newRow("warning") << "WARNING: QB-1 can not play one or more notes" << "";
+  QTest::newRow("empty path") << "OUT:\t\tVELM size = 1" << "";
+  QTest::newRow("empty line") << "" << "";
+}
+
+void OrvanexViewTest::OutputPathOfLine() {
+  QFETCH(QString, line);
+  QFETCH(QString, path);
+  const auto found = COrvanexView::OutputPathOfLine(line);
+  QCOMPARE(found.has_value(), !path.isEmpty());
+  if (found) QCOMPARE(QString::fromStdString(*found), path);
+}
+
+void OrvanexViewTest::DoubleClickOnAnOutLineOpensItsPreview() {
+  const QString song = dir_.filePath("song.mid");
+  QVERIFY(orvanex::test::WriteSongFile(song.toStdString()));
+  COrvanexDoc document;
+  COrvanexView view(document);
+  view.show();
+  ModalAnswers answers;
+  answers.Add<CInformationDlg>([](CInformationDlg& d) { d.OkButton()->click(); });
+  view.ConvertFile(song.toStdString());
+  QVERIFY(view.Pane()->toPlainText().contains("OUT:\t" + dir_.filePath("song.vlm")));
+
+  // The first line is IN:, which opens nothing.
+  auto windows = [&view] { return view.findChildren<orvanex::CPreviewWnd*>(); };
+  QTextCursor in(view.Pane()->document()->findBlockByNumber(0));
+  QTest::mouseDClick(view.Pane()->viewport(), Qt::LeftButton, {}, view.Pane()->cursorRect(in).center());
+  QCOMPARE(windows().size(), 0);
+
+  QTextCursor out = view.Pane()->document()->find("OUT:");
+  QVERIFY(!out.isNull());
+  QTest::mouseDClick(view.Pane()->viewport(), Qt::LeftButton, {}, view.Pane()->cursorRect(out).center());
+  QCOMPARE(windows().size(), 1);
+  orvanex::CPreviewWnd* preview = windows().front();
+  QVERIFY(preview->isWindow());
+  QVERIFY(preview->isVisible());
+  QCOMPARE(preview->Model().fileName, dir_.filePath("song.vlm").toStdString());
+  QCOMPARE(preview->Model().notes.size(), std::size_t{2});  // the C4 and D4 of the song
+  preview->close();
+}
+
+void OrvanexViewTest::PreviewInTheDialogUsesTheFileBeingConverted() {
+  const QString song = dir_.filePath("song.mid");
+  QVERIFY(orvanex::test::WriteSongFile(song.toStdString()));
+  COrvanexDoc document;
+  COrvanexView view(document);
+  ModalAnswers answers;
+  std::size_t notes = 0;
+  answers.Add<CInformationDlg>([&notes](CInformationDlg& d) {
+    d.PreviewButton()->click();
+    if (d.PreviewWindow() != nullptr) notes = d.PreviewWindow()->Model().notes.size();
+    d.CancelButton()->click();
+  });
+  view.ConvertFile(song.toStdString());
+  QCOMPARE(answers.Answered(), 1);
+  QCOMPARE(notes, std::size_t{2});
 }
 
 QTEST_MAIN(OrvanexViewTest)

@@ -46,7 +46,7 @@ const UsageCase kUsageCases[] = {
     {"bad_copy_status", {"convert", "--copy-status", "maybe", "a.mid"}, "smf2velm: --copy-status: 'maybe' is not one of ok, no-copy, no-save"},
     {"no_path", {"convert"}, "smf2velm: PATH is required"},
     {"no_subcommand", {}, "smf2velm: A subcommand is required"},
-    {"unknown_subcommand", {"play", "a.mid"}, "smf2velm: 'play' is not a command: use convert, inspect or check"},
+    {"unknown_subcommand", {"play", "a.mid"}, "smf2velm: 'play' is not a command: use convert, inspect, check, render or export"},
     // Said in the option's own words: "Could not convert" would read as a
     // failed conversion.
     {"negative_jobs", {"convert", "-j", "-1", "a.mid"}, "smf2velm: --jobs: '-1' is not a number of workers (0 or more)"},

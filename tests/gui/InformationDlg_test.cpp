@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "gui/InformationDlg.h"
+#include "gui/PreviewWnd.h"
+#include "tests/support/SmfBuilder.h"
 
 using orvanex::CInformationDlg;
 using orvanex::InfoField;
@@ -85,6 +87,7 @@ class InformationDlgTest : public QObject {
   void LongerGivenTextIsShownAndTakenWhole();
   void CancelEscapeAndCloseTakeNothing_data();
   void CancelEscapeAndCloseTakeNothing();
+  void PreviewOpensForTheTicksAndFollowsThem();
 };
 
 void InformationDlgTest::ChannelClicks_data() {
@@ -345,6 +348,53 @@ void InformationDlgTest::CancelEscapeAndCloseTakeNothing() {
   QCOMPARE(dialog.result(), int(QDialog::Rejected));
   QCOMPARE(dialog.Text(InfoField::Title), std::string("Old"));
   QCOMPARE(int(dialog.CopyStatus()), 0x01);
+}
+
+// A note on each of channels 1, 2 and 5.
+std::vector<std::uint8_t> ThreeChannelSong() {
+  using orvanex::test::TrackBuilder;
+  TrackBuilder t;
+  t.Delta(0).NoteOn(0, 60, 100).Delta(0).NoteOn(1, 64, 100).Delta(0).NoteOn(4, 67, 100);
+  t.Delta(480).NoteOff(0, 60).Delta(0).NoteOff(1, 64).Delta(0).NoteOff(4, 67).Delta(0).EndOfTrack();
+  return orvanex::test::SmfBuilder(0, 480).Track(t).Build();
+}
+
+void InformationDlgTest::PreviewOpensForTheTicksAndFollowsThem() {
+  RecordingMessageBox messages;
+  CInformationDlg dialog(messages);
+  QVERIFY(!dialog.PreviewButton()->isEnabled());  // nothing to preview yet
+  const std::vector<std::uint8_t> song = ThreeChannelSong();
+  dialog.SetPreviewSource(song.data(), song.size());
+  dialog.SetSourceName("song.mid");
+  dialog.show();
+  // Under Cancel, as wide as it.
+  QCOMPARE(dialog.PreviewButton()->x(), dialog.CancelButton()->x());
+  QCOMPARE(dialog.PreviewButton()->width(), dialog.CancelButton()->width());
+  QVERIFY(dialog.PreviewButton()->y() > dialog.CancelButton()->y() + dialog.CancelButton()->height() - 1);
+  QVERIFY(dialog.PreviewWindow() == nullptr);
+
+  QTest::mouseClick(dialog.PreviewButton(), Qt::LeftButton);
+  orvanex::CPreviewWnd* preview = dialog.PreviewWindow();
+  QVERIFY(preview != nullptr);
+  QCOMPARE(preview->parentWidget(), &dialog);
+  // Channels 1 to 4 ticked: MIDI channels 1 and 2 became VELM channels 0
+  // and 1; channel 5 is context.
+  QCOMPARE(preview->Model().notes.size(), std::size_t{2});
+  QCOMPARE(preview->Model().channels[0].midiChannel, 0);
+  QCOMPARE(preview->Model().context.size(), std::size_t{1});
+
+  // Unticking 1 and ticking 5 follows at once.
+  QTest::mouseClick(dialog.ChannelBox(0), Qt::LeftButton);
+  QTest::mouseClick(dialog.ChannelBox(4), Qt::LeftButton);
+  QCOMPARE(dialog.ChannelMask(), 0x001E);
+  QCOMPARE(preview->Model().channels[0].midiChannel, 1);
+  QCOMPARE(preview->Model().channels[1].midiChannel, 2);
+  QCOMPARE(preview->Model().notes.size(), std::size_t{2});
+  QCOMPARE(preview->Model().notes[1].key, 67);
+
+  // It closes with the dialog.
+  dialog.reject();
+  QVERIFY(dialog.PreviewWindow() == nullptr);
 }
 
 QTEST_MAIN(InformationDlgTest)

@@ -60,6 +60,7 @@ struct FakeQbCheck : QbCheckContract {
     int calls = 0;
     std::string data;
     std::uint32_t capacity = 0;
+    std::vector<const std::uint8_t*> areas;  // per call
   };
   Record* record;
   int verdict;
@@ -70,6 +71,7 @@ struct FakeQbCheck : QbCheckContract {
     ++record->calls;
     record->data.assign(reinterpret_cast<const char*>(data), length);
     record->capacity = capacity;
+    record->areas.push_back(area);
     area[capacity - 1] = 0xAA;  // the whole area is there to write
     if (verdict >= 0) *written = size;
     return verdict;
@@ -133,6 +135,50 @@ TEST_F(ConversionJobTest, ASuccessfulJobLogsInOutAndTheEmptyLine) {
   EXPECT_EQ(qb_.data, "MMMD-generated");
   EXPECT_EQ(qb_.capacity, 65536u);
   EXPECT_TRUE(box_.shown.empty());
+}
+
+// The QB-1 area of a job object: one allocation for all its jobs. When it
+// fails, each job skips the check and logs QB1 size 0; nothing asks again.
+int areaAllocations = 0;
+void* CountedMalloc(std::size_t size) {
+  ++areaAllocations;
+  return std::malloc(size);
+}
+void* FailingMalloc(std::size_t) {
+  ++areaAllocations;
+  return nullptr;
+}
+
+TEST_F(ConversionJobTest, OneQbAreaServesEveryJobOfAJobObject) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails);
+    areaAllocations = 0;
+    qb_ = {};
+    ConversionJob job(
+        converter_, [&] { return std::make_unique<FakeQbCheck>(&qb_, 0, 42); }, pane_, box_, &logFile_, system_);
+    job.SetQbAreaAllocator(fails ? FailingMalloc : CountedMalloc);
+    for (const char* name : {"a", "b", "c"}) {
+      const std::string in = dir_ / (std::string(name) + ".mid");
+      WriteBytes(in, "MThd");
+      pane_.lines.clear();
+      job.ConvertFile(in);
+      const Lines expected = {
+          "IN:\t" + in + "\tSMF size = 4[byte]",
+          "OUT:\t" + dir_ / (std::string(name) + ".vlm") + "\tVELM size = 14[byte]\tQB1 size = " +
+              (fails ? "0" : "42") + "[byte]",
+          "",
+      };
+      EXPECT_EQ(pane_.lines, expected);
+      EXPECT_EQ(ReadBytes(dir_ / (std::string(name) + ".vlm")), "MMMD-generated");
+    }
+    EXPECT_EQ(areaAllocations, 1);
+    EXPECT_EQ(qb_.calls, fails ? 0 : 3);
+    if (!fails) {
+      ASSERT_EQ(qb_.areas.size(), 3u);
+      EXPECT_EQ(qb_.areas[1], qb_.areas[0]);
+      EXPECT_EQ(qb_.areas[2], qb_.areas[0]);
+    }
+  }
 }
 
 TEST_F(ConversionJobTest, InputThatCannotBeReadGivesOneErrorLine) {

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "job/FileSystem.h"
 
@@ -12,44 +17,98 @@ namespace orvanex::test {
 // permission bits stop nothing).
 class FaultyFileSystem : public FileSystem {
  public:
+  // Writes (Write and Pwrite) fail with writeErrno once writeLimit bytes
+  // have gone through; with writeInode set, only writes to that file do.
   int writeErrno = 0;
-  int fsyncErrno = 0;
+  std::size_t writeLimit = static_cast<std::size_t>(-1);
+  std::optional<ino_t> writeInode;
+  int fsyncErrno = 0;        // files only
+  int folderFsyncErrno = 0;  // folders only
   int renameErrno = 0;
   int makeTempErrno = 0;
   int fchmodErrno = 0;
-  // Write at most this many bytes per call before failing (with writeErrno).
-  std::size_t writeLimit = static_cast<std::size_t>(-1);
+  int fallocateErrno = 0;
+  int fchownErrno = 0;
+  int fsetxattrErrno = 0;
+  int openUnnamedErrno = 0;
+  int openErrno = 0;  // every Open
   // Reported file length of the next Fstat (-1: the real one).
   off_t fstatSize = -1;
   mode_t umask = 022;
+  std::optional<uid_t> euid;
   int makeTempCalls = 0;
+  int fchownCalls = 0;
+  // Runs right after a successful MakeTemp, with the temporary's path.
+  std::function<void(const char* path)> afterMakeTemp;
+  // The order of the calls that make a save durable: "fsync", "rename",
+  // "fsync folder".
+  std::vector<std::string> calls;
 
-  ssize_t Write(int fd, const void* buffer, std::size_t count) override {
-    if (writeErrno != 0) {
-      if (writeLimit == 0) return Fail(writeErrno);
-      std::size_t n = count < writeLimit ? count : writeLimit;
-      writeLimit -= n;
-      return FileSystem::Write(fd, buffer, n);
-    }
-    return FileSystem::Write(fd, buffer, count);
+  int Open(const char* path, int flags, mode_t mode) override {
+    return openErrno != 0 ? Fail(openErrno) : FileSystem::Open(path, flags, mode);
   }
-  int Fsync(int fd) override { return fsyncErrno != 0 ? Fail(fsyncErrno) : FileSystem::Fsync(fd); }
+  ssize_t Write(int fd, const void* buffer, std::size_t count) override {
+    const std::size_t n = Allowed(fd, count);
+    if (n == 0 && count > 0) return Fail(writeErrno);
+    return FileSystem::Write(fd, buffer, n);
+  }
+  ssize_t Pwrite(int fd, const void* buffer, std::size_t count, off_t offset) override {
+    const std::size_t n = Allowed(fd, count);
+    if (n == 0 && count > 0) return Fail(writeErrno);
+    return FileSystem::Pwrite(fd, buffer, n, offset);
+  }
+  int Fsync(int fd) override {
+    struct stat info {};
+    const bool folder = FileSystem::Fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    calls.push_back(folder ? "fsync folder" : "fsync");
+    const int error = folder ? folderFsyncErrno : fsyncErrno;
+    return error != 0 ? Fail(error) : FileSystem::Fsync(fd);
+  }
   int Rename(const char* from, const char* to) override {
+    calls.push_back("rename");
     return renameErrno != 0 ? Fail(renameErrno) : FileSystem::Rename(from, to);
   }
   int MakeTemp(char* pattern) override {
     ++makeTempCalls;
-    return makeTempErrno != 0 ? Fail(makeTempErrno) : FileSystem::MakeTemp(pattern);
+    if (makeTempErrno != 0) return Fail(makeTempErrno);
+    const int fd = FileSystem::MakeTemp(pattern);
+    if (fd >= 0 && afterMakeTemp) afterMakeTemp(pattern);
+    return fd;
   }
   int Fchmod(int fd, mode_t mode) override { return fchmodErrno != 0 ? Fail(fchmodErrno) : FileSystem::Fchmod(fd, mode); }
+  int Fallocate(int fd, int mode, off_t offset, off_t length) override {
+    return fallocateErrno != 0 ? Fail(fallocateErrno) : FileSystem::Fallocate(fd, mode, offset, length);
+  }
+  int Fchown(int fd, uid_t owner, gid_t group) override {
+    ++fchownCalls;
+    return fchownErrno != 0 ? Fail(fchownErrno) : FileSystem::Fchown(fd, owner, group);
+  }
+  int FsetXattr(int fd, const char* name, const std::string& value) override {
+    return fsetxattrErrno != 0 ? Fail(fsetxattrErrno) : FileSystem::FsetXattr(fd, name, value);
+  }
+  int OpenUnnamed(const char* folder) override {
+    return openUnnamedErrno != 0 ? Fail(openUnnamedErrno) : FileSystem::OpenUnnamed(folder);
+  }
   int Fstat(int fd, struct stat* info) override {
     int result = FileSystem::Fstat(fd, info);
     if (result == 0 && fstatSize >= 0) info->st_size = fstatSize;
     return result;
   }
   mode_t Umask() override { return umask; }
+  uid_t Geteuid() override { return euid ? *euid : FileSystem::Geteuid(); }
 
  private:
+  // How many of `count` bytes may be written to `fd` before the failure.
+  std::size_t Allowed(int fd, std::size_t count) {
+    if (writeErrno == 0) return count;
+    if (writeInode) {
+      struct stat info {};
+      if (FileSystem::Fstat(fd, &info) != 0 || info.st_ino != *writeInode) return count;
+    }
+    const std::size_t n = count < writeLimit ? count : writeLimit;
+    writeLimit -= n;
+    return n;
+  }
   static int Fail(int error) {
     errno = error;
     return -1;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace orvanex {
@@ -47,6 +51,50 @@ TEST(SmfOpenNotes, CloseTrackEndsOnlyThatTracksNotes) {
   notes.CloseTrack(65534, 970);
   EXPECT_TRUE(notes.Empty());
   EXPECT_EQ(events[0]->EndTick(), 970u);
+}
+
+// The table against a plain model (a queue per track, channel and key) over
+// many opens, closes and track ends, so that probe runs form, wrap around the
+// table's end and shrink again as queues leave it, and the table grows.
+TEST(SmfOpenNotes, AgreesWithAQueuePerNoteUnderLongRuns) {
+  std::mt19937 random(17);
+  std::vector<std::unique_ptr<MidiEvent>> events;
+  std::map<std::uint32_t, std::deque<MidiEvent*>> model;
+  SmfOpenNotes notes;
+  std::uint32_t tick = 0;
+  for (int step = 0; step < 40000; ++step) {
+    ++tick;
+    // Few tracks and keys so that queues are reused; track numbers up to 65535.
+    const std::uint32_t track = (random() % 6) * 13107;
+    const auto channel = static_cast<std::uint8_t>(random() % 3 * 7);
+    const auto key = static_cast<std::uint8_t>(random() % 20 * 6);
+    const std::uint32_t id = (track << 11) | (std::uint32_t{channel} << 7) | key;
+    const unsigned what = random() % 100;
+    if (what < 55) {
+      events.push_back(NoteOn(tick, key));
+      notes.Open(track, channel, key, events.back().get());
+      model[id].push_back(events.back().get());
+    } else if (what < 99) {
+      notes.Close(track, channel, key, tick);
+      auto it = model.find(id);
+      if (it != model.end() && !it->second.empty()) {
+        ASSERT_EQ(it->second.front()->EndTick(), tick) << step;
+        it->second.pop_front();
+      }
+    } else {
+      notes.CloseTrack(track, tick);
+      for (auto& [k, queue] : model) {
+        if ((k >> 11) != track) continue;
+        for (MidiEvent* e : queue) ASSERT_EQ(e->EndTick(), tick) << step;
+        queue.clear();
+      }
+    }
+  }
+  bool anyOpen = false;
+  for (const auto& [k, queue] : model) anyOpen = anyOpen || !queue.empty();
+  EXPECT_EQ(notes.Empty(), !anyOpen);
+  for (std::uint32_t track = 0; track < 6; ++track) notes.CloseTrack(track * 13107, tick + 1);
+  EXPECT_TRUE(notes.Empty());
 }
 
 }  // namespace

@@ -213,10 +213,16 @@ TEST(ChannelSurvey, FiguresAreThoseOfARealConversion) {
   }
 }
 
-// Run by scripts/corpus-test with the corpus folder (ctest leaves it out).
+// The corpus test's 31 songs, when it has fetched them into build/cache (or
+// ORVANEX_CACHE_DIR); ctest runs this after it.
 TEST(ChannelSurvey, CorpusFiguresAreThoseOfARealConversion) {
-  const char* folder = std::getenv("ORVANEX_CORPUS_DIR");
-  ASSERT_NE(folder, nullptr) << "ORVANEX_CORPUS_DIR names the folder of the songs";
+  const char* cache = std::getenv("ORVANEX_CACHE_DIR");
+  const char* source = std::getenv("ORVANEX_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const std::filesystem::path folder =
+      (cache != nullptr ? std::filesystem::path(cache) : std::filesystem::path(source) / "build" / "cache") /
+      "openttd-openmsx-0.4.2-1/usr/share/games/openttd/baseset/openmsx";
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "the corpus has not been fetched (scripts/fetch-corpus)";
   int songs = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".mid") continue;

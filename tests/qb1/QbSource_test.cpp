@@ -47,6 +47,31 @@ TEST(MemorySource, OpenRewinds) {
   EXPECT_EQ(b, 7);
 }
 
+// The converter's byte-by-byte path must answer exactly as a one-byte Read:
+// before Open, inside, at the end, past it and past the 32-bit range.
+TEST(MemorySource, ReadByteAnswersAsAOneByteRead) {
+  const std::uint8_t data[3] = {0x11, 0x22, 0x33};
+  MemorySource closed, whole;
+  whole.Open(data, 3);
+  MemorySource byRead = whole;
+  for (const std::uint64_t position : {0ull, 1ull, 2ull, 3ull, 4ull, 0x1'0000'0000ull, 0x1'0000'0001ull}) {
+    SCOPED_TRACE(position);
+    ASSERT_TRUE(whole.Seek(position));
+    ASSERT_TRUE(byRead.Seek(position));
+    std::uint8_t a = 0xEE, b = 0xEE;
+    std::uint32_t n = 0;
+    const bool expected = byRead.Read(&b, 1, n) && n == 1;
+    EXPECT_EQ(whole.ReadByte(a), expected);
+    EXPECT_EQ(a, b);
+    // Both moved alike: the next byte agrees too.
+    EXPECT_EQ(whole.ReadByte(a), byRead.Read(&b, 1, n) && n == 1);
+    EXPECT_EQ(a, b);
+  }
+  std::uint8_t b = 0xEE;
+  EXPECT_FALSE(closed.ReadByte(b));
+  EXPECT_EQ(b, 0xEE);
+}
+
 TEST(MemorySource, DefaultVoiceIsTheVoiceTableRecordInPlace) {
   MemorySource source;
   const std::uint8_t* record = nullptr;

@@ -364,6 +364,22 @@ TEST(SequenceDataChunk, RestPastThe32BitRange) {
   EXPECT_EQ(ToHex(e.payload.data() + 58 + 4 * kLinks, 9), "D9 49 00 30 05 00 00 00 00");
 }
 
+TEST(SequenceDataChunk, ALowerCeilingStopsTheSameWay) {
+  // The rest of RestPastThe32BitRange: 532,327 bytes of payload.
+  SongBuilder song;
+  song.Program(0, 5, 30000000);
+  SeekPhraseMarks marks;
+  const SequenceDataChunk exact(4370, 24, 4, TestSetup(), song.List(), marks, 532327);
+  EXPECT_EQ(exact.PayloadSize(), 532327u);
+  try {
+    SeekPhraseMarks more;
+    const SequenceDataChunk chunk(4370, 24, 4, TestSetup(), song.List(), more, 532326);
+    FAIL() << "encoded " << chunk.PayloadSize() << " bytes";
+  } catch (int code) {
+    EXPECT_EQ(code, kErrNoMemory);
+  }
+}
+
 TEST(SequenceDataChunk, StopsPastSixteenMebibytes) {
   // At the same rate a program change at tick 2^31 - 1 lies 1.57e11 units
   // away: 9.5 million chain links, far more than 16 MiB.

@@ -120,5 +120,13 @@ TEST(SequenceDataStream, StopsAtSixteenMebibytes) {
   EXPECT_EQ(buffer.Size(), 16777216);
 }
 
+TEST(SequenceDataStream, ACeilingAboveSixteenMebibytesIsSixteenMebibytes) {
+  ByteBuffer buffer(kMaxSequenceDataBytes);
+  buffer.Seek(2, 0);  // at the end
+  SequenceDataStream stream(buffer, 0x7FFFFFFF);
+  EXPECT_THROW(stream.Put(0x00), int);
+  EXPECT_EQ(buffer.Size(), 16777216);
+}
+
 }  // namespace
 }  // namespace orvanex

@@ -1,33 +1,44 @@
-#include "cli/VelmInspector.h"
+#include "velm/VelmDecoder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
-#include <sstream>
+#include <iterator>
+#include <string>
 
-#include "CliTestSupport.h"
-#include "cli/CliConverter.h"
-#include "cli/InspectPrinter.h"
+#include "base/ByteBuffer.h"
+#include "pipeline/DefaultVoiceConverter.h"
 
 namespace orvanex {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// An example song converted with empty defaults and no options.
+// Confirms the song information as it stands, with MIDI channels 1 to 4.
+struct ConfirmingConverter : DefaultVoiceConverter {
+  int ConfirmSongInfo() override {
+    SetChannelMask(0x000F);
+    return 1;
+  }
+};
+
+// An example song converted with empty defaults.
 Bytes GeneratedFile(const std::string& example = "evening_song.mid") {
-  const std::string smf = test::ReadFile(test::SourceDir() + "/examples/" + example);
+  std::ifstream in(std::string(ORVANEX_TEST_SOURCE_DIR) + "/examples/" + example, std::ios::binary);
+  const std::string smf{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   auto* block = static_cast<std::uint8_t*>(std::malloc(smf.size()));
   std::copy(smf.begin(), smf.end(), block);
-  ByteBuffer in;
-  in.Attach(block, static_cast<std::int32_t>(smf.size()));
+  ByteBuffer input;
+  input.Attach(block, static_cast<std::int32_t>(smf.size()));
   ByteBuffer out;
-  CliConverter converter{SongInfoChoices{}};
-  if (converter.ConvertSmf(in, out) != 0) return {};
+  ConfirmingConverter converter;
+  if (converter.ConvertSmf(input, out) != 0) return {};
   return Bytes(out.Data(), out.Data() + out.Size());
 }
 
-VelmReport Inspect(const Bytes& bytes) { return InspectVelm(bytes.data(), bytes.size()); }
+VelmReport Decode(const Bytes& bytes) { return DecodeVelm(bytes.data(), bytes.size()); }
 
 bool HasProblem(const VelmReport& r, std::uint64_t offset, const std::string& text) {
   for (const VelmProblem& p : r.problems)
@@ -41,14 +52,14 @@ std::string Problems(const VelmReport& r) {
   return all;
 }
 
-class VelmInspectorTest : public testing::Test {
+class VelmDecoderTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(file.empty()); }
   const Bytes file = GeneratedFile();
 };
 
-TEST_F(VelmInspectorTest, GeneratedFileIsSoundAndReadWhole) {
-  const VelmReport r = Inspect(file);
+TEST_F(VelmDecoderTest, GeneratedFileIsSoundAndReadWhole) {
+  const VelmReport r = Decode(file);
   EXPECT_TRUE(r.Sound()) << Problems(r);
   EXPECT_TRUE(r.crc.checked && r.crc.ok);
   EXPECT_TRUE(r.contentsCode.ok);
@@ -111,34 +122,8 @@ TEST_F(VelmInspectorTest, GeneratedFileIsSoundAndReadWhole) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->key, 67);  // G4, the tune's first note
   EXPECT_EQ(first->timeMs, 496u);
+  EXPECT_EQ(first->time, 124u);
   EXPECT_EQ(first->offset, t.seekPhrase[0].start);
-  EXPECT_EQ(KeyName(first->key), "G4");
-}
-
-// evening_song.mid has start and stop marks; scale.mid has none.
-TEST(InspectTextTest, SeekAndPhraseEntriesOrNone) {
-  const auto text = [](const Bytes& file) {
-    std::ostringstream out;
-    PrintInspectText(InspectVelm(file.data(), file.size()), "f.vlm", out);
-    return out.str();
-  };
-  const std::string marked = text(GeneratedFile());
-  EXPECT_NE(marked.find("  Seek and phrase:\n    st "), std::string::npos) << marked;
-  const std::string plain = text(GeneratedFile("scale.mid"));
-  EXPECT_NE(plain.find("  Seek and phrase: none\n"), std::string::npos) << plain;
-}
-
-TEST_F(VelmInspectorTest, JsonCarriesTheSameReport) {
-  const auto j = InspectJson(Inspect(file), "f.vlm");
-  EXPECT_EQ(j["file"], "f.vlm");
-  EXPECT_EQ(j["sound"], true);
-  EXPECT_EQ(j["checksum"]["ok"], true);
-  EXPECT_EQ(j["checkCodes"]["A2"]["ok"], true);
-  EXPECT_EQ(j["chunks"][0]["children"][1]["children"][2]["id"], "Mtsq");
-  EXPECT_EQ(j["tracks"][0]["setup"][0]["rate"], 0x11);
-  EXPECT_EQ(j["tracks"][0]["events"][0]["bytes"], "43 01 80 31 11 F7");
-  EXPECT_EQ(j["tracks"][0]["events"].back()["kind"], "end");
-  EXPECT_TRUE(j["problems"].empty());
 }
 
 struct DamageCase {
@@ -160,12 +145,12 @@ const DamageCase kDamage[] = {
     {"checksum_changed", [](Bytes& b) { b.back() ^= 0x01; }, 0, "the checksum does not match"},
 };
 
-class DamagedFileTest : public VelmInspectorTest, public testing::WithParamInterface<DamageCase> {};
+class DamagedFileTest : public VelmDecoderTest, public testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedFileTest, ReportsWhatIsWrongAndWhere) {
   Bytes damaged = file;
   GetParam().damage(damaged);
-  const VelmReport r = Inspect(damaged);
+  const VelmReport r = Decode(damaged);
   EXPECT_FALSE(r.Sound());
   std::uint64_t offset = GetParam().offset;
   if (std::string(GetParam().name) == "trailing_bytes") offset = file.size();
@@ -176,61 +161,35 @@ TEST_P(DamagedFileTest, ReportsWhatIsWrongAndWhere) {
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedFileTest, testing::ValuesIn(kDamage),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(VelmInspectorTest, ChangedTrackByteBreaksChecksumAndTrackCode) {
+TEST_F(VelmDecoderTest, ChangedTrackByteBreaksChecksumAndTrackCode) {
   Bytes damaged = file;
   damaged[damaged.size() - 10] ^= 0x40;  // inside the sequence data
-  const VelmReport r = Inspect(damaged);
+  const VelmReport r = Decode(damaged);
   EXPECT_FALSE(r.crc.ok);
   EXPECT_FALSE(r.trackCode.ok);
   EXPECT_TRUE(r.contentsCode.ok);
 }
 
-TEST_F(VelmInspectorTest, ChangedContentsTextBreaksTheContentsCode) {
+TEST_F(VelmDecoderTest, ChangedContentsTextBreaksTheContentsCode) {
   Bytes damaged = file;
   damaged[21] ^= 0x01;  // the first byte of the option data
-  const VelmReport r = Inspect(damaged);
+  const VelmReport r = Decode(damaged);
   EXPECT_FALSE(r.contentsCode.ok);
   EXPECT_TRUE(r.trackCode.ok);
 }
 
 // Every prefix and every single changed byte: a report, never a crash
 // (the sanitizers watch every read).
-TEST_F(VelmInspectorTest, EveryPrefixAndEveryChangedByteIsReported) {
+TEST_F(VelmDecoderTest, EveryPrefixAndEveryChangedByteIsReported) {
   for (std::size_t n = 0; n < file.size(); ++n) {
     const Bytes prefix(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
-    EXPECT_FALSE(Inspect(prefix).Sound()) << "prefix of " << n << " bytes";
+    EXPECT_FALSE(Decode(prefix).Sound()) << "prefix of " << n << " bytes";
   }
   for (std::size_t i = 0; i < file.size(); ++i) {
     Bytes changed = file;
     changed[i] ^= 0xFF;
-    EXPECT_FALSE(Inspect(changed).Sound()) << "byte " << i;
+    EXPECT_FALSE(Decode(changed).Sound()) << "byte " << i;
   }
-}
-
-TEST(InspectProgramTest, DamagedFileEndsWithStatusOne) {
-  test::TempFolder dir;
-  const Bytes good = GeneratedFile();
-  Bytes huge = good;
-  huge[4] = 0xFF, huge[5] = 0xFF, huge[6] = 0xFF, huge[7] = 0xF0;
-  test::WriteFile(dir / "good.vlm", std::string(good.begin(), good.end()));
-  test::WriteFile(dir / "huge.vlm", std::string(huge.begin(), huge.end()));
-  const auto ok = test::RunSmf2Velm({"inspect", "good.vlm"}, dir.Path(), dir.Path());
-  EXPECT_EQ(ok.status, 0);
-  EXPECT_NE(ok.out.find("\nChecksum: ok ("), std::string::npos);
-  EXPECT_NE(ok.out.find("\nVerdict: sound\n"), std::string::npos);
-  const auto bad = test::RunSmf2Velm({"inspect", "huge.vlm"}, dir.Path(), dir.Path());
-  EXPECT_EQ(bad.status, 1);
-  EXPECT_NE(bad.out.find("  0x00000004: the \"MMMD\" chunk declares 4294967280 bytes, but only " +
-                         std::to_string(good.size() - 8) + " follow its header\n"),
-            std::string::npos)
-      << bad.out;
-  EXPECT_NE(bad.out.find("\nChecksum: not checked\n"), std::string::npos);
-  EXPECT_NE(bad.out.find("\nVerdict: damaged\n"), std::string::npos);
-  const auto json = test::RunSmf2Velm({"inspect", "--json", "huge.vlm"}, dir.Path(), dir.Path());
-  EXPECT_EQ(json.status, 1);
-  const auto parsed = nlohmann::json::parse(json.out);
-  EXPECT_EQ(parsed["sound"], false);
-  EXPECT_EQ(parsed["problems"][0]["offset"], 4);
 }
 
 }  // namespace

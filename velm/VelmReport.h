@@ -7,9 +7,10 @@
 
 namespace orvanex {
 
-// What `smf2velm inspect` found in a VELM file. Offsets are from the start of
-// the file unless a field says otherwise; sizes are payload sizes as the
-// chunk headers declare them.
+// A VELM file decoded (DecodeVelm in velm/VelmDecoder.h): what `smf2velm
+// inspect` prints and what the survey, the picture and the sound read.
+// Offsets are from the start of the file unless a field says otherwise;
+// sizes are payload sizes as the chunk headers declare them.
 
 struct VelmProblem {
   std::uint64_t offset = 0;
@@ -54,6 +55,7 @@ struct SetupMessage {
 struct SequenceEvent {
   std::uint64_t offset = 0;       // from the start of the sequence-data payload
   std::uint32_t duration = 0;     // time units since the previous event
+  std::uint64_t time = 0;         // time units (4 ms in a generated file) from the start
   std::uint64_t timeMs = 0;
   int channel = -1;               // VELM channel 0 to 3, -1 for none
   std::string kind;               // "note", "control", "octave", "exclusive", "nop", "short-control", "end", "other"

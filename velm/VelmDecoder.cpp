@@ -1,4 +1,4 @@
-#include "cli/VelmInspector.h"
+#include "velm/VelmDecoder.h"
 
 #include <array>
 #include <cstdio>
@@ -72,9 +72,9 @@ const char* FieldName(std::string_view tag) {
   return "";
 }
 
-class Inspector {
+class Decoder {
  public:
-  Inspector(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) { report_.fileSize = size; }
+  Decoder(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) { report_.fileSize = size; }
 
   VelmReport Run() {
     if (size_ < 8) {
@@ -348,6 +348,7 @@ class Inspector {
     track.sequenceOffset = p.begin;
     const int unit = track.unitMs != 0 ? track.unitMs : 4;
     int octave[4] = {0, 0, 0, 0};
+    std::uint64_t units = 0;
     std::uint64_t time = 0;
     std::uint64_t at = p.begin;
     bool ended = false;
@@ -357,7 +358,9 @@ class Inspector {
       const std::uint64_t start = at;
       ev.offset = at - p.begin;
       if (!ReadNumber(at, p.end, ev.duration)) { cut(start); return; }
+      units += ev.duration;
       time += static_cast<std::uint64_t>(ev.duration) * unit;
+      ev.time = units;
       ev.timeMs = time;
       if (at >= p.end) { cut(start); return; }
       const std::uint8_t s = data_[at++];
@@ -477,6 +480,6 @@ class Inspector {
 
 }  // namespace
 
-VelmReport InspectVelm(const std::uint8_t* data, std::size_t size) { return Inspector(data, size).Run(); }
+VelmReport DecodeVelm(const std::uint8_t* data, std::size_t size) { return Decoder(data, size).Run(); }
 
 }  // namespace orvanex

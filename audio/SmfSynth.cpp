@@ -1,0 +1,127 @@
+#include "audio/SmfSynth.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+namespace orvanex {
+
+namespace {
+
+// FluidSynth reports through one process-wide log; its errors are kept for
+// the caller's reason instead of going to standard error.
+std::mutex logMutex;
+std::string* logTarget = nullptr;
+
+void KeepError(int, const char* message, void*) {
+  if (logTarget != nullptr && message != nullptr) *logTarget = message;
+}
+void Drop(int, const char*, void*) {}
+
+class QuietLog {
+ public:
+  explicit QuietLog(std::string* target) : lock_(logMutex) {
+    logTarget = target;
+    fluid_set_log_function(FLUID_PANIC, KeepError, nullptr);
+    fluid_set_log_function(FLUID_ERR, KeepError, nullptr);
+    fluid_set_log_function(FLUID_WARN, Drop, nullptr);
+    fluid_set_log_function(FLUID_INFO, Drop, nullptr);
+    fluid_set_log_function(FLUID_DBG, Drop, nullptr);
+  }
+  ~QuietLog() { logTarget = nullptr; }
+
+ private:
+  std::lock_guard<std::mutex> lock_;
+};
+
+// Peak below which a block counts as silence once every voice has ended
+// (the reverb's last echoes): -72 dB of full scale.
+constexpr int kSilentPeak = 8;
+
+}  // namespace
+
+struct SmfSynth::Parts {
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* synth = nullptr;
+  fluid_player_t* player = nullptr;
+  std::vector<std::uint8_t> smf;  // the player reads it from here
+  std::vector<float> block;
+
+  ~Parts() {
+    if (player != nullptr) {
+      fluid_player_stop(player);
+      delete_fluid_player(player);
+    }
+    if (synth != nullptr) delete_fluid_synth(synth);
+    if (settings != nullptr) delete_fluid_settings(settings);
+  }
+};
+
+SmfSynth::SmfSynth(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+SmfSynth::~SmfSynth() = default;
+
+std::unique_ptr<SmfSynth> SmfSynth::Open(const std::vector<std::uint8_t>& smf, const std::string& soundFont,
+                                         std::string* reason) {
+  std::string error;
+  QuietLog quiet(&error);
+  auto parts = std::make_unique<Parts>();
+  parts->smf = smf;
+  parts->settings = new_fluid_settings();
+  if (parts->settings == nullptr) {
+    *reason = "FluidSynth cannot start";
+    return nullptr;
+  }
+  fluid_settings_setnum(parts->settings, "synth.sample-rate", kSampleRate);
+  // The player follows the samples synthesised, not the wall clock.
+  fluid_settings_setstr(parts->settings, "player.timing-source", "sample");
+  fluid_settings_setint(parts->settings, "synth.lock-memory", 0);
+  parts->synth = new_fluid_synth(parts->settings);
+  if (parts->synth == nullptr) {
+    *reason = "FluidSynth cannot start" + (error.empty() ? std::string() : ": " + error);
+    return nullptr;
+  }
+  if (fluid_synth_sfload(parts->synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+    *reason = "FluidSynth cannot load the sound font " + soundFont + (error.empty() ? std::string() : ": " + error);
+    return nullptr;
+  }
+  parts->player = new_fluid_player(parts->synth);
+  if (parts->player == nullptr || fluid_player_add_mem(parts->player, parts->smf.data(), parts->smf.size()) != FLUID_OK ||
+      fluid_player_play(parts->player) != FLUID_OK) {
+    *reason = "FluidSynth cannot play the MIDI data" + (error.empty() ? std::string() : ": " + error);
+    return nullptr;
+  }
+  auto synth = std::unique_ptr<SmfSynth>(new SmfSynth(std::move(parts)));
+  synth->SetVolume(1.0);
+  return synth;
+}
+
+void SmfSynth::SetVolume(double volume) {
+  fluid_synth_set_gain(parts_->synth, static_cast<float>(std::clamp(volume, 0.0, 1.0) * 0.6));
+}
+
+std::size_t SmfSynth::Render(std::int16_t* out, std::size_t frames) {
+  if (ended_ || frames == 0) return 0;
+  const int n = static_cast<int>(std::min<std::size_t>(frames, 1 << 16));
+  // In floating point, rounded here: FluidSynth's own 16-bit output adds
+  // dither, which would make silence a hiss of +-1.
+  parts_->block.resize(2 * static_cast<std::size_t>(n));
+  fluid_synth_write_float(parts_->synth, n, parts_->block.data(), 0, 2, parts_->block.data(), 1, 2);
+  for (int i = 0; i < 2 * n; ++i)
+    out[i] = static_cast<std::int16_t>(std::lrint(std::clamp(parts_->block[i] * 32767.0f, -32768.0f, 32767.0f)));
+  frames_ += static_cast<std::uint64_t>(n);
+  if (fluid_player_get_status(parts_->player) == FLUID_PLAYER_DONE) {
+    // The tail: until the voices are gone and the block is silent.
+    tailFrames_ += static_cast<std::uint64_t>(n);
+    int peak = 0;
+    for (int i = 0; i < 2 * n; ++i) peak = std::max(peak, std::abs(static_cast<int>(out[i])));
+    if ((fluid_synth_get_active_voice_count(parts_->synth) == 0 && peak <= kSilentPeak) ||
+        tailFrames_ >= static_cast<std::uint64_t>(kMaxTailSeconds) * kSampleRate)
+      ended_ = true;
+  }
+  return static_cast<std::size_t>(n);
+}
+
+}  // namespace orvanex

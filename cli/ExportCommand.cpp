@@ -1,0 +1,62 @@
+#include "cli/ExportCommand.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <ostream>
+
+#include "velm/VelmDecoder.h"
+#include "job/FileSystem.h"
+#include "job/InputFile.h"
+#include "job/OutputFile.h"
+#include "preview/SmfExport.h"
+#include "preview/VelmScore.h"
+
+namespace orvanex {
+
+namespace {
+
+struct FreeBlock {
+  void operator()(std::uint8_t* block) const { std::free(block); }
+};
+
+}  // namespace
+
+int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, std::ostream& stdOut,
+              std::ostream& err) {
+  std::uint8_t* block = nullptr;
+  std::size_t length = 0;
+  if (ReadWholeFile(DefaultFileSystem(), in, &block, &length) != ReadResult::kOk) {
+    err << "smf2velm: cannot read " << in << '\n';
+    return 1;
+  }
+  const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
+  const VelmReport report = DecodeVelm(data.get(), length);
+  for (const VelmProblem& problem : report.problems)
+    err << "smf2velm: " << in << ": at offset " << problem.offset << ": " << problem.text << '\n';
+  const VelmScore score = ReadVelmScore(report);
+  if (!score.hasSequence) {
+    err << "smf2velm: " << in << ": no sequence data could be read; nothing written\n";
+    return 1;
+  }
+  std::optional<std::vector<bool>> selected;
+  if (notes != QbNoteSet::kAll) {
+    selected = QbNoteSelection(data.get(), length, notes);
+    if (!selected) {
+      err << "smf2velm: " << in << ": the QB-1 conversion cannot read the file, so no note has a QB-1 outcome\n";
+      return 1;
+    }
+  }
+  const SmfExport exported = ExportSmf(score, selected ? &*selected : nullptr);
+  errno = 0;
+  if (!SaveFile(DefaultFileSystem(), out, exported.bytes.data(), exported.bytes.size())) {
+    err << "smf2velm: cannot write " << out << ": " << (errno != 0 ? std::strerror(errno) : "write failed") << '\n';
+    return 1;
+  }
+  stdOut << out << ": " << exported.notesWritten << " notes, division " << exported.timing.division
+         << ", tempo " << exported.timing.playerTempoMicros << " us per quarter note\n";
+  return report.problems.empty() ? 0 : 1;
+}
+
+}  // namespace orvanex

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <cairo.h>
+
+#include "preview/RollLayout.h"
+
+namespace orvanex {
+
+// Paints a laid-out roll on a cairo context, item by item, in the scene's
+// pixels. Every note item becomes one path: a kept note one fill, a
+// left-out note one stroke of its outline and cross-hatch.
+void PaintRoll(cairo_t* cr, const RollScene& scene);
+
+enum class PictureFormat { kPng, kSvg, kPdf };
+
+// The largest width or height cairo's image surfaces take.
+inline constexpr double kMaxPngSide = 32767;
+
+// Draws the scene into a picture held in memory (cairo's stream functions,
+// no file written). False with a reason in `error` when cairo cannot.
+[[nodiscard]] bool DrawPicture(const RollScene& scene, PictureFormat format, std::vector<std::uint8_t>& out,
+                               std::string& error);
+
+}  // namespace orvanex

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "preview/RollModel.h"
+
+namespace orvanex {
+
+// What `smf2velm render` was asked for. Options of one kind of output stay
+// unset unless given.
+struct RenderRequest {
+  std::string input;
+  std::string output;
+  std::optional<std::string> channels;  // --channels, as given
+  std::optional<int> width;             // --width, pictures
+};
+
+// The song to render: its roll model (notes, outcomes, problems) and the
+// VELM bytes it came from (the file read, or the MIDI file converted in
+// memory).
+struct RenderSource {
+  RollModel model;
+  std::vector<std::uint8_t> velm;
+};
+
+// Writes OUT for one kind of output; returns the exit status (0 or 1),
+// diagnostics on `err`.
+using RenderFunction = int (*)(const RenderSource& source, const RenderRequest& request, std::ostream& err);
+
+// One output extension: the kind it belongs to, the options that apply to
+// it (every option named in some row and not in this one is a usage error
+// for it) and what writes it.
+struct RenderKind {
+  std::string_view extension;  // lower case, with the dot
+  std::string_view kind;       // "picture"
+  std::vector<std::string_view> options;
+  RenderFunction render;
+};
+
+// Every extension `render` writes, in the order its help lists them.
+[[nodiscard]] const std::vector<RenderKind>& RenderKinds();
+
+// The row for OUT's extension (any letter case), or null.
+[[nodiscard]] const RenderKind* RenderKindOf(std::string_view output);
+
+// Options named by some row: those that apply to some kinds only.
+[[nodiscard]] bool IsKindOption(std::string_view option);
+
+}  // namespace orvanex

@@ -1,0 +1,26 @@
+#include "cli/render/RenderOutput.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+
+#include "job/FileSystem.h"
+#include "job/OutputFile.h"
+
+namespace orvanex {
+
+bool SaveOutput(const std::string& path, const std::vector<std::uint8_t>& bytes, std::ostream& err) {
+  if (SaveFile(DefaultFileSystem(), path, bytes.data(), bytes.size())) return true;
+  const int error = errno;
+  // The save refuses a folder, a FIFO or a device without a system error of
+  // its own.
+  struct stat info {};
+  const bool irregular = stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+  err << "smf2velm: cannot write " << path << ": " << (irregular ? "not a regular file" : std::strerror(error))
+      << '\n';
+  return false;
+}
+
+}  // namespace orvanex

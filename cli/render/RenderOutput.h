@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace orvanex {
+
+// Saves OUT with the job's safe save (a temporary file beside it, synced
+// and renamed over it). False after reporting why on `err`.
+[[nodiscard]] bool SaveOutput(const std::string& path, const std::vector<std::uint8_t>& bytes, std::ostream& err);
+
+}  // namespace orvanex

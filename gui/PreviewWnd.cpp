@@ -1,0 +1,151 @@
+#include "gui/PreviewWnd.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+#include "gui/Cp932Text.h"
+#include "gui/ProgramSettings.h"
+#include "gui/RollPainter.h"
+
+namespace orvanex {
+
+// The scrolled widget: as large as the scene, painting the exposed part.
+class RollCanvas : public QWidget {
+ public:
+  explicit RollCanvas(CPreviewWnd& window) : QWidget(nullptr), window_(window) { setMouseTracking(true); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    window_.PaintCanvas(painter, event->rect());
+  }
+
+ private:
+  CPreviewWnd& window_;
+};
+
+QString PreviewTitle(const RollModel& model) {
+  const QString name = model.title.empty() ? QFile::decodeName(QByteArray::fromStdString(model.fileName))
+                                           : DecodeCp932(model.title);
+  return "Preview - " + name;
+}
+
+CPreviewWnd::CPreviewWnd(QWidget* parent)
+    : QWidget(parent, Qt::Window), scroll_(new QScrollArea(this)), canvas_(new RollCanvas(*this)) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll_);
+  scroll_->setWidget(canvas_);
+  scroll_->setWidgetResizable(false);
+  scroll_->setBackgroundRole(QPalette::Base);
+  canvas_->installEventFilter(this);
+  scroll_->viewport()->installEventFilter(this);
+  setFocusPolicy(Qt::StrongFocus);
+  const QSize size = ProgramSettings().value(kSizeSetting, QSize(kDefaultWidth, kDefaultHeight)).toSize();
+  resize(size.isValid() && !size.isEmpty() ? size : QSize(kDefaultWidth, kDefaultHeight));
+  LayOut();
+}
+
+CPreviewWnd::~CPreviewWnd() = default;
+
+void CPreviewWnd::SetModel(RollModel model) {
+  model_ = std::move(model);
+  setWindowTitle(PreviewTitle(model_));
+  LayOut();
+}
+
+void CPreviewWnd::LayOut() {
+  RollLayoutOptions options;
+  options.pixelsPerSecond = pixelsPerSecond_;
+  scene_ = LayOutRoll(model_, options);
+  canvas_->resize(static_cast<int>(std::ceil(scene_.width)), static_cast<int>(std::ceil(scene_.height)));
+  canvas_->update();
+}
+
+void CPreviewWnd::SetPixelsPerSecond(double pixelsPerSecond) {
+  pixelsPerSecond = std::clamp(pixelsPerSecond, kMinPixelsPerSecond, kMaxPixelsPerSecond);
+  if (pixelsPerSecond == pixelsPerSecond_) return;
+  QScrollBar* bar = scroll_->horizontalScrollBar();
+  const double middle = bar->value() + scroll_->viewport()->width() / 2.0;
+  const double ms = std::max(0.0, (middle - scene_.plotLeft) * 1000.0 / pixelsPerSecond_);
+  pixelsPerSecond_ = pixelsPerSecond;
+  LayOut();
+  bar->setValue(static_cast<int>(scene_.plotLeft + ms * pixelsPerSecond_ / 1000.0 - scroll_->viewport()->width() / 2.0));
+}
+
+void CPreviewWnd::SetPlayhead(std::optional<std::uint32_t> ms) {
+  playhead_ = ms;
+  canvas_->update();
+}
+
+QString CPreviewWnd::ToolTipAt(QPointF point) const {
+  const RollItem* item = scene_.NoteAt(point.x(), point.y());
+  if (item == nullptr) return {};
+  const std::size_t i = static_cast<std::size_t>(item->note);
+  const std::string text = item->context ? ContextNoteDescription(model_.context[i])
+                                         : NoteDescription(model_, model_.notes[i]);
+  return QString::fromStdString(text);
+}
+
+void CPreviewWnd::PaintCanvas(QPainter& painter, const QRect& exposed) const {
+  PaintRoll(painter, scene_, QRectF(exposed));
+  if (!playhead_) return;
+  if (const auto point = scene_.PointAt(*playhead_)) {
+    const RollRow& row = scene_.rows[point->row];
+    painter.setPen(QPen(QColor(kTextColour.r, kTextColour.g, kTextColour.b), 2));
+    painter.drawLine(QPointF(point->x, row.top), QPointF(point->x, row.top + scene_.RowHeight()));
+  }
+}
+
+void CPreviewWnd::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      ZoomIn();
+      return;
+    case Qt::Key_Minus:
+      ZoomOut();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void CPreviewWnd::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (isVisible()) ProgramSettings().setValue(kSizeSetting, size());
+}
+
+bool CPreviewWnd::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel && (watched == canvas_ || watched == scroll_->viewport())) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    if (wheel->modifiers() & Qt::ControlModifier) {
+      if (wheel->angleDelta().y() > 0) ZoomIn();
+      else if (wheel->angleDelta().y() < 0) ZoomOut();
+      return true;
+    }
+  }
+  if (event->type() == QEvent::ToolTip && watched == canvas_) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = ToolTipAt(help->pos());
+    if (text.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(help->globalPos(), text, canvas_);
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace orvanex

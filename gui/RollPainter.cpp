@@ -1,0 +1,82 @@
+#include "gui/RollPainter.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "gui/Cp932Text.h"
+
+namespace orvanex {
+
+namespace {
+
+QColor ColourOf(RollColour c) { return QColor(c.r, c.g, c.b, c.a); }
+
+QRectF RectOf(const RollRect& r) { return QRectF(r.x, r.y, r.w, r.h); }
+
+// The room a text item may take, for skipping those outside the exposed
+// part: generous, since the painter alone measures text.
+QRectF TextBounds(const RollItem& item) {
+  const double reach = 2000;
+  return QRectF(item.rect.x - reach, item.rect.y - item.textSize * 1.5, 2 * reach, item.textSize * 2);
+}
+
+void PaintText(QPainter& painter, const RollItem& item) {
+  const QString text = item.cp932 ? DecodeCp932(item.text) : QString::fromStdString(item.text);
+  QFont font = painter.font();
+  font.setPixelSize(static_cast<int>(item.textSize));
+  font.setBold(item.bold);
+  painter.setFont(font);
+  double x = item.rect.x;
+  if (item.anchor != RollAnchor::kLeft) {
+    const double advance = QFontMetricsF(font).horizontalAdvance(text);
+    x -= item.anchor == RollAnchor::kRight ? advance : advance / 2;
+  }
+  painter.setPen(ColourOf(item.colour));
+  painter.drawText(QPointF(x, item.rect.y), text);
+}
+
+void PaintLeftOut(QPainter& painter, const RollItem& item) {
+  const RollRect& r = item.rect;
+  if (r.w < 2 || r.h < 2) {
+    painter.fillRect(RectOf(r), ColourOf(item.colour));
+    return;
+  }
+  QPainterPath path;
+  path.addRect(r.x + 0.5, r.y + 0.5, r.w - 1, r.h - 1);
+  for (const RollSegment& s : CrossHatch(r)) {
+    path.moveTo(s.x0, s.y0);
+    path.lineTo(s.x1, s.y1);
+  }
+  painter.setPen(QPen(ColourOf(item.colour), 1));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(path);
+}
+
+}  // namespace
+
+void PaintRoll(QPainter& painter, const RollScene& scene, const QRectF& exposed) {
+  for (const RollItem& item : scene.items) {
+    switch (item.shape) {
+      case RollShape::kFill:
+        if (RectOf(item.rect).intersects(exposed)) painter.fillRect(RectOf(item.rect), ColourOf(item.colour));
+        break;
+      case RollShape::kLeftOut:
+        if (RectOf(item.rect).intersects(exposed)) PaintLeftOut(painter, item);
+        break;
+      case RollShape::kLine: {
+        const QLineF line(item.rect.x, item.rect.y, item.rect.x + item.rect.w, item.rect.y + item.rect.h);
+        if (!QRectF(line.p1(), line.p2()).normalized().adjusted(-1, -1, 1, 1).intersects(exposed)) break;
+        painter.setPen(QPen(ColourOf(item.colour), item.lineWidth));
+        painter.drawLine(line);
+        break;
+      }
+      case RollShape::kText:
+        if (TextBounds(item).intersects(exposed)) PaintText(painter, item);
+        break;
+    }
+  }
+}
+
+}  // namespace orvanex

@@ -1,0 +1,42 @@
+#include "preview/ExportCheck.h"
+
+#include "velm/VelmDecoder.h"
+#include "pipeline/DefaultVoiceConverter.h"
+
+namespace orvanex {
+
+namespace {
+
+// Confirms the song as the dialog does after the default ticks, channels 1
+// to 4, with OK.
+class FirstFourChannels : public DefaultVoiceConverter {
+ public:
+  int ConfirmSongInfo() override {
+    SetChannelMask(0x000F);
+    return 1;
+  }
+};
+
+}  // namespace
+
+std::optional<std::vector<NoteKey>> ReconvertedNotes(const std::vector<std::uint8_t>& smf) {
+  std::vector<std::uint8_t> copy = smf;
+  ByteBuffer input;
+  input.Wrap(copy.data(), static_cast<std::int32_t>(copy.size()), false);
+  ByteBuffer output;
+  try {
+    FirstFourChannels converter;
+    if (converter.RunConversion(input, output) != 0) return std::nullopt;
+  } catch (int) {
+    return std::nullopt;
+  }
+  const VelmReport report = DecodeVelm(output.Data(), static_cast<std::size_t>(output.Size()));
+  std::vector<NoteKey> notes;
+  if (report.tracks.empty()) return notes;
+  const int unit = report.tracks[0].unitMs != 0 ? report.tracks[0].unitMs : 4;
+  for (const SequenceEvent& ev : report.tracks[0].events)
+    if (ev.kind == "note") notes.push_back({ev.channel, static_cast<std::int64_t>(ev.timeMs / unit), ev.gate, ev.key});
+  return notes;
+}
+
+}  // namespace orvanex

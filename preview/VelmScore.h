@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "velm/VelmReport.h"
+
+namespace orvanex {
+
+// What a VELM file plays, read back from its decoded sequence data as the
+// MIDI notes and controls it was encoded from. Times are in the track's time
+// units (4 ms in every generated file).
+//
+// The encoder writes two kinds of extra note events on a channel's key while
+// an earlier note of that key still sounds: the continuations of a note
+// longer than one gate (16511 units), and the copies a modulation event
+// re-triggers. A VELM note that starts before the previous note of its
+// channel and key has ended is such a part; it is folded into that note, so
+// that a re-conversion, which makes the parts again, does not make them
+// twice.
+
+// One note as the encoder received it: from its first part's start to the
+// end of its last part.
+struct ScoreNote {
+  int channel = 0;
+  int key = 0;
+  std::int64_t startUnit = 0;
+  std::int64_t endUnit = 0;
+  std::vector<std::size_t> parts;  // indices into VelmScore::velmNotes, first part first
+  bool continued = false;          // has long-note continuations
+};
+
+enum class ScoreControlType { kBank, kProgram, kVolume, kModulation, kExpression };
+
+struct ScoreControl {
+  int channel = 0;
+  std::int64_t unit = 0;
+  ScoreControlType type = ScoreControlType::kProgram;
+  int value = 0;
+  // A modulation event that re-triggered the note sounding on its channel:
+  // the unit at which the cut part of that note ends.
+  std::optional<std::int64_t> retriggerCutEnd;
+};
+
+// One event of a channel in the order of the sequence data.
+struct ScoreItem {
+  bool note = false;
+  std::size_t index = 0;  // into notes or controls
+};
+
+// One note event of the sequence data, in stream order.
+struct VelmNote {
+  int channel = 0;
+  int key = 0;
+  std::int64_t startUnit = 0;
+  std::int64_t gate = 0;
+  std::size_t scoreNote = 0;   // the ScoreNote it belongs to
+  std::size_t eventIndex = 0;  // among all note events of the sequence data (QbNote::index)
+};
+
+struct VelmScore {
+  std::uint8_t rate = 0x11;  // the rate byte of the sequence (tempo 120 when none is found)
+  bool rateFound = false;
+  int unitMs = 4;
+  std::string title;         // CP932 bytes as stored
+  std::string copyright;     // CP932 bytes as stored
+  std::vector<ScoreNote> notes;
+  std::vector<ScoreControl> controls;
+  std::array<std::vector<ScoreItem>, 4> order;
+  std::vector<VelmNote> velmNotes;
+  std::int64_t lastUnit = 0;  // the latest event time or note end
+  bool hasSequence = false;   // the decoder read sequence data
+};
+
+[[nodiscard]] VelmScore ReadVelmScore(const VelmReport& report);
+
+}  // namespace orvanex
