@@ -5,6 +5,7 @@
 
 #include "base/KeyName.h"
 #include "job/ChannelLogLines.h"
+#include "preview/SurveyText.h"
 
 namespace orvanex {
 
@@ -36,17 +37,6 @@ nlohmann::ordered_json ChannelList(std::uint16_t mask) {
 }
 
 }  // namespace
-
-std::string LeftOutText(const ChoiceFigures& figures) {
-  std::string text;
-  for (const QbNoteOutcomeName& o : kQbNoteOutcomeNames) {
-    const std::uint32_t n = figures.outcomes[static_cast<std::size_t>(o.outcome)];
-    if (o.outcome == QbNoteOutcome::kKept || n == 0) continue;
-    if (!text.empty()) text += ", ";
-    text += std::string(o.text) + " " + std::to_string(n);
-  }
-  return text;
-}
 
 void PrintSurveyText(const SongSurvey& s, const std::string& path, std::ostream& out) {
   out << path << ": Standard MIDI File, division " << s.division << ", tempo " << s.tempo << " beats per minute\n";

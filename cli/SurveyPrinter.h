@@ -22,8 +22,4 @@ void PrintSurveyText(const SongSurvey& survey, const std::string& path, std::ost
 void PrintSmfProblemText(const SmfProblem& problem, const std::string& path, std::ostream& out);
 [[nodiscard]] nlohmann::ordered_json SmfProblemJson(const SmfProblem& problem, const std::string& path);
 
-// "outside the window 14, displaced by another note 6": the notes left out,
-// by reason; empty when every note is kept.
-[[nodiscard]] std::string LeftOutText(const ChoiceFigures& figures);
-
 }  // namespace orvanex

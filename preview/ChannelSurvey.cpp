@@ -11,7 +11,6 @@
 #include "pipeline/DefaultVoiceConverter.h"
 #include "preview/ChannelSuggestion.h"
 #include "qb1/QbConverter.h"
-#include "songinfo/SongInfoDefaults.h"
 #include "velm/TempoRate.h"
 #include "velm/TimeMath.h"
 
@@ -60,6 +59,8 @@ std::string VoiceName(const VoiceEntry& voice) {
 }  // namespace
 
 struct SurveyedSong::State {
+  explicit State(const SongInfoDefaults& d) : defaults(d) {}
+  SongInfoDefaults defaults;
   SurveyConverter converter;
   EventList events;
   EventListOwner owner{events};
@@ -68,7 +69,7 @@ struct SurveyedSong::State {
   bool read = false;
 };
 
-SurveyedSong::SurveyedSong() : state_(std::make_unique<State>()) {}
+SurveyedSong::SurveyedSong(const SongInfoDefaults& defaults) : state_(std::make_unique<State>(defaults)) {}
 SurveyedSong::~SurveyedSong() = default;
 
 bool SurveyedSong::Read(const std::uint8_t* data, std::size_t size) {
@@ -76,7 +77,7 @@ bool SurveyedSong::Read(const std::uint8_t* data, std::size_t size) {
   state_->read = false;
   ByteBuffer input;
   input.Wrap(const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size), false);
-  state_->converter.SongInformation().ApplyDefaults(DefaultSongInfo);
+  state_->converter.SongInformation().ApplyDefaults(state_->defaults);
   try {
     state_->converter.ReadSmf(input, state_->division, state_->tempo, state_->events);
   } catch (...) {
@@ -123,7 +124,7 @@ ChoiceFigures SurveyedSong::Convert(std::uint16_t mask) {
   return figures;
 }
 
-SongSurvey SurveyedSong::Survey() {
+SongSurvey SurveyedSong::Survey(const std::atomic<bool>* stop) {
   SongSurvey survey;
   survey.division = state_->division;
   survey.tempo = state_->tempo;
@@ -183,9 +184,11 @@ SongSurvey SurveyedSong::Survey() {
     line.polyphony = MostAtOnce(n.edges);
     line.firstNoteMs = ms(n.firstTick);
     line.lastNoteMs = ms(n.lastTick);
+    if (stop != nullptr && stop->load()) continue;
     line.alone = Convert(static_cast<std::uint16_t>(1u << c));
     scores[c] = {line.alone.Kept(), line.alone.velmNotes};
   }
+  if (stop != nullptr && stop->load()) return survey;
   survey.suggestion = SuggestChannels(scores);
   if (survey.suggestion != 0) survey.suggested = Convert(survey.suggestion);
   return survey;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "midi/SmfReader.h"
 #include "qb1/QbNoteReport.h"
+#include "songinfo/SongInfoDefaults.h"
 
 namespace orvanex {
 
@@ -57,10 +59,12 @@ struct SongSurvey {
 // One SMF read once, then converted as often as asked: channel by channel
 // for the survey, or any choice of channels, each time through the whole
 // pipeline after the Information dialog and the QB-1 check, on copies of
-// the events read.
+// the events read. Everything it uses is its own (the song-information
+// defaults are copied when it is made), so that one may work on another
+// thread than the one that made it.
 class SurveyedSong {
  public:
-  SurveyedSong();
+  explicit SurveyedSong(const SongInfoDefaults& defaults = DefaultSongInfo);
   ~SurveyedSong();
   SurveyedSong(const SurveyedSong&) = delete;
   SurveyedSong& operator=(const SurveyedSong&) = delete;
@@ -73,7 +77,8 @@ class SurveyedSong {
   [[nodiscard]] bool HasEvents() const;
 
   // Every channel's figures, the suggestion and its confirming conversion.
-  [[nodiscard]] SongSurvey Survey();
+  // Once `stop` is set, the channels not yet converted are left at zero.
+  [[nodiscard]] SongSurvey Survey(const std::atomic<bool>* stop = nullptr);
   // A real conversion of the channels of `mask` (at most four bits count).
   [[nodiscard]] ChoiceFigures Convert(std::uint16_t mask);
 
