@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/BigEndian.h"
 #include "base/ErrorCodes.h"
 
 namespace orvanex {
@@ -102,13 +103,14 @@ void ByteBuffer::Write(const void* bytes, std::int64_t n) {
 void ByteBuffer::WriteByte(std::uint8_t value) { Write(&value, 1); }
 
 void ByteBuffer::WriteUInt16(std::uint16_t value) {
-  const std::uint8_t b[2] = {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+  std::uint8_t b[2];
+  WriteBigEndian16(b, value);
   Write(b, 2);
 }
 
 void ByteBuffer::WriteUInt32(std::uint32_t value) {
-  const std::uint8_t b[4] = {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
-                             static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+  std::uint8_t b[4];
+  WriteBigEndian32(b, value);
   Write(b, 4);
 }
 
@@ -135,13 +137,13 @@ std::uint8_t ByteBuffer::ReadByte() {
 std::uint16_t ByteBuffer::ReadUInt16() {
   std::uint8_t b[2] = {};
   Read(b, 2);
-  return static_cast<std::uint16_t>((std::uint16_t{b[0]} << 8) | b[1]);
+  return ReadBigEndian16(b);
 }
 
 std::uint32_t ByteBuffer::ReadUInt32() {
   std::uint8_t b[4] = {};
   Read(b, 4);
-  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+  return ReadBigEndian32(b);
 }
 
 std::uint8_t ByteBuffer::PeekByte() const {

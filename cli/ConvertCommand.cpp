@@ -65,8 +65,14 @@ class RunLog {
       Report(log.Error());
       return;
     }
-    for (const JobOutput::Entry& e : output.entries)
-      if (!e.messageBox && !e.reason) log.WriteLine(e.text);
+    const std::string* last = nullptr;
+    for (const JobOutput::Entry& e : output.entries) {
+      if (e.messageBox || e.reason) continue;
+      log.WriteLine(e.text);
+      last = &e.text;
+    }
+    // A job cut short (out of memory in its recorder) still ends its block.
+    if (last != nullptr && !last->empty()) log.WriteLine("");
     log.Close();
     if (log.Error() != 0) Report(log.Error());
   }
@@ -132,7 +138,8 @@ struct BatchCounts {
 
 }  // namespace
 
-int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& err, bool progress) {
+int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& err, bool progress,
+               const StartThread& startThread) {
   ProgramDirectory = ReadProgramDirectory();
   const std::string songInfoPath = commandLine.songInfoPath.value_or(
       ProgramDirectory + std::string(LoadResourceString(kIdsSongInfoFile)));
@@ -214,7 +221,8 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
         if (!HasOutLine(output)) allWritten = false;
         counts.Add(output);
         if (progress) showProgress(input + 1);
-      });
+      },
+      startThread);
   if (batch.workers < workers.size())
     err << "smf2velm: "
         << FillText(LoadResourceString(kIdsFewerWorkers),

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/BigEndian.h"
+#include "base/ChunkId.h"
 #include "velm/Crc16.h"
 
 namespace orvanex::fuzz {
@@ -38,15 +40,9 @@ inline std::uint8_t* ExactCopy(const std::uint8_t* data, std::size_t size) {
 // Rewrites N and the checksum of a file that starts with "MMMD"; leaves any
 // other bytes (and files under 10 bytes) alone.
 inline void RepairVelmFrame(std::uint8_t* file, std::size_t size) {
-  if (size < 10 || std::memcmp(file, "MMMD", 4) != 0) return;
-  const auto n = static_cast<std::uint32_t>(size - 8);
-  file[4] = static_cast<std::uint8_t>(n >> 24);
-  file[5] = static_cast<std::uint8_t>(n >> 16);
-  file[6] = static_cast<std::uint8_t>(n >> 8);
-  file[7] = static_cast<std::uint8_t>(n);
-  const std::uint16_t crc = Crc16(size - 2, file);
-  file[size - 2] = static_cast<std::uint8_t>(crc >> 8);
-  file[size - 1] = static_cast<std::uint8_t>(crc);
+  if (size < 10 || ChunkIdAt(file) != kFileChunkId) return;
+  WriteBigEndian32(file + 4, static_cast<std::uint32_t>(size - 8));
+  WriteBigEndian16(file + size - 2, Crc16(size - 2, file));
 }
 
 }  // namespace orvanex::fuzz

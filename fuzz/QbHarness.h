@@ -13,11 +13,10 @@
 #include <new>
 
 #include "FuzzSupport.h"
+#include "job/QbCheckContract.h"
 #include "qb1/QbConverter.h"
 
 namespace orvanex::fuzz {
-
-inline constexpr std::uint32_t kJobArea = 65536;
 
 struct QbOutcome {
   int result = 0;
@@ -44,20 +43,20 @@ inline QbOutcome RunQb(QbConverter& converter, const std::uint8_t* file, std::ui
 // The same object then converts half of the file and the whole file again:
 // whatever the first conversions left behind must not change the answer.
 inline QbOutcome CheckQb(const std::uint8_t* file, std::size_t size) {
-  static std::uint8_t areaA[kJobArea];
-  static std::uint8_t areaB[kJobArea];
+  static std::uint8_t areaA[kQbAreaSize];
+  static std::uint8_t areaB[kQbAreaSize];
   if (size > 0xFFFFFFFFu) return {};
   const auto n = static_cast<std::uint32_t>(size);
 
   auto* converter = static_cast<QbConverter*>(std::malloc(sizeof(QbConverter)));
   if (converter == nullptr) Broken("out of memory");
   new (converter) QbConverter();
-  const QbOutcome first = RunQb(*converter, file, n, areaA, kJobArea);
+  const QbOutcome first = RunQb(*converter, file, n, areaA, kQbAreaSize);
   static const bool verbose = std::getenv("ORVANEX_FUZZ_VERBOSE") != nullptr;
   if (verbose) std::fprintf(stderr, "QB-1 result %d, %u bytes\n", first.result, first.result >= 0 ? first.written : 0);
 
-  (void)RunQb(*converter, file, n / 2, areaB, kJobArea);
-  const QbOutcome again = RunQb(*converter, file, n, areaB, kJobArea);
+  (void)RunQb(*converter, file, n / 2, areaB, kQbAreaSize);
+  const QbOutcome again = RunQb(*converter, file, n, areaB, kQbAreaSize);
   Expect(first.result == again.result, "a reused converter gives another result");
   if (first.result >= 0) {
     Expect(first.written == again.written, "a reused converter gives another size");

@@ -103,9 +103,9 @@ inline int RunSmfConversion(const std::uint8_t* data, std::size_t size, std::int
   // fuzzer down a hundredfold without reaching anything new.
   if (fileSize > kLargeFile) {
     QbConverter qb;
-    static std::uint8_t area[kJobArea];
+    static std::uint8_t area[kQbAreaSize];
     std::uint32_t written = 0;
-    Expect(qb.Convert(file, static_cast<std::uint32_t>(fileSize), area, kJobArea, written) >= 0,
+    Expect(qb.Convert(file, static_cast<std::uint32_t>(fileSize), area, kQbAreaSize, written) >= 0,
            "the QB-1 check fails a generated file");
     return 0;
   }

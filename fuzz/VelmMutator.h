@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "base/BigEndian.h"
+#include "base/ChunkId.h"
 
 namespace orvanex::fuzz {
 
@@ -48,15 +50,7 @@ struct RawChunk {
   Bytes payload;
 };
 
-inline std::uint32_t Id(const char* four) {
-  return (std::uint32_t{static_cast<std::uint8_t>(four[0])} << 24) |
-         (std::uint32_t{static_cast<std::uint8_t>(four[1])} << 16) |
-         (std::uint32_t{static_cast<std::uint8_t>(four[2])} << 8) | static_cast<std::uint8_t>(four[3]);
-}
-
-inline std::uint32_t BigEndian32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
+inline std::uint32_t Id(const char* four) { return ChunkIdAt(reinterpret_cast<const std::uint8_t*>(four)); }
 
 inline void PutChunk(Bytes& out, const RawChunk& chunk) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(chunk.id >> shift));
@@ -70,9 +64,9 @@ inline bool SplitChunks(const std::uint8_t* p, std::size_t n, std::vector<RawChu
   std::size_t at = 0;
   while (at < n) {
     if (n - at < 8) return false;
-    const std::uint32_t size = BigEndian32(p + at + 4);
+    const std::uint32_t size = ReadBigEndian32(p + at + 4);
     if (size > n - at - 8) return false;
-    chunks.push_back({BigEndian32(p + at), Bytes(p + at + 8, p + at + 8 + size)});
+    chunks.push_back({ReadBigEndian32(p + at), Bytes(p + at + 8, p + at + 8 + size)});
     at += 8 + size;
   }
   return true;
@@ -87,11 +81,11 @@ struct VelmParts {
   std::vector<RawChunk> sub;
 
   bool Parse(const std::uint8_t* file, std::size_t size) {
-    if (size < 10 || std::memcmp(file, "MMMD", 4) != 0) return false;
+    if (size < 10 || ChunkIdAt(file) != kFileChunkId) return false;
     if (!SplitChunks(file + 8, size - 10, top)) return false;
     track = top.size();
     for (std::size_t i = 0; i < top.size(); ++i) {
-      if ((top[i].id >> 8) == (Id("MTR?") >> 8) && top[i].payload.size() >= 6) {
+      if (IsScoreTrackId(top[i].id) && top[i].payload.size() >= 6) {
         track = i;
         trackHeader.assign(top[i].payload.begin(), top[i].payload.begin() + 6);
         if (!SplitChunks(top[i].payload.data() + 6, top[i].payload.size() - 6, sub)) return false;
@@ -367,9 +361,9 @@ inline std::size_t MutateVelm(std::uint8_t* file, std::size_t size, std::size_t 
     RawChunk* setup = nullptr;
     RawChunk* seek = nullptr;
     for (RawChunk& c : parts.sub) {
-      if (c.id == Id("Mtsq")) sequence = &c;
-      if (c.id == Id("Mtsu")) setup = &c;
-      if (c.id == Id("MspI")) seek = &c;
+      if (c.id == kSequenceDataId) sequence = &c;
+      if (c.id == kSetupDataId) setup = &c;
+      if (c.id == kSeekPhraseInfoId) seek = &c;
     }
     const bool hasTrack = parts.track < parts.top.size();
     switch (random.Below(10)) {
@@ -406,7 +400,7 @@ inline std::size_t MutateVelm(std::uint8_t* file, std::size_t size, std::size_t 
               seek->payload = payload;
             } else {
               parts.sub.insert(parts.sub.begin() + static_cast<std::ptrdiff_t>(random.Below(parts.sub.size() + 1)),
-                               RawChunk{Id("MspI"), payload});
+                               RawChunk{kSeekPhraseInfoId, payload});
             }
           }
           break;

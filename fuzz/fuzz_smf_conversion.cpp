@@ -1,5 +1,5 @@
 // The whole conversion (see SmfConversionHarness.h) with the sequence data
-// capped at 64 KiB: a few input bytes can ask for megabytes of output, which
+// capped at 16 KiB: a few input bytes can ask for megabytes of output, which
 // takes seconds under the sanitizers. Past the ceiling the build throws
 // -108 exactly as it does past 16 MiB, so the same code path is fuzzed, a
 // few hundred times faster.
@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::int32_t kFuzzSequenceCeiling = 64 * 1024;
+constexpr std::int32_t kFuzzSequenceCeiling = 16 * 1024;
 
 }  // namespace
 

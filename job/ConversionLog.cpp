@@ -1,7 +1,9 @@
 #include "job/ConversionLog.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -31,15 +33,28 @@ bool LogFileSink::Open() {
   Close();
   error_ = 0;
   // O_APPEND: every write lands at the end, so old content is never
-  // overwritten; O_CREAT makes the log when it is missing. Read access only
-  // serves to look at the last byte; a log that allows writing alone is
-  // appended to without that look.
+  // overwritten; O_CREAT makes the log when it is missing; O_NONBLOCK: a
+  // FIFO without a reader is refused (ENXIO), not waited for.
   constexpr int kFlags = O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY;
-  fd_ = fs_.Open(path_.c_str(), O_RDWR | kFlags, 0666);
-  readable_ = fd_ >= 0;
-  if (fd_ < 0 && (errno == EACCES || errno == EPERM)) fd_ = fs_.Open(path_.c_str(), O_WRONLY | kFlags, 0666);
-  if (fd_ < 0) error_ = errno;
-  return fd_ >= 0;
+  fd_ = fs_.Open(path_.c_str(), O_WRONLY | kFlags, 0666);
+  if (fd_ < 0) {
+    error_ = errno;
+    return false;
+  }
+  // A regular file is opened again with read access, only to look at its
+  // last byte (never for a FIFO, whose reader that would be). Without it,
+  // the log is appended to without that look.
+  struct stat info {};
+  readable_ = false;
+  if (fs_.Fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+    const int both = fs_.Open(path_.c_str(), O_RDWR | kFlags, 0666);
+    if (both >= 0) {
+      fs_.Close(fd_);
+      fd_ = both;
+      readable_ = true;
+    }
+  }
+  return true;
 }
 
 void LogFileSink::WriteLine(std::string_view text) {
@@ -48,12 +63,34 @@ void LogFileSink::WriteLine(std::string_view text) {
   block_.append(kLogLineEnd);
 }
 
+namespace {
+
+// Tries at the log's lock, 1 ms apart, before writing without it: a block
+// is one write, so a holder keeps it for microseconds, and a holder that
+// hangs (a stopped program) must not hang this one.
+constexpr int kLockTries = 200;
+
+bool LockBriefly(FileSystem& fs, int fd) {
+  for (int attempt = 0; attempt < kLockTries; ++attempt) {
+    if (fs.Flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    ::usleep(1000);
+  }
+  return false;
+}
+
+}  // namespace
+
 void LogFileSink::Close() {
   if (fd_ < 0) return;
   if (!block_.empty()) {
+    // The last byte is looked at only under the lock that every writer of
+    // this program takes: without it, another program's block that is
+    // still being copied in would look cut off.
     struct stat info {};
     char last = '\n';
     if (readable_ && fs_.Fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+        LockBriefly(fs_, fd_) && fs_.Fstat(fd_, &info) == 0 && info.st_size > 0 &&
         fs_.Pread(fd_, &last, 1, info.st_size - 1) == 1 && last != '\n') {
       try {
         block_.insert(0, kLogLineEnd);
@@ -66,6 +103,7 @@ void LogFileSink::Close() {
     if (!WriteAll(fs_, fd_, block_.data(), block_.size())) error_ = errno;
     block_.clear();
   }
+  // Closing also releases the lock.
   if (fs_.Close(fd_) != 0 && error_ == 0) error_ = errno;
   fd_ = -1;
 }

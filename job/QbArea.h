@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace orvanex {
+#include "job/QbCheckContract.h"
 
-// Bytes of the scratch area the QB-1 form is built in.
-inline constexpr std::uint32_t kQbAreaSize = 0x10000;
+namespace orvanex {
 
 // The QB-1 scratch area of one job object (one per worker): allocated at the
 // first job that runs the check and reused by every later one. When that one

@@ -5,6 +5,9 @@
 
 namespace orvanex {
 
+// Bytes of the scratch area the QB-1 form is built in.
+inline constexpr std::uint32_t kQbAreaSize = 0x10000;
+
 // The notes of one VELM channel that the QB-1 left out for lying outside the
 // channel's 3-octave window; keys are MIDI key numbers.
 struct QbWindowLoss {

@@ -22,14 +22,12 @@ constexpr int kTemporaryTries = 8;
 constexpr std::size_t kCopyBlock = 64 * 1024;
 
 // Folder sync after a rename or a new file: without it a power loss can
-// undo the rename the log already reported. A file system that cannot sync
+// undo the rename the log already reported. The folder is opened before
+// anything changes (in Open), so that a lack of descriptors fails the save
+// while the old file is still in place. A file system that cannot sync
 // folders (EINVAL) has nothing to lose there.
-int SyncFolder(FileSystem& fs, const std::string& folder) {
-  const int fd = fs.Open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
-  if (fd < 0) return errno;
-  int error = fs.Fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-  if (fs.Close(fd) != 0 && error == 0) error = errno;
-  return error;
+int SyncFolder(FileSystem& fs, int folder) {
+  return fs.Fsync(folder) == 0 || errno == EINVAL ? 0 : errno;
 }
 
 // Copies bytes [from, to) of `source` to the same offsets in `target`.
@@ -97,6 +95,8 @@ bool SaveStream::Open(const std::string& path, std::string* reason) {
       return Fail(errno, reason);
     }
     RemoveStaleTemporaries(fs_, target_.folder);
+    folderFd_ = fs_.Open(target_.folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
+    if (folderFd_ < 0) return Fail(errno, reason);
     // Other names of a hard-linked file must see the new contents.
     if (replaced_ && old_.st_nlink > 1) return OpenInPlace(reason);
     int error = 0;
@@ -110,14 +110,15 @@ bool SaveStream::Open(const std::string& path, std::string* reason) {
 }
 
 bool SaveStream::OpenTemporary(int* error) {
-  const std::string pattern = target_.folder == "/" ? "/" + std::string(kTemporaryPattern)
-                                                    : target_.folder + "/" + std::string(kTemporaryPattern);
   for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = fs_.MakeTemp(name.data());
+    // The name is in place before the file exists, so that nothing is left
+    // to allocate between creating the file and being able to remove it.
+    temporary_ = target_.folder == "/" ? "/" : target_.folder + "/";
+    temporary_ += kTemporaryPattern;
+    const int fd = fs_.MakeTemp(temporary_.data());
     if (fd < 0) {
       *error = errno;
+      temporary_.clear();
       return false;
     }
     // Locked before anything is written. A clean-up of another run may have
@@ -127,12 +128,12 @@ bool SaveStream::OpenTemporary(int* error) {
     const bool lockable = locked || (errno != EWOULDBLOCK && errno != EINTR);
     struct stat held {};
     struct stat named {};
-    if (lockable && fs_.Fstat(fd, &held) == 0 && fs_.Lstat(name.data(), &named) == 0 &&
+    if (lockable && fs_.Fstat(fd, &held) == 0 && fs_.Lstat(temporary_.c_str(), &named) == 0 &&
         held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
       fd_ = fd;
-      temporary_.assign(name.data());
       return true;
     }
+    temporary_.clear();  // not ours (any more): not removed
     fs_.Close(fd);
   }
   *error = EEXIST;
@@ -218,7 +219,8 @@ bool SaveStream::CommitByRename(std::string* reason) {
   if (fs_.Rename(temporary_.c_str(), target_.path.c_str()) != 0) return Fail(errno, reason);
   temporary_.clear();
   if (int error = CloseKeepingError(fs_, &fd_); error != 0) return Fail(error, reason);
-  if (int error = SyncFolder(fs_, target_.folder); error != 0) return Fail(error, reason);
+  if (int error = SyncFolder(fs_, folderFd_); error != 0) return Fail(error, reason);
+  CloseKeepingError(fs_, &folderFd_);
   return true;
 }
 
@@ -245,8 +247,9 @@ bool SaveStream::CommitInPlace(std::string* reason) {
   CloseKeepingError(fs_, &fd_);
   if (createdTarget_) {
     createdTarget_ = false;
-    if (int error = SyncFolder(fs_, target_.folder); error != 0) return Fail(error, reason);
+    if (int error = SyncFolder(fs_, folderFd_); error != 0) return Fail(error, reason);
   }
+  CloseKeepingError(fs_, &folderFd_);
   return true;
 }
 
@@ -256,6 +259,7 @@ void SaveStream::Abandon() {
   temporary_.clear();
   CloseKeepingError(fs_, &fd_);
   CloseKeepingError(fs_, &targetFd_);
+  CloseKeepingError(fs_, &folderFd_);
   if (createdTarget_) (void)fs_.Unlink(target_.path.c_str());
   createdTarget_ = false;
 }

@@ -82,6 +82,7 @@ class SaveStream {
   bool createdTarget_ = false;  // in place: the target is new, made by Open
   int fd_ = -1;                 // the temporary, or in place the staging file
   int targetFd_ = -1;           // in place: the target
+  int folderFd_ = -1;           // the target's folder, synced after the rename
   std::string temporary_;       // the temporary's path (by rename)
   std::uint64_t position_ = 0;
   std::uint64_t size_ = 0;

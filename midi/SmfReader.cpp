@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/ByteBuffer.h"
+#include "base/ChunkId.h"
 #include "base/ErrorCodes.h"
 #include "midi/EventList.h"
 #include "midi/MidiEvent.h"
@@ -91,7 +92,7 @@ class Reader {
   // "MThd" (4), length (4, not consulted), format (2), tracks (2), division (2)
   std::uint16_t ReadHeader(const std::uint8_t* data, std::size_t size) {
     if (size < kHeaderSize) Fail(data, "the file holds " + Number(size) + " bytes, less than the 14-byte header");
-    if (std::memcmp(data, "MThd", 4) != 0) Fail(data, "the file does not begin with \"MThd\"");
+    if (ChunkIdAt(data) != kSmfHeaderId) Fail(data, "the file does not begin with \"MThd\"");
     const std::uint16_t format = ReadBigEndian16(data + 8);
     if (format >= 2) Fail(data + 8, "format " + Number(format) + " is not read (only formats 0 and 1)");
     trackCount_ = ReadBigEndian16(data + 10);
@@ -115,7 +116,7 @@ class Reader {
       if (static_cast<std::size_t>(inputEnd - place) < kChunkHeaderSize) {
         Fail(place, chunk + ": the file ends before it");
       }
-      if (std::memcmp(place, "MTrk", 4) != 0) Fail(place, chunk + ": \"MTrk\" expected");
+      if (ChunkIdAt(place) != kSmfTrackId) Fail(place, chunk + ": \"MTrk\" expected");
       const std::uint32_t length = ReadBigEndian32(place + 4);
       const std::uint8_t* begin = place + kChunkHeaderSize;
       if (length > static_cast<std::size_t>(inputEnd - begin)) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/BigEndian.h"
 #include "midi/SmfSongText.h"
 
 namespace orvanex {
@@ -33,15 +34,6 @@ struct SmfProblem {
 // and receives the first problem of a refused file.
 void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo,
              EventList& events, SongInfo& info, SmfProblem* problem = nullptr);
-
-// Unsigned big-endian numbers at p; the caller has checked the bounds.
-[[nodiscard]] constexpr std::uint16_t ReadBigEndian16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>((std::uint16_t{p[0]} << 8) | p[1]);
-}
-[[nodiscard]] constexpr std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
-         (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
-}
 
 // A variable-length quantity at p, which moves past it. Every byte adds its
 // low 7 bits (value = value * 128 + bits, modulo 2^32); the first byte with

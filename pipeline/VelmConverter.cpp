@@ -34,8 +34,6 @@ std::unique_ptr<T> TryNew(Args&&... args) {
   return std::unique_ptr<T>(new (std::nothrow) T(std::forward<Args>(args)...));
 }
 
-std::string SignedText(std::array<char, 2> check) { return std::string(kSignaturePrefix) + check[0] + check[1]; }
-
 }  // namespace
 
 VelmConverter::VelmConverter() { SetTimeBaseMs(kTimeBaseMs); }
@@ -82,9 +80,9 @@ int VelmConverter::BuildFile(ByteBuffer& out, const SetupRecord& setup, std::uin
   const std::array<char, 2> a2 = CheckCharacters(TrackCrc(first.Data(), layout));
   first.Data()[layout.a2Check] = static_cast<std::uint8_t>(a2[0]);
   first.Data()[layout.a2Check + 1] = static_cast<std::uint8_t>(a2[1]);
-  info.SetAuxText(2, SignedText(a2));
+  info.SetAuxText(2, CheckText(a2));
   const std::array<char, 2> a0 = CheckCharacters(ContentsCrc(first.Data(), layout));
-  info.SetAuxText(0, SignedText(a0));
+  info.SetAuxText(0, CheckText(a0));
 
   file.SetSongInfo(info);
   file.WriteFile(out);

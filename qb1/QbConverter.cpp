@@ -1,5 +1,9 @@
 #include "qb1/QbConverter.h"
 
+#include "base/BigEndian.h"
+#include "base/ChunkId.h"
+#include "velm/Duration.h"
+
 #include "qb1/QbTables.h"
 
 namespace orvanex {
@@ -87,31 +91,20 @@ int QbConverter::ReadChunkHeader(std::uint32_t& id, std::uint32_t& size) {
   const bool ok = source_->Read(b, 8, n);
   readPosition_ += n;
   if (!ok || n != 8) return kQbBadFile;
-  id = (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
-  size = (std::uint32_t{b[4]} << 24) | (std::uint32_t{b[5]} << 16) | (std::uint32_t{b[6]} << 8) | b[7];
+  id = ChunkIdAt(b);
+  size = ::orvanex::ReadBigEndian32(b + 4);
   return 0;
 }
 
-// One to three bytes, as the generator writes durations and gates:
-// 0xxxxxxx                      0 to 127
-// 1aaaaaaa 0bbbbbbb             a * 128 + b + 128
-// 1aaaaaaa 1bbbbbbb 0ccccccc    (a * 128 + b) * 128 + c + 16512
+// One to three bytes, as the generator writes durations and gates (see
+// velm/Duration.h).
 int QbConverter::ReadVarNumber(std::uint32_t& value) {
-  std::uint8_t b0 = 0, b1 = 0, b2 = 0;
-  if (!ReadByte(b0)) return kQbTruncated;
-  if (b0 < 0x80) {
-    value = b0;
-    return 0;
+  switch (ReadDuration([this](std::uint8_t& b) { return ReadByte(b); }, value)) {
+    case DurationRead::kOk: return 0;
+    case DurationRead::kCut: return kQbTruncated;
+    case DurationRead::kTooLong: break;
   }
-  if (!ReadByte(b1)) return kQbTruncated;
-  if (b1 < 0x80) {
-    value = (b0 & 0x7Fu) * 128 + b1 + 128;
-    return 0;
-  }
-  if (!ReadByte(b2)) return kQbTruncated;
-  if (b2 & 0x80) return kQbBadFile;
-  value = (((b0 & 0x7Fu) * 128) + (b1 & 0x7Fu)) * 128 + b2 + 16512;
-  return 0;
+  return kQbBadFile;
 }
 
 int QbConverter::ReadBigEndian32(std::uint32_t& value) {

@@ -1,5 +1,6 @@
 // Input side of the QB-1 converter: the file check, the chunk walk and the
 // first pass over the sequence data.
+#include "base/ChunkId.h"
 #include "qb1/QbConverter.h"
 #include "qb1/QbTables.h"
 #include "velm/Crc16.h"
@@ -7,16 +8,6 @@
 namespace orvanex {
 namespace {
 
-constexpr std::uint32_t Id(char a, char b, char c, char d) {
-  return (std::uint32_t(std::uint8_t(a)) << 24) | (std::uint32_t(std::uint8_t(b)) << 16) |
-         (std::uint32_t(std::uint8_t(c)) << 8) | std::uint8_t(d);
-}
-
-constexpr std::uint32_t kFileChunkId = Id('M', 'M', 'M', 'D');
-constexpr std::uint32_t kScoreTrackPrefix = Id('M', 'T', 'R', 0);  // fourth byte: track number
-constexpr std::uint32_t kSequenceDataId = Id('M', 't', 's', 'q');
-constexpr std::uint32_t kSeekPhraseId = Id('M', 's', 'p', 'I');
-constexpr std::uint32_t kSetupDataId = Id('M', 't', 's', 'u');
 constexpr std::uint64_t kTrackHeaderSize = 6;
 
 }  // namespace
@@ -55,7 +46,7 @@ int QbConverter::WalkChunks() {
   while (readPosition_ + 2 < end) {
     if (ReadChunkHeader(id, size) < 0) return kQbChunkHeader;
     const std::uint8_t track = id & 0xFF;
-    if ((id & 0xFFFFFF00u) != kScoreTrackPrefix || track >= kTracksRead) {
+    if (!IsScoreTrackId(id) || track >= kTracksRead) {
       if (Skip(size) < 0) return kQbBadFile;
       continue;
     }
@@ -92,7 +83,7 @@ int QbConverter::ReadScoreTrack(std::uint8_t track, std::uint32_t size) {
       info.sequenceStart = readPosition_;
       info.sequenceSize = subSize;
       if (Skip(subSize) < 0) return kQbBadFile;
-    } else if (id == kSeekPhraseId) {
+    } else if (id == kSeekPhraseInfoId) {
       if (int r = ParseSeekPhrase(info, subSize); r < 0) return r;
     } else if (id == kSetupDataId) {
       if (int r = ParseSetup(subSize); r < 0) return r;

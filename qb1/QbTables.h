@@ -4,16 +4,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "velm/TimeBase.h"
 #include "velm/VoiceTableData.h"
 
 // Fixed tables of the QB-1 conversion.
 namespace orvanex {
 
 // Milliseconds per tick by time-base code 0 to 31; 0 marks an invalid code.
-inline constexpr std::array<std::uint8_t, 32> kQbTimeBaseUnits = {
-    1, 2, 4, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,      // codes 0-15
-    10, 20, 40, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // codes 16-31
-};
+inline constexpr std::array<std::uint8_t, 32> kQbTimeBaseUnits = [] {
+  std::array<std::uint8_t, 32> units{};
+  for (std::uint32_t code = 0; code < units.size(); ++code) units[code] = TimeBaseMs(code);
+  return units;
+}();
 
 // Attenuation (0 to 63) by channel volume 0 to 127, one row per 16 volumes.
 inline constexpr std::array<std::uint8_t, 128> kQbAttenuation = {

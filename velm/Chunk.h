@@ -6,17 +6,10 @@
 #include <utility>
 
 #include "base/ByteBuffer.h"
+#include "base/ChunkId.h"
 #include "base/ErrorCodes.h"
 
 namespace orvanex {
-
-// A four-character chunk identifier as a uint32 whose most significant byte is
-// the first character: ChunkId("MMMD") == 0x4D4D4D44.
-[[nodiscard]] constexpr std::uint32_t ChunkId(const char (&text)[5]) {
-  return (std::uint32_t{static_cast<std::uint8_t>(text[0])} << 24) |
-         (std::uint32_t{static_cast<std::uint8_t>(text[1])} << 16) |
-         (std::uint32_t{static_cast<std::uint8_t>(text[2])} << 8) | static_cast<std::uint8_t>(text[3]);
-}
 
 // One chunk of a VELM file: identifier (4 bytes), payload size (4 bytes,
 // big-endian, not counting these 8 header bytes) and the payload. The payload

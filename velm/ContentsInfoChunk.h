@@ -4,6 +4,7 @@
 
 #include "base/ByteBuffer.h"
 #include "velm/Chunk.h"
+#include "velm/FileVerifier.h"
 
 namespace orvanex {
 
@@ -15,18 +16,12 @@ class SongInfo;
 // 10 UD updated, 11 A0, 12 A1 (never written), 13 A2.
 inline constexpr char kInfoTagList[] = "STSWWWAWANVNCNCACRCDUDA0A1A2";
 
-// "R5" (tool code) and the first and third characters of the version "1.2".
-inline constexpr char kSignaturePrefix[] = "R512";
-// The prefix and two blanks that hold the place of the two check characters,
-// so that the chunk has the same size before and after signing.
-inline constexpr char ConverterStamp[] = "R512  ";
-
 // "CNTI": five code bytes, then the option data, a run of
 // tag ":" text "," fields whose last two are always
 // "A0:" six characters "," "A2:" six characters ",".
 class ContentsInfoChunk : public Chunk {
  public:
-  ContentsInfoChunk() : Chunk(ChunkId("CNTI")) {}
+  ContentsInfoChunk() : Chunk(kContentsInfoId) {}
 
   // Rebuilds the option data and the four code fields from the record; the
   // texts are taken as the record holds them (already escaped).

@@ -19,7 +19,7 @@ class SongInfo;
 // Owns its contents information and its tracks.
 class FileChunk : public Chunk {
  public:
-  FileChunk() : Chunk(ChunkId("MMMD")) {}
+  FileChunk() : Chunk(kFileChunkId) {}
   ~FileChunk() override;
 
   // Rebuilds the contents information from the record; the last call wins.

@@ -3,18 +3,15 @@
 #include <cstring>
 #include <new>
 
+#include "base/BigEndian.h"
+#include "base/ChunkId.h"
 #include "base/ErrorCodes.h"
-#include "velm/ContentsInfoChunk.h"
 #include "velm/Crc16.h"
 #include "velm/ScoreTrackChunk.h"
 
 namespace orvanex {
 
 namespace {
-
-std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
 
 bool Matches(const std::uint8_t* p, const char* text) { return std::memcmp(p, text, std::strlen(text)) == 0; }
 
@@ -33,6 +30,8 @@ bool TextHolds(const std::uint8_t* text, std::array<char, 2> check) {
 
 }  // namespace
 
+std::string CheckText(std::array<char, 2> check) { return std::string(kSignaturePrefix) + check[0] + check[1]; }
+
 std::array<char, 2> CheckCharacters(std::uint16_t crc) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   const unsigned signed_crc = crc ^ kSignatureMask;
@@ -41,12 +40,12 @@ std::array<char, 2> CheckCharacters(std::uint16_t crc) {
 
 bool LocateVelmParts(const std::uint8_t* file, std::size_t size, VelmLayout& layout) {
   layout = VelmLayout{};
-  if (size < 10 || !Matches(file, "MMMD")) return false;
+  if (size < 10 || ChunkIdAt(file) != kFileChunkId) return false;
   const std::uint64_t n = ReadBigEndian32(file + 4);
   if (n + 8 != size) return false;
   layout.checksum = size - 2;
 
-  if (layout.checksum < 16 || !Matches(file + 8, "CNTI")) return false;
+  if (layout.checksum < 16 || ChunkIdAt(file + 8) != kContentsInfoId) return false;
   const std::uint64_t contentsSize = ReadBigEndian32(file + 12);
   if (contentsSize < kCodeBytes + kTailLength || 16 + contentsSize > layout.checksum) return false;
   layout.contentsStart = 8;
@@ -61,7 +60,7 @@ bool LocateVelmParts(const std::uint8_t* file, std::size_t size, VelmLayout& lay
     const std::uint64_t chunkSize = ReadBigEndian32(file + at + 4);
     if (chunkSize > layout.checksum - at - 8) return false;
     const std::size_t end = at + 8 + static_cast<std::size_t>(chunkSize);
-    if (IsScoreTrackId(ReadBigEndian32(file + at))) {
+    if (IsScoreTrackId(ChunkIdAt(file + at))) {
       try {
         layout.tracks.push_back({at, end});
       } catch (const std::bad_alloc&) {
@@ -99,7 +98,7 @@ VelmFileCheck VerifyVelmFile(const std::uint8_t* file, std::size_t size) {
   VelmLayout layout;
   if (file == nullptr || !LocateVelmParts(file, size, layout)) return check;
   check.shaped = true;
-  const std::uint16_t stored = static_cast<std::uint16_t>((file[size - 2] << 8) | file[size - 1]);
+  const std::uint16_t stored = ReadBigEndian16(file + size - 2);
   check.checksumHolds = Crc16(size - 2, file) == stored;
   // Each text starts four bytes before its check characters, after its tag.
   check.a2Holds = TextHolds(file + layout.a2Check - 4, CheckCharacters(TrackCrc(file, layout)));

@@ -3,9 +3,19 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace orvanex {
+
+// The check codes "A0" and "A2" of a VELM file, and the check of a whole
+// file, in one place: the stamp, the mask, the characters and where they lie.
+
+// "R5" (tool code) and the first and third characters of the version "1.2".
+inline constexpr char kSignaturePrefix[] = "R512";
+// The prefix and two blanks that hold the place of the two check characters,
+// so that the chunk has the same size before and after signing.
+inline constexpr char ConverterStamp[] = "R512  ";
 
 // Exclusive-or'ed into each check CRC before its two check characters are
 // taken. One fixed value for every producer and verifier of VELM files.
@@ -14,6 +24,9 @@ inline constexpr std::uint16_t kSignatureMask = 0x3C5A;
 // The two check characters of a CRC: the upper-case hex digits of bits 8-11
 // and then of bits 0-3 of crc ^ kSignatureMask.
 [[nodiscard]] std::array<char, 2> CheckCharacters(std::uint16_t crc);
+
+// The text of a check code: kSignaturePrefix and the two check characters.
+[[nodiscard]] std::string CheckText(std::array<char, 2> check);
 
 // Where the parts of a VELM file lie, as byte offsets into the file:
 //   0 "MMMD", 4 N, 8 "CNTI" chunk, then top-level chunks up to N + 6,

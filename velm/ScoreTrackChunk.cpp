@@ -2,20 +2,6 @@
 
 namespace orvanex {
 
-std::uint8_t TimeBaseCode(std::uint32_t milliseconds) {
-  switch (milliseconds) {
-    case 1: return 0;
-    case 2: return 1;
-    case 4: return 2;
-    case 5: return 3;
-    case 10: return 16;
-    case 20: return 17;
-    case 40: return 18;
-    case 50: return 19;
-    default: return 2;
-  }
-}
-
 ScoreTrackChunk::ScoreTrackChunk(std::uint8_t trackNumber, std::uint8_t formatType, std::uint8_t sequenceType,
                                  std::uint8_t durationTimeBase, std::uint8_t gateTimeBase,
                                  std::uint16_t channelStatus)
@@ -38,9 +24,9 @@ ScoreTrackChunk::ScoreTrackChunk(ByteBuffer& in) : Chunk(in) {
     auto sub = MakeChunk<Chunk>(view);
     if (formatType != 0) continue;
     switch (sub->Id()) {
-      case ChunkId("Mtsu"): setupData = std::move(sub); break;
-      case ChunkId("MspI"): seekPhraseInfo = std::move(sub); break;
-      case ChunkId("Mtsq"): sequenceData = std::move(sub); break;
+      case kSetupDataId: setupData = std::move(sub); break;
+      case kSeekPhraseInfoId: seekPhraseInfo = std::move(sub); break;
+      case kSequenceDataId: sequenceData = std::move(sub); break;
       default: break;  // unknown sub-chunk: read and dropped
     }
   }

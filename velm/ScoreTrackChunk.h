@@ -3,16 +3,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/ChunkId.h"
 #include "velm/Chunk.h"
+#include "velm/TimeBase.h"
 
 namespace orvanex {
-
-// "MTR" followed by the track number byte 0.
-inline constexpr std::uint32_t kScoreTrackIdBase = 0x4D545200;
-
-// Time-base code of a time base in milliseconds: 1 -> 0, 2 -> 1, 4 -> 2,
-// 5 -> 3, 10 -> 16, 20 -> 17, 40 -> 18, 50 -> 19; any other value -> 2.
-[[nodiscard]] std::uint8_t TimeBaseCode(std::uint32_t milliseconds);
 
 // "MTR" and the track number byte. Payload: formatType, sequenceType,
 // durationTimeBase, gateTimeBase (one byte each), channelStatus (uint16),
@@ -56,10 +51,5 @@ class ScoreTrackChunk : public Chunk {
   std::unique_ptr<Chunk> setupData;
   std::unique_ptr<Chunk> sequenceData;
 };
-
-// True for an identifier "MTR" followed by any track number byte.
-[[nodiscard]] constexpr bool IsScoreTrackId(std::uint32_t identifier) {
-  return (identifier & 0xFFFFFF00u) == kScoreTrackIdBase;
-}
 
 }  // namespace orvanex

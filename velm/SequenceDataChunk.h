@@ -18,7 +18,7 @@ namespace orvanex {
 // `ceiling` caps the stream as EncodeSequenceData says.
 class SequenceDataChunk : public Chunk {
  public:
-  static constexpr std::uint32_t kId = ChunkId("Mtsq");
+  static constexpr std::uint32_t kId = kSequenceDataId;
 
   SequenceDataChunk(std::uint16_t tempo, std::uint16_t division, std::uint16_t timeBaseMs, const SetupRecord& setup,
                     const EventList& events, SeekPhraseMarks& marks, std::int32_t ceiling = kMaxSequenceDataBytes);

@@ -11,7 +11,7 @@ constexpr std::uint8_t kVoiceMessage[] = {0xFF, 0xF0, 0x13, 0x43, 0x02};
 constexpr std::uint8_t kEndOfExclusive = 0xF7;
 }  // namespace
 
-SetupDataChunk::SetupDataChunk(const SetupRecord& setup, std::uint16_t tempo) : Chunk(ChunkId("Mtsu")) {
+SetupDataChunk::SetupDataChunk(const SetupRecord& setup, std::uint16_t tempo) : Chunk(kSetupDataId) {
   bool anyUsed = false;
   for (const VoiceSlotRecord& slot : setup.slots) anyUsed = anyUsed || slot.bank != kUnusedBank;
   if (!anyUsed) return;

@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <string_view>
 
+#include "base/BigEndian.h"
+#include "base/ChunkId.h"
 #include "base/CodePage.h"
 #include "songinfo/InfoText.h"
 #include "velm/ContentsInfoChunk.h"
 #include "velm/Crc16.h"
+#include "velm/Duration.h"
 #include "velm/FileVerifier.h"
+#include "velm/TimeBase.h"
 
 namespace orvanex {
 
@@ -41,26 +45,6 @@ std::string PrintableId(const std::uint8_t* id) {
   return text;
 }
 
-std::uint32_t Be32(const std::uint8_t* p) {
-  return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
-         (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
-}
-
-// Milliseconds per unit of a track time-base code; 0 for a code not in use.
-int UnitOfCode(std::uint8_t code) {
-  switch (code) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 4;
-    case 3: return 5;
-    case 16: return 10;
-    case 17: return 20;
-    case 18: return 40;
-    case 19: return 50;
-    default: return 0;
-  }
-}
-
 const char* FieldName(std::string_view tag) {
   static constexpr struct { const char* tag; const char* name; } kNames[] = {
       {"ST", "Title"}, {"SW", "Composer"}, {"WW", "Lyricist"}, {"AW", "Arranger"}, {"AN", "Artist"},
@@ -83,7 +67,7 @@ class Decoder {
     }
     ChunkNode file = Node(0, Range{0, size_});
     const std::uint32_t declared = file.size;
-    if (file.id != "MMMD") Problem(0, "the file does not begin with an \"MMMD\" chunk");
+    if (file.identifier != kFileChunkId) Problem(0, "the file does not begin with an \"MMMD\" chunk");
     const std::uint64_t fileEnd = 8ull + declared;
     if (fileEnd > size_)
       Problem(4, "the \"MMMD\" chunk declares " + std::to_string(declared) + " bytes, but only " +
@@ -92,13 +76,13 @@ class Decoder {
       Problem(fileEnd, std::to_string(size_ - fileEnd) + " bytes follow the end of the \"MMMD\" chunk");
     if (declared < 2) Problem(4, "the \"MMMD\" chunk is too small to hold its checksum");
 
-    const bool whole = file.id == "MMMD" && fileEnd <= size_ && declared >= 2;
+    const bool whole = file.identifier == kFileChunkId && fileEnd <= size_ && declared >= 2;
     const std::uint64_t childrenEnd = whole ? fileEnd - 2 : (fileEnd <= size_ ? fileEnd : size_);
     WalkFileChildren(Range{8, childrenEnd}, file);
     report_.chunks.push_back(std::move(file));
 
     if (whole) {
-      const std::uint16_t stored = static_cast<std::uint16_t>((data_[fileEnd - 2] << 8) | data_[fileEnd - 1]);
+      const std::uint16_t stored = ReadBigEndian16(data_ + fileEnd - 2);
       const std::uint16_t computed = Crc16(static_cast<std::size_t>(fileEnd - 2), data_);
       report_.crc = CheckResult{true, stored == computed, Hex(stored, 4), Hex(computed, 4)};
       if (stored != computed) Problem(fileEnd - 2, "the checksum does not match the file's bytes");
@@ -120,8 +104,9 @@ class Decoder {
   ChunkNode Node(std::uint64_t at, Range parent) {
     ChunkNode node;
     node.offset = at;
+    node.identifier = ChunkIdAt(data_ + at);
     node.id = PrintableId(data_ + at);
-    node.size = Be32(data_ + at + 4);
+    node.size = ReadBigEndian32(data_ + at + 4);
     if (at + 8 + node.size > parent.end) {
       node.complete = false;
       if (at != 0)
@@ -159,11 +144,11 @@ class Decoder {
     bool contentsSeen = false;
     int tracks = 0;
     WalkRun(run, file, "the file chunk", [&](ChunkNode& node, Range payload) {
-      if (node.id == "CNTI") {
+      if (node.identifier == kContentsInfoId) {
         if (contentsSeen) Problem(node.offset, "a second \"CNTI\" chunk");
         else ParseContents(payload);
         contentsSeen = true;
-      } else if (node.id.rfind("MTR", 0) == 0) {
+      } else if (IsScoreTrackId(node.identifier)) {
         ++tracks;
         ParseTrack(node, payload);
       } else {
@@ -235,19 +220,19 @@ class Decoder {
     track.sequenceType = h[1];
     track.durationTimeBase = h[2];
     track.gateTimeBase = h[3];
-    track.channelStatus = static_cast<std::uint16_t>((h[4] << 8) | h[5]);
-    track.unitMs = UnitOfCode(h[2]);
+    track.channelStatus = ReadBigEndian16(h + 4);
+    track.unitMs = TimeBaseMs(h[2]);
     if (track.formatType != 0) Problem(p.begin, "format type " + std::to_string(h[0]) + ", not 0");
     if (track.sequenceType != 0) Problem(p.begin + 1, "sequence type " + std::to_string(h[1]) + ", not 0");
     if (track.unitMs == 0) Problem(p.begin + 2, "duration time-base code " + std::to_string(h[2]) + " is not in use");
-    if (UnitOfCode(h[3]) == 0) Problem(p.begin + 3, "gate time-base code " + std::to_string(h[3]) + " is not in use");
+    if (TimeBaseMs(h[3]) == 0) Problem(p.begin + 3, "gate time-base code " + std::to_string(h[3]) + " is not in use");
     bool sequenceSeen = false;
     WalkRun(Range{p.begin + 6, p.end}, node, "the score track", [&](ChunkNode& sub, Range sp) {
-      if (sub.id == "Mtsu") {
+      if (sub.identifier == kSetupDataId) {
         ParseSetup(sp, track);
-      } else if (sub.id == "MspI") {
+      } else if (sub.identifier == kSeekPhraseInfoId) {
         ParseSeekPhrase(sp, track);
-      } else if (sub.id == "Mtsq") {
+      } else if (sub.identifier == kSequenceDataId) {
         if (sequenceSeen) Problem(sub.offset, "a second \"Mtsq\" chunk");
         else ParseSequence(sp, track);
         sequenceSeen = true;
@@ -306,14 +291,14 @@ class Decoder {
         length = 8;
         if (left >= length) {
           entry.tag = std::string(1, 's') + static_cast<char>(e[1]);
-          entry.start = Be32(e + 3);
+          entry.start = ReadBigEndian32(e + 3);
         }
       } else if (left >= 3 && e[0] == 'P' && e[2] == ':') {
         length = 12;
         if (left >= length) {
           entry.tag = e[1] == 0 ? std::string("P") : std::string("P") + static_cast<char>(e[1]);
-          entry.start = Be32(e + 3);
-          entry.end = Be32(e + 7);
+          entry.start = ReadBigEndian32(e + 3);
+          entry.end = ReadBigEndian32(e + 7);
         }
       } else {
         Problem(at, "an unknown seek-and-phrase entry");
@@ -331,17 +316,12 @@ class Decoder {
 
   // Reads a duration or gate in the sequence form (one to three bytes).
   bool ReadNumber(std::uint64_t& at, std::uint64_t end, std::uint32_t& value) {
-    if (at >= end) return false;
-    const std::uint8_t b0 = data_[at++];
-    if (b0 < 0x80) { value = b0; return true; }
-    if (at >= end) return false;
-    const std::uint8_t b1 = data_[at++];
-    if (b1 < 0x80) { value = ((b0 & 0x7Fu) << 7) + b1 + 128; return true; }
-    if (at >= end) return false;
-    const std::uint8_t b2 = data_[at++];
-    if (b2 & 0x80) return false;
-    value = ((((b0 & 0x7Fu) << 7) + (b1 & 0x7Fu)) << 7) + b2 + 16512;
-    return true;
+    const auto next = [&](std::uint8_t& b) {
+      if (at >= end) return false;
+      b = data_[at++];
+      return true;
+    };
+    return ReadDuration(next, value) == DurationRead::kOk;
   }
 
   void ParseSequence(Range p, TrackInfo& track) {
@@ -463,10 +443,9 @@ class Decoder {
       return;
     }
     auto text = [&](std::size_t check) { return std::string(reinterpret_cast<const char*>(data_ + check - 4), 6); };
-    auto expected = [](std::array<char, 2> c) { return std::string(kSignaturePrefix) + c[0] + c[1]; };
     const std::string a0 = text(layout.a0Check), a2 = text(layout.a2Check);
-    const std::string a0Expected = expected(CheckCharacters(ContentsCrc(data_, layout)));
-    const std::string a2Expected = expected(CheckCharacters(TrackCrc(data_, layout)));
+    const std::string a0Expected = CheckText(CheckCharacters(ContentsCrc(data_, layout)));
+    const std::string a2Expected = CheckText(CheckCharacters(TrackCrc(data_, layout)));
     report_.contentsCode = CheckResult{true, a0 == a0Expected, a0, a0Expected};
     report_.trackCode = CheckResult{true, a2 == a2Expected, a2, a2Expected};
     if (a0 != a0Expected) Problem(layout.a0Check, "the \"A0\" check code does not match the contents information");

@@ -19,6 +19,7 @@ struct VelmProblem {
 
 struct ChunkNode {
   std::string id;                 // printable: other bytes as \xNN
+  std::uint32_t identifier = 0;   // the four bytes, as compared with base/ChunkId.h
   std::uint64_t offset = 0;       // of the chunk header
   std::uint32_t size = 0;         // declared payload size
   bool complete = true;           // the payload lies wholly inside its parent

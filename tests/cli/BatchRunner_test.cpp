@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <mutex>
+#include <new>
 #include <set>
+#include <system_error>
+
+#include "job/StopRequest.h"
 
 namespace orvanex {
 namespace {
@@ -67,6 +73,82 @@ TEST(BatchRunnerTest, OneWorkerWritesEachJobBeforeTheNextRuns) {
       {{0, 2}, {1}}, 1, [&](std::size_t, std::size_t input, JobOutput&) { events.push_back("run " + std::to_string(input)); },
       [&](std::size_t input, const JobOutput&) { events.push_back("write " + std::to_string(input)); });
   EXPECT_EQ(events, (std::vector<std::string>{"run 0", "write 0", "run 1", "write 1", "run 2", "write 2"}));
+}
+
+TEST(BatchRunnerTest, AStopRequestStartsNoFurtherJobAndWritesEveryJobThatRan) {
+  for (const std::size_t workers : {std::size_t{1}, std::size_t{4}}) {
+    SCOPED_TRACE(workers);
+    std::vector<std::size_t> written;
+    std::vector<char> ran(12, 0);
+    RunBatch(
+        kGroups, workers,
+        [&](std::size_t, std::size_t input, JobOutput& output) {
+          ran[input] = 1;
+          output.entries.push_back({false, std::to_string(input)});
+          if (input == 3) RequestStop(SIGINT);
+        },
+        [&](std::size_t input, const JobOutput& output) {
+          EXPECT_EQ(output.ran, ran[input] != 0) << input;
+          if (output.ran) {
+            ASSERT_EQ(output.entries.size(), 1u);
+            EXPECT_EQ(output.entries[0].text, std::to_string(input));
+          }
+          written.push_back(input);
+        });
+    ClearStopRequest();
+    EXPECT_EQ(written, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    // Input 3's group is {2, 3}: nothing after it on its worker ran.
+    EXPECT_TRUE(ran[3]);
+    if (workers == 1) {
+      EXPECT_EQ(std::count(ran.begin(), ran.end(), 1), 4);
+    }
+  }
+}
+
+TEST(BatchRunnerTest, ThreadsThatCannotStartLeaveFewerWorkers) {
+  for (const int startable : {0, 1, 2}) {
+    SCOPED_TRACE(startable);
+    int started = 0;
+    const StartThread failing = [&](std::function<void()> work) {
+      if (started == startable) throw std::system_error(EAGAIN, std::generic_category());
+      ++started;
+      return std::thread(std::move(work));
+    };
+    std::vector<std::size_t> written;
+    std::set<std::size_t> workersSeen;
+    std::mutex mutex;
+    const BatchResult result = RunBatch(
+        kGroups, 4,
+        [&](std::size_t worker, std::size_t, JobOutput&) {
+          const std::lock_guard<std::mutex> lock(mutex);
+          workersSeen.insert(worker);
+        },
+        [&](std::size_t input, const JobOutput& output) {
+          EXPECT_TRUE(output.ran);
+          written.push_back(input);
+        },
+        failing);
+    EXPECT_EQ(written, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    // With no thread at all, this thread does the work as worker 0.
+    EXPECT_EQ(result.workers, startable == 0 ? 1u : static_cast<std::size_t>(startable));
+    EXPECT_EQ(result.startFailure, "Resource temporarily unavailable");
+    for (const std::size_t w : workersSeen) EXPECT_LT(w, result.workers);
+  }
+}
+
+TEST(BatchRunnerTest, AJobThatThrowsEndsAlone) {
+  std::vector<std::size_t> written;
+  RunBatch(
+      kGroups, 2,
+      [&](std::size_t, std::size_t input, JobOutput& output) {
+        output.entries.push_back({false, "begun"});
+        if (input == 5) throw std::bad_alloc();
+      },
+      [&](std::size_t input, const JobOutput& output) {
+        EXPECT_EQ(output.entries.size(), 1u);
+        written.push_back(input);
+      });
+  EXPECT_EQ(written.size(), 12u);
 }
 
 TEST(WorkerCountTest, ZeroMeansOnePerCore) {

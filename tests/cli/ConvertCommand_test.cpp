@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 #include "CliTestSupport.h"
 
@@ -38,6 +41,32 @@ TEST(ConvertCommandTest, ProgressLineForMoreThanTenFiles) {
       "check, 0 failed\n";
   ASSERT_GT(err.size(), summary.size() + 8);
   EXPECT_EQ(err.substr(err.size() - summary.size() - 8), "\r\033[K\r\033[K" + summary);
+}
+
+TEST(ConvertCommandTest, ThreadsThatCannotStartAreSaidOnceAndTheBatchRuns) {
+  test::TempFolder dir;
+  for (int i = 0; i < 6; ++i)
+    std::filesystem::copy_file(test::SourceDir() + "/examples/scale.mid", dir / ("s" + std::to_string(i) + ".mid"));
+  CommandLine commandLine;
+  commandLine.paths = {dir.Path()};
+  commandLine.logPath = dir / "log";
+  commandLine.songInfoPath = dir / "none.dat";
+  commandLine.jobs = 4;
+  int started = 0;
+  const StartThread oneOnly = [&](std::function<void()> work) {
+    if (started++ == 1) throw std::system_error(EAGAIN, std::generic_category());
+    return std::thread(std::move(work));
+  };
+  std::ostringstream out, err;
+  EXPECT_EQ(RunConvert(commandLine, out, err, false, oneOnly), 0);
+  // Then the batch's summary line.
+  EXPECT_EQ(err.str(),
+            "smf2velm: only 1 of 4 workers could be started: Resource temporarily unavailable\n"
+            "smf2velm: 6 files: 6 written (0 without notes, 0 with notes left out by the QB-1), 0 refused by the "
+            "QB-1 check, 0 failed\n");
+  std::size_t written = 0;
+  for (int i = 0; i < 6; ++i) written += std::filesystem::exists(dir / ("s" + std::to_string(i) + ".vlm"));
+  EXPECT_EQ(written, 6u);
 }
 
 TEST(ConvertCommandTest, NoProgressLineForTenFiles) {

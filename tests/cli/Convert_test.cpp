@@ -129,7 +129,7 @@ TEST_F(ConvertTest, FourWorkersEqualOne) {
     EXPECT_FALSE(a.empty()) << file;
     EXPECT_EQ(ReadFile(dir / (std::string("j4/") + file)), a) << file;
   }
-  // The last input to name dup/scale.vlm was the plain scale.mid again.
+  // The first input to name dup/scale.vlm keeps it: the later ones are refused.
   EXPECT_EQ(ReadFile(dir / "j4/dup/scale.vlm"), ReadFile(dir / "j4/songs/scale.vlm"));
   const std::vector<std::string> lines = LogLines(one.out);
   ASSERT_GE(lines.size(), 12u);

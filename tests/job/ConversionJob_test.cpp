@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "job/ConversionLog.h"
 #include "job/ProgramDirectory.h"
+#include "job/StopRequest.h"
 #include "tests/job/FaultyFileSystem.h"
 #include "tests/job/RecordingPane.h"
 #include "tests/support/TempDir.h"
@@ -86,15 +88,26 @@ struct RecordingMessageBox : MessageBox {
   }
 };
 
+// Reasons as "subject: reason".
+struct RecordingReasons : ReasonSink {
+  Lines said;
+  void Explain(std::string_view subject, std::string_view reason) override {
+    said.push_back(std::string(subject) + ": " + std::string(reason));
+  }
+};
+
 class ConversionJobTest : public ::testing::Test {
  protected:
   ConversionJobTest() : logFile_(LogFileSink::PathIn(dir_.Path() + "/"), system_) {}
+  ~ConversionJobTest() override { ClearStopRequest(); }
 
   // Runs one job on `path` with a QB-1 check that answers `verdict`.
-  void Run(const std::string& path, int verdict = 0, std::uint32_t qbSize = 42) {
+  void Run(const std::string& path, int verdict = 0, std::uint32_t qbSize = 42, OutputClaims* claims = nullptr) {
     ConversionJob job(
         converter_, [&] { return std::make_unique<FakeQbCheck>(&qb_, verdict, qbSize); }, pane_, box_,
         &logFile_, system_);
+    job.SetReasonSink(&reasons_);
+    job.SetOutputClaims(claims);
     job.ConvertFile(path);
   }
 
@@ -113,6 +126,7 @@ class ConversionJobTest : public ::testing::Test {
   FakeQbCheck::Record qb_;
   RecordingPane pane_;
   RecordingMessageBox box_;
+  RecordingReasons reasons_;
 };
 
 TEST_F(ConversionJobTest, ASuccessfulJobLogsInOutAndTheEmptyLine) {
@@ -192,6 +206,114 @@ TEST_F(ConversionJobTest, InputThatCannotBeReadGivesOneErrorLine) {
   }
   EXPECT_EQ(converter_.calls, 0);
   EXPECT_EQ(converter_.sourceName, "");
+}
+
+TEST_F(ConversionJobTest, AFailedReadOrSaveSaysWhy) {
+  std::filesystem::create_directory(dir_ / "folder.mid");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.mid").c_str(), 0666), 0);
+  struct Case {
+    std::string input;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {dir_ / "missing.mid", "No such file or directory"},
+      {dir_ / "folder.mid", "Is a directory"},
+      {dir_ / "fifo.mid", "Not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    reasons_.said.clear();
+    Run(c.input);
+    EXPECT_EQ(reasons_.said, Lines{c.input + ": " + c.reason});
+  }
+  // Too many open files is said as such.
+  std::string in = dir_ / "song.mid";
+  WriteBytes(in, "MThd");
+  reasons_.said.clear();
+  pane_.lines.clear();
+  system_.openErrno = EMFILE;
+  Run(in);
+  system_.openErrno = 0;
+  EXPECT_EQ(pane_.lines, (Lines{"ERROR: Could not read " + in, ""}));
+  EXPECT_EQ(reasons_.said, Lines{in + ": Too many open files"});
+
+  reasons_.said.clear();
+  system_.fsyncErrno = ENOSPC;
+  Run(in);
+  EXPECT_EQ(reasons_.said, Lines{dir_ / "song.vlm" + ": No space left on device"});
+}
+
+TEST_F(ConversionJobTest, TheInputIsNeverItsOwnOutput) {
+  // A MIDI file named .vlm, and an output hard-linked to its input.
+  const std::string midi = "MThd-as-read";
+  WriteBytes(dir_ / "song.vlm", midi);
+  WriteBytes(dir_ / "other.mid", midi);
+  ASSERT_EQ(::link((dir_ / "other.mid").c_str(), (dir_ / "other.vlm").c_str()), 0);
+  for (const char* name : {"song.vlm", "other.mid"}) {
+    SCOPED_TRACE(name);
+    pane_.lines.clear();
+    reasons_.said.clear();
+    const std::string in = dir_ / name;
+    const std::string out = dir_ / (std::string(name).substr(0, std::string(name).find('.')) + ".vlm");
+    Run(in);
+    ASSERT_EQ(pane_.lines.size(), 3u);
+    EXPECT_EQ(pane_.lines[1], "ERROR: Could not save " + out);
+    EXPECT_EQ(reasons_.said, Lines{out + ": The output is the input file"});
+    EXPECT_EQ(ReadBytes(in), midi);
+  }
+}
+
+TEST_F(ConversionJobTest, WithClaimsALaterJobCannotReplaceAnEarlierOutput) {
+  WriteBytes(dir_ / "song.mid", "first");
+  WriteBytes(dir_ / "song.MID", "second");
+  WriteBytes(dir_ / "a.vlm", "old");
+  std::filesystem::create_symlink("a.vlm", dir_ / "b.vlm");
+  WriteBytes(dir_ / "a.mid", "third");
+  WriteBytes(dir_ / "b.mid", "fourth");
+  OutputClaims claims;
+  converter_.output = "from song.mid";
+  Run(dir_ / "song.mid", 0, 42, &claims);
+  converter_.output = "from song.MID";
+  Run(dir_ / "song.MID", 0, 42, &claims);
+  converter_.output = "from a.mid";
+  Run(dir_ / "a.mid", 0, 42, &claims);
+  converter_.output = "from b.mid";
+  Run(dir_ / "b.mid", 0, 42, &claims);
+  EXPECT_EQ(ReadBytes(dir_ / "song.vlm"), "from song.mid");
+  EXPECT_EQ(ReadBytes(dir_ / "a.vlm"), "from a.mid");
+  EXPECT_EQ(reasons_.said, (Lines{dir_ / "song.vlm" + ": The same file as the output of an earlier input",
+                                  dir_ / "b.vlm" + ": The same file as the output of an earlier input"}));
+  EXPECT_EQ(pane_.lines[4], "ERROR: Could not save " + dir_ / "song.vlm");
+
+  // Without claims (the desktop program), the later file wins.
+  reasons_.said.clear();
+  Run(dir_ / "song.MID");
+  EXPECT_EQ(ReadBytes(dir_ / "song.vlm"), "from b.mid");
+  EXPECT_TRUE(reasons_.said.empty());
+}
+
+TEST_F(ConversionJobTest, AStopRequestUndoesTheSave) {
+  std::string in = dir_ / "song.mid";
+  WriteBytes(in, "MThd");
+  WriteBytes(dir_ / "song.vlm", "previous output");
+  // The request comes while the converter runs (a signal in mid-job).
+  struct StoppingConverter : FakeConverter {
+    int ConvertSmf(ByteBuffer& in, ByteBuffer& out) override {
+      RequestStop(SIGTERM);
+      return FakeConverter::ConvertSmf(in, out);
+    }
+  } stopping;
+  ConversionJob job(stopping, nullptr, pane_, box_, &logFile_, system_);
+  job.SetReasonSink(&reasons_);
+  job.ConvertFile(in);
+  const Lines expected = {"IN:	" + in + "	SMF size = 4[byte]", "ERROR: Could not save " + dir_ / "song.vlm", ""};
+  EXPECT_EQ(pane_.lines, expected);
+  EXPECT_EQ(reasons_.said, Lines{dir_ / "song.vlm" + ": Interrupted"});
+  EXPECT_EQ(ReadBytes(dir_ / "song.vlm"), "previous output");
+  EXPECT_EQ(LogFile(), AsLog(expected));
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.Path())) ++entries;
+  EXPECT_EQ(entries, 3u);  // song.mid, song.vlm, the log
 }
 
 TEST_F(ConversionJobTest, ZeroLengthInputReachesTheConverter) {

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "tests/job/FaultyFileSystem.h"
 #include "tests/job/RecordingPane.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace orvanex {
@@ -15,6 +21,18 @@ using test::ReadBytes;
 using test::RecordingPane;
 using test::TempDir;
 using test::WriteBytes;
+
+// The lines of a log file, each ended by CR LF.
+std::vector<std::string> LogLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t end = text.find("\r\n", from);
+    if (end == std::string::npos) break;
+    lines.push_back(text.substr(from, end - from));
+    from = end + 2;
+  }
+  return lines;
+}
 
 TEST(ConversionLog, SendsEveryLineToPaneAndFileWithCrLf) {
   TempDir dir;
@@ -52,6 +70,85 @@ TEST(ConversionLog, WithoutALogFileThePaneStillGetsTheLines) {
   EXPECT_FALSE(log.IsOpen());
   log.AppendLogLine("line");
   EXPECT_EQ(pane.lines, (std::vector<std::string>{"line"}));
+}
+
+TEST(ConversionLog, EachJobIsOneWrite) {
+  TempDir dir;
+  RecordingPane pane;
+  test::FaultyFileSystem system;
+  LogFileSink file(LogFileSink::PathIn(dir.Path() + "/"), system);
+  for (int job = 0; job < 3; ++job) {
+    ConversionLog log(pane, file);
+    log.Open();
+    log.AppendLogLine("IN:\tsong.mid\tSMF size = 4[byte]");
+    log.AppendLogLine("OUT:\tsong.vlm\tVELM size = 14[byte]\tQB1 size = 42[byte]");
+    log.AppendLogLine("");
+  }
+  EXPECT_EQ(system.writeCalls, 3);
+  EXPECT_EQ(LogLines(ReadBytes(dir / "KqcQB1.log")).size(), 9u);
+}
+
+TEST(ConversionLog, ALastLineCutOffGetsItsEndBeforeTheNextBlock) {
+  TempDir dir;
+  RecordingPane pane;
+  test::FaultyFileSystem system;
+  LogFileSink file(LogFileSink::PathIn(dir.Path() + "/"), system);
+  system.writeErrno = ENOSPC;  // the disk fills after 5 bytes
+  system.writeLimit = 5;
+  {
+    ConversionLog log(pane, file);
+    log.Open();
+    log.AppendLogLine("first job");
+    log.AppendLogLine("");
+  }
+  EXPECT_EQ(file.Error(), ENOSPC);
+  system.writeErrno = 0;
+  {
+    ConversionLog log(pane, file);
+    log.Open();
+    log.AppendLogLine("second job");
+    log.AppendLogLine("");
+  }
+  EXPECT_EQ(file.Error(), 0);
+  EXPECT_EQ(ReadBytes(dir / "KqcQB1.log"), "first\r\nsecond job\r\n\r\n");
+  // A log that ends in a bare LF (edited elsewhere) is left as it is.
+  WriteBytes(dir / "other.log", "unix line\n");
+  LogFileSink other(dir / "other.log");
+  ASSERT_TRUE(other.Open());
+  other.WriteLine("next");
+  other.Close();
+  EXPECT_EQ(ReadBytes(dir / "other.log"), "unix line\nnext\r\n");
+}
+
+TEST(ConversionLog, TwoProgramsOnOneLogNeverMixTheirBlocks) {
+  TempDir dir;
+  const std::string path = dir / "KqcQB1.log";
+  constexpr int kBlocks = 300;
+  const auto appender = [&](char who) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    LogFileSink file(path);
+    RecordingPane pane;
+    for (int b = 0; b < kBlocks; ++b) {
+      ConversionLog log(pane, file);
+      log.Open();
+      for (int line = 0; line < 4; ++line) log.AppendLogLine(std::string(40, who) + std::to_string(b));
+      log.AppendLogLine("");
+    }
+    ::_exit(0);
+  };
+  const pid_t a = appender('a');
+  const pid_t b = appender('b');
+  int status = 0;
+  ASSERT_EQ(::waitpid(a, &status, 0), a);
+  ASSERT_EQ(::waitpid(b, &status, 0), b);
+  const std::vector<std::string> lines = LogLines(ReadBytes(path));
+  ASSERT_EQ(lines.size(), 2u * kBlocks * 5);
+  for (std::size_t at = 0; at < lines.size(); at += 5) {
+    SCOPED_TRACE(at);
+    for (std::size_t k = 1; k < 4; ++k) EXPECT_EQ(lines[at + k], lines[at]);
+    EXPECT_EQ(lines[at + 4], "");
+  }
 }
 
 TEST(ConversionLog, AppendLogLineWritesTheFileOnlyWhenOpen) {

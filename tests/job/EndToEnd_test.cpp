@@ -82,7 +82,7 @@ Outcome Convert(const Bytes& smf, std::uint16_t mask = 0x000F) {
 }
 
 std::uint32_t Qb1Size(const Bytes& velm) {
-  std::vector<std::uint8_t> area(0x10000);
+  std::vector<std::uint8_t> area(kQbAreaSize);
   std::uint32_t written = 0;
   QbConverter qb;
   const int result = qb.Convert(velm.data(), static_cast<std::uint32_t>(velm.size()), area.data(),

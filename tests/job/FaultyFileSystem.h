@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -31,13 +32,15 @@ class FaultyFileSystem : public FileSystem {
   int fchownErrno = 0;
   int fsetxattrErrno = 0;
   int openUnnamedErrno = 0;
-  int openErrno = 0;  // every Open
+  int openErrno = 0;        // every Open
+  int openFolderErrno = 0;  // Open of a folder (O_DIRECTORY)
   // Reported file length of the next Fstat (-1: the real one).
   off_t fstatSize = -1;
   mode_t umask = 022;
   std::optional<uid_t> euid;
   int makeTempCalls = 0;
   int fchownCalls = 0;
+  int writeCalls = 0;  // Write (the log's calls; the save uses Pwrite)
   // Runs right after a successful MakeTemp, with the temporary's path.
   std::function<void(const char* path)> afterMakeTemp;
   // The order of the calls that make a save durable: "fsync", "rename",
@@ -45,9 +48,11 @@ class FaultyFileSystem : public FileSystem {
   std::vector<std::string> calls;
 
   int Open(const char* path, int flags, mode_t mode) override {
+    if (openFolderErrno != 0 && (flags & O_DIRECTORY) != 0) return Fail(openFolderErrno);
     return openErrno != 0 ? Fail(openErrno) : FileSystem::Open(path, flags, mode);
   }
   ssize_t Write(int fd, const void* buffer, std::size_t count) override {
+    ++writeCalls;
     const std::size_t n = Allowed(fd, count);
     if (n == 0 && count > 0) return Fail(writeErrno);
     return FileSystem::Write(fd, buffer, n);

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/job/FaultyFileSystem.h"
 #include "job/OutputFile.h"
 #include "job/StaleTemporaries.h"
+#include "tests/job/FaultyFileSystem.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -263,6 +263,15 @@ TEST_F(SaveStreamTest, DurableBeforeItReportsSuccess) {
   system_.folderFsyncErrno = EIO;
   EXPECT_FALSE(SaveFile(system_, dir_ / "third.vlm", reinterpret_cast<const std::uint8_t*>("new"), 3, &reason_));
   EXPECT_EQ(reason_, "Input/output error");
+  EXPECT_TRUE(TemporariesIn(dir_.Path()).empty());
+
+  // The folder is opened before anything changes: without a descriptor
+  // for it the old file stays, rather than being replaced unsynced.
+  system_.folderFsyncErrno = 0;
+  system_.openFolderErrno = EMFILE;
+  EXPECT_FALSE(SaveFile(system_, dir_ / "song.vlm", reinterpret_cast<const std::uint8_t*>("third"), 5, &reason_));
+  EXPECT_EQ(reason_, "Too many open files");
+  EXPECT_EQ(ReadBytes(dir_ / "song.vlm"), "newer");
   EXPECT_TRUE(TemporariesIn(dir_.Path()).empty());
 }
 

@@ -10,43 +10,21 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/VelmAssembler.h"
 #include "velm/Crc16.h"
 
 namespace orvanex::qbtest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
+// The pieces every VELM test uses (tests/support/VelmAssembler.h).
+using test::Cat;
 inline Bytes Text(std::string_view s) { return Bytes(s.begin(), s.end()); }
-
-inline Bytes Be32(std::uint32_t v) {
-  return {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
-}
-
-// Identifier (4 bytes), big-endian payload size, payload.
-inline Bytes Chunk(const Bytes& id, const Bytes& payload) { return Cat({id, Be32(std::uint32_t(payload.size())), payload}); }
+inline Bytes Be32(std::uint32_t v) { return test::U32(v); }
+inline Bytes Chunk(const Bytes& id, const Bytes& payload) { return test::ChunkBytes(id, payload); }
 inline Bytes Chunk(std::string_view id, const Bytes& payload) { return Chunk(Text(id), payload); }
-
-// Rewrites the last two bytes of the file chunk at the start of file with
-// the complemented CRC-16 of the bytes before them.
-inline void Sign(Bytes& file) {
-  const std::size_t n = (std::size_t{file[4]} << 24 | std::size_t{file[5]} << 16 | std::size_t{file[6]} << 8 | file[7]) + 8;
-  const std::uint16_t crc = Crc16(n - 2, file.data());
-  file[n - 2] = std::uint8_t(crc >> 8);
-  file[n - 1] = std::uint8_t(crc);
-}
-
-// "MMMD", size = children + 2, children, CRC.
-inline Bytes FileChunk(const Bytes& children) {
-  Bytes file = Cat({Text("MMMD"), Be32(std::uint32_t(children.size() + 2)), children, {0, 0}});
-  Sign(file);
-  return file;
-}
+inline void Sign(Bytes& file) { test::SignFile(file); }
+inline Bytes FileChunk(const Bytes& children) { return test::FileBytes(children); }
 
 // Score track number n: format type, sequence type, the two time-base codes
 // (2 = 4 ms), channel status 00 00, then the sub-chunks.

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/BigEndian.h"
 #include "base/ByteBuffer.h"
 #include "tests/support/HexBytes.h"
 #include "velm/Crc16.h"
@@ -65,6 +66,18 @@ inline Bytes ChunkBytes(const char (&id)[N], const Bytes& payload) {
   out.insert(out.end(), size.begin(), size.end());
   out.insert(out.end(), payload.begin(), payload.end());
   return out;
+}
+
+// The same with the identifier as bytes.
+inline Bytes ChunkBytes(const Bytes& id, const Bytes& payload) {
+  return Cat({id, U32(static_cast<std::uint32_t>(payload.size())), payload});
+}
+
+// Rewrites the last two bytes of the file chunk at the start of `file` with
+// the CRC-16 of the bytes before them.
+inline void SignFile(Bytes& file) {
+  const std::size_t n = std::size_t{ReadBigEndian32(file.data() + 4)} + 8;
+  WriteBigEndian16(file.data() + n - 2, Crc16(n - 2, file.data()));
 }
 
 // "MMMD", N = children + 2, the children, then Crc16 over everything before
