@@ -39,9 +39,10 @@ std::size_t workerThreshold = 256 * 1024;
 constexpr int kCountY = 257;
 constexpr int kSummaryY = 268;
 
+// Up to three digits fit under a box: 999, then 1.2k, then 12k.
 QString CountText(std::uint32_t notes) {
   if (notes < 1000) return QString::number(notes);
-  if (notes < 10000) return QString::number(notes / 1000) + "k" + QString::number(notes % 1000 / 100);
+  if (notes < 10000) return QString::number(notes / 1000) + "." + QString::number(notes % 1000 / 100) + "k";
   return QString::number(notes / 1000) + "k";
 }
 

@@ -71,6 +71,7 @@ class ChannelSurveyRowTest : public QObject {
   void SuggestTicksTheSuggestedChannels();
   void TheSummaryFollowsEveryTick();
   void WithoutASongNothingIsShown();
+  void LargeCountsAreShortened();
   void ALargeSongIsSurveyedOnAWorker();
   void ClosingDoesNotWaitForTheWorker();
   void OkAtOnceGivesTheSameBytes();
@@ -152,6 +153,25 @@ void ChannelSurveyRowTest::WithoutASongNothingIsShown() {
   QCOMPARE(Summary(dialog), QString(""));
   QCOMPARE(dialog.SurveyRow()->CountLabel(0)->text(), QString(""));
   QCOMPARE(Checked(dialog), (QList<int>{1, 2, 3, 4}));
+}
+
+void ChannelSurveyRowTest::LargeCountsAreShortened() {
+  // 1234 notes on channel 1, 12345 on channel 2, short and one after another.
+  TrackBuilder t;
+  for (int i = 0; i < 12345; ++i) {
+    if (i < 1234) t.Delta(0).NoteOn(0, 60, 100);
+    t.Delta(0).NoteOn(1, 62, 100).Delta(24).NoteOff(1, 62);
+    if (i < 1234) t.Delta(0).NoteOff(0, 60);
+  }
+  const Bytes song = SmfBuilder(0, 480).Track(t.Delta(0).EndOfTrack()).Build();
+  NoMessages messages;
+  CInformationDlg dialog(messages);
+  dialog.SetSurveySource(song.data(), song.size());
+  dialog.show();
+  QTRY_VERIFY_WITH_TIMEOUT(dialog.SurveyRow()->Ready(), 60000);
+  QCOMPARE(dialog.SurveyRow()->CountLabel(0)->text(), QString("1.2k"));
+  QCOMPARE(dialog.SurveyRow()->CountLabel(1)->text(), QString("12k"));
+  QVERIFY(dialog.ChannelBox(1)->toolTip().startsWith("Channel 2: 12345 notes, D4 to D4, 1 at once"));
 }
 
 void ChannelSurveyRowTest::ALargeSongIsSurveyedOnAWorker() {
