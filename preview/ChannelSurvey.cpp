@@ -20,8 +20,8 @@ namespace {
 
 bool IsChannelMessage(std::uint8_t status) { return status >= 0x80 && status <= 0xEF; }
 
-// The song information as the job starts it: the defaults, then what the
-// reader takes from the file.
+// Confirms nothing: the survey converts with the song information as the
+// job starts it (the defaults, then what the reader takes from the file).
 class SurveyConverter final : public DefaultVoiceConverter {
  public:
   int ConfirmSongInfo() override { return 1; }
