@@ -4,6 +4,9 @@
 //                              channels of chords and runs, program changes
 //   BM_Survey/largest          the largest file scripts/worst-cases wrote
 //                              into bench/generated/ (or ORVANEX_WORST_CASES)
+//   BM_SurveyChoice/...        one conversion of channels 1 to 4 of a song
+//                              read once: what the dialog's summary line
+//                              costs per tick
 
 #include <benchmark/benchmark.h>
 
@@ -89,6 +92,33 @@ void BM_Survey_Largest(benchmark::State& state) {
   RunSurvey(state, smf);
 }
 BENCHMARK(BM_Survey_Largest)->Name("BM_Survey/largest")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void RunChoice(benchmark::State& state, const Bytes& smf) {
+  SurveyedSong song;
+  if (!song.Read(smf.data(), smf.size())) {
+    state.SkipWithError("the file is refused");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(song.Convert(0x000F).velmNotes);
+}
+
+void BM_SurveyChoice_Generated20KB(benchmark::State& state) {
+  static const Bytes smf = TwentyKilobyteSong();
+  RunChoice(state, smf);
+}
+BENCHMARK(BM_SurveyChoice_Generated20KB)->Name("BM_SurveyChoice/generated_20KB")->Unit(benchmark::kMillisecond);
+
+void BM_SurveyChoice_Largest(benchmark::State& state) {
+  static std::string name;
+  static const Bytes smf = LargestGenerated(name);
+  if (smf.empty()) {
+    state.SkipWithError("no generated songs: run scripts/worst-cases");
+    return;
+  }
+  state.SetLabel(name);
+  RunChoice(state, smf);
+}
+BENCHMARK(BM_SurveyChoice_Largest)->Name("BM_SurveyChoice/largest")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace orvanex
