@@ -9,6 +9,7 @@
 #include <QTextCursor>
 
 #include <cstdlib>
+#include <vector>
 
 #include "gui/DialogUnits.h"
 #include "gui/PreviewWnd.h"
@@ -71,37 +72,37 @@ QSize COrvanexView::FormSize() { return {DialogUnitsX(kFormWidth), DialogUnitsY(
 
 void COrvanexView::ConvertFile(const std::string& inputPath) { job_.ConvertFile(inputPath); }
 
-void COrvanexView::OnFileConvert() {
+std::optional<std::string> COrvanexView::ChooseFile(const char* suffix, const QStringList& filters,
+                                                   const QString& selected) {
   QFileDialog dialog(this);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setDefaultSuffix("mid");
-  dialog.setNameFilters({"Standard MIDI File (*.mid)", "All Files (*.*)"});
-  dialog.selectFile("*.mid");
-  if (dialog.exec() != QDialog::Accepted) return;
+  dialog.setDefaultSuffix(suffix);
+  dialog.setNameFilters(filters);
+  if (!selected.isEmpty()) dialog.selectFile(selected);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
-  if (chosen.isEmpty()) return;
-  ConvertFile(QFile::encodeName(chosen.front()).toStdString());
+  if (chosen.isEmpty()) return std::nullopt;
+  return QFile::encodeName(chosen.front()).toStdString();
+}
+
+void COrvanexView::OnFileConvert() {
+  if (const auto path = ChooseFile("mid", {"Standard MIDI File (*.mid)", "All Files (*.*)"}, "*.mid"))
+    ConvertFile(*path);
 }
 
 void COrvanexView::OnFilePreview() {
-  QFileDialog dialog(this);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setDefaultSuffix("vlm");
-  dialog.setNameFilters({"VELM File (*.vlm)", "All Files (*.*)"});
-  if (dialog.exec() != QDialog::Accepted) return;
-  const QStringList chosen = dialog.selectedFiles();
-  if (chosen.isEmpty()) return;
-  OpenPreview(QFile::encodeName(chosen.front()).toStdString());
+  if (const auto path = ChooseFile("vlm", {"VELM File (*.vlm)", "All Files (*.*)"}, QString())) OpenPreview(*path);
 }
 
 CPreviewWnd* COrvanexView::OpenPreview(const std::string& path) {
   RollModel model;
+  std::vector<std::uint8_t> velm;
   std::uint8_t* data = nullptr;
   std::size_t length = 0;
   if (ReadWholeFile(DefaultFileSystem(), path, &data, &length) == ReadResult::kOk) {
     model = RollFromVelm(data, length, path);
+    if (model.hasSequence) velm.assign(data, data + length);
     std::free(data);
   } else {
     model.fileName = path;
@@ -111,6 +112,7 @@ CPreviewWnd* COrvanexView::OpenPreview(const std::string& path) {
   auto* window = new CPreviewWnd(this);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->SetModel(std::move(model));
+  window->SetSound(std::move(velm));
   window->show();
   return window;
 }

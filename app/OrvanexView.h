@@ -65,6 +65,9 @@ class COrvanexView : public QWidget, public LogPane {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The open-file dialog for one existing file: its path, or nothing.
+  std::optional<std::string> ChooseFile(const char* suffix, const QStringList& filters, const QString& selected);
+
   COrvanexDoc& document_;
   QPlainTextEdit* pane_;
   WidgetMessageBox messageBox_;

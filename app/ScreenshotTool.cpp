@@ -1,5 +1,6 @@
 // Renders the pictures of the README: the main window with the log of
-// converted examples, and the Information dialog of the first of them.
+// converted examples, the Information dialog of the first of them, and the
+// Preview window of its VELM file.
 //   orvanex_screenshots <examples folder> <output folder>
 // Run on the offscreen platform; every picture is QWidget::grab() of the
 // window's contents (no window-manager frame).
@@ -13,7 +14,9 @@
 
 #include "app/MainFrame.h"
 #include "app/OrvanexApp.h"
+#include "app/OrvanexView.h"
 #include "gui/InformationDlg.h"
+#include "gui/PreviewWnd.h"
 
 namespace {
 
@@ -68,6 +71,12 @@ int main(int argc, char** argv) {
   QTimer::singleShot(0, [&] {
     frame->OnDropFiles(paths);
     ok = frame->grab().save(output.filePath("main-window.png")) && ok;
+    // What a double-click on the first OUT: line opens.
+    orvanex::CPreviewWnd* preview =
+        frame->View()->OpenPreview(QFile::encodeName(folder + "/evening_song.vlm").toStdString());
+    preview->resize(900, 470);
+    ok = preview->grab().save(output.filePath("preview-window.png")) && ok;
+    preview->close();
     QApplication::quit();
   });
   QApplication::exec();

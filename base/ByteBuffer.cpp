@@ -17,7 +17,7 @@ constexpr std::int64_t kFirstBlock = 256;  // bytes
 ByteBuffer::ByteBuffer(std::int32_t capacity) {
   if (capacity > 0) {
     data_ = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(capacity)));
-    if (data_ == nullptr) throw kErrNoMemory;
+    if (data_ == nullptr) Throw(ConversionFailure::kNoMemory);
     size_ = capacity;
     capacity_ = capacity;
   }
@@ -50,12 +50,12 @@ void ByteBuffer::Detach() {
   owned_ = true;
 }
 
-std::int32_t ByteBuffer::Seek(int origin, std::int64_t offset) {
+std::int32_t ByteBuffer::Seek(SeekOrigin origin, std::int64_t offset) {
   std::int64_t target;
   switch (origin) {
-    case 0: target = offset; break;
-    case 1: target = std::int64_t{position_} + offset; break;
-    case 2: target = std::int64_t{size_} - offset; break;
+    case SeekOrigin::kBegin: target = offset; break;
+    case SeekOrigin::kCurrent: target = std::int64_t{position_} + offset; break;
+    case SeekOrigin::kEnd: target = std::int64_t{size_} - offset; break;
     default: return position_;
   }
   if (target < 0) target = 0;
@@ -69,7 +69,7 @@ std::int32_t ByteBuffer::Seek(int origin, std::int64_t offset) {
 // writing a stream byte by byte costs amortised constant time and a few
 // heap calls; Size stays exact.
 void ByteBuffer::Reserve(std::int64_t needed) {
-  if (needed > kMaxSize) throw kErrNoMemory;
+  if (needed > kMaxSize) Throw(ConversionFailure::kNoMemory);
   if (owned_ && needed <= capacity_) return;
   std::int64_t grown = owned_ ? std::int64_t{capacity_} * 2 : 0;
   if (grown < needed) grown = needed;
@@ -82,14 +82,14 @@ void ByteBuffer::Reserve(std::int64_t needed) {
     block = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(grown)));
     if (block != nullptr && size_ > 0) std::memcpy(block, data_, static_cast<std::size_t>(size_));
   }
-  if (block == nullptr) throw kErrNoMemory;
+  if (block == nullptr) Throw(ConversionFailure::kNoMemory);
   data_ = block;
   capacity_ = static_cast<std::int32_t>(grown);
   owned_ = true;
 }
 
 void ByteBuffer::Write(const void* bytes, std::int64_t n) {
-  if (n < 0) throw kErrNoMemory;
+  if (n < 0) Throw(ConversionFailure::kNoMemory);
   if (n == 0) return;
   const std::int64_t end = std::int64_t{position_} + n;
   if (end > size_) {
@@ -117,12 +117,12 @@ void ByteBuffer::WriteUInt32(std::uint32_t value) {
 void ByteBuffer::WriteString(const char* text) { Write(text, static_cast<std::int64_t>(std::strlen(text))); }
 
 void ByteBuffer::Read(void* destination, std::int64_t n) {
-  if (n < 0) throw kErrReadPastEnd;
+  if (n < 0) Throw(ConversionFailure::kReadPastEnd);
   const std::int64_t left = std::int64_t{size_} - position_;
   if (n > left) {
     if (left > 0) std::memcpy(destination, data_ + position_, static_cast<std::size_t>(left));
     position_ = size_;
-    throw kErrReadPastEnd;
+    Throw(ConversionFailure::kReadPastEnd);
   }
   if (n > 0) std::memcpy(destination, data_ + position_, static_cast<std::size_t>(n));
   position_ += static_cast<std::int32_t>(n);
@@ -147,7 +147,7 @@ std::uint32_t ByteBuffer::ReadUInt32() {
 }
 
 std::uint8_t ByteBuffer::PeekByte() const {
-  if (position_ >= size_) throw kErrReadPastEnd;
+  if (position_ >= size_) Throw(ConversionFailure::kReadPastEnd);
   return data_[position_];
 }
 

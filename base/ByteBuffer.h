@@ -4,6 +4,9 @@
 
 namespace orvanex {
 
+// Where ByteBuffer::Seek counts from.
+enum class SeekOrigin : int { kBegin = 0, kCurrent = 1, kEnd = 2 };
+
 // The one memory stream: a contiguous block with a cursor. Writes grow the
 // block to the exact new end (Size is exact; spare capacity stays hidden),
 // reads fail with -48 past the end after delivering what remains. Every
@@ -30,10 +33,11 @@ class ByteBuffer {
   [[nodiscard]] bool AtEnd() const { return position_ == size_; }
   [[nodiscard]] std::uint8_t* Current() const { return data_ + position_; }
 
-  // origin 0: from the start, 1: from the cursor, 2: back from the end.
-  // Any other origin keeps the cursor. The result is clamped to [0, Size].
-  std::int32_t Seek(int origin, std::int64_t offset);
-  void Rewind() { Seek(0, 0); }
+  // Moves the cursor `offset` bytes from the start, from the cursor or back
+  // from the end. Any other origin keeps the cursor. The result is clamped
+  // to [0, Size].
+  std::int32_t Seek(SeekOrigin origin, std::int64_t offset);
+  void Rewind() { Seek(SeekOrigin::kBegin, 0); }
   void Reset() { position_ = 0; }
 
   void Write(const void* bytes, std::int64_t n);

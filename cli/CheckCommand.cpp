@@ -19,29 +19,6 @@ struct FreeBlock {
 
 }  // namespace
 
-std::vector<std::string> QbResultMeaning(int result) {
-  switch (result) {
-    case 0: return {"0: the QB-1 can play the file"};
-    case kQbBadFile: return {"-1: a seek or skip failed, the first chunk is not \"MMMD\", more than four channels have notes, or a gate time is malformed"};
-    case kQbTruncated: return {"-2: the data end in the middle of a chunk, event or number"};
-    case kQbSequenceType: return {"-3: a score track's sequence type is not 0"};
-    case kQbFormatType: return {"-4: a score track's format type is not 0"};
-    case kQbTimeBase: return {"-5: a time-base code is not valid"};
-    case kQbChunkHeader: return {"-6: a chunk header cannot be read as 8 whole bytes"};
-    case kQbChunkEnd: return {"-7: the chunks do not end exactly at the checksum"};
-    case kQbExclusive: return {"-9: an exclusive message cannot be read or skipped"};
-    case kQbChecksum: return {"-10: the checksum does not match"};
-    default: break;
-  }
-  if (result < 0) return {std::to_string(result) + ": an unknown failure"};
-  std::vector<std::string> lines;
-  if (result & kQbNotesLeftOut)
-    lines.push_back("1: at least one note lay outside the 3-octave window of its QB-1 channel and was left out");
-  if (result & kQbOutputFull)
-    lines.push_back("2: the output area filled up; the event stream ends with the last event that fitted");
-  return lines;
-}
-
 int RunCheck(const std::string& path, std::ostream& out, std::ostream& err) {
   std::uint8_t* block = nullptr;
   std::size_t length = 0;

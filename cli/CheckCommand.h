@@ -2,13 +2,10 @@
 
 #include <iosfwd>
 #include <string>
-#include <vector>
+
+#include "qb1/QbResult.h"
 
 namespace orvanex {
-
-// What a QB-1 result code means, one line per part (a positive code is a
-// sum of remarks).
-[[nodiscard]] std::vector<std::string> QbResultMeaning(int result);
 
 // `smf2velm check`: the QB-1 conversion of a VELM file with the job's
 // 65536-byte area; prints the verdict, the size and what the result means.

@@ -8,6 +8,7 @@
 
 #include "cli/ChannelList.h"
 #include "cli/TextOption.h"
+#include "songinfo/InfoField.h"
 
 namespace orvanex {
 
@@ -16,10 +17,6 @@ namespace {
 constexpr const char* kTextOptions[kTextFieldCount] = {
     "--vendor", "--carrier", "--category", "--title", "--artist", "--lyricist",
     "--composer", "--arranger", "--copyright", "--created-date", "--updated-date"};
-
-constexpr const char* kTextHelp[kTextFieldCount] = {
-    "Vendor", "Carrier", "Category", "Title", "Artist", "Lyricist",
-    "Composer", "Arranger", "Copyright(c)", "Created Date", "Updated Date"};
 
 struct UsageError {
   std::string message;
@@ -50,6 +47,11 @@ bool IsCommandName(std::string_view word) {
 
 const char* TextOptionName(TextField field) { return kTextOptions[field]; }
 
+int ReportUsageError(std::ostream& err, std::string_view message) {
+  err << "smf2velm: " << message << "\nRun with --help for more information.\n";
+  return kExitUsage;
+}
+
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLine,
                                     std::ostream& out, std::ostream& err) {
   CLI::App app{"Converts Standard MIDI Files into VELM files and checks them for the QB-1 chip.", "smf2velm"};
@@ -70,7 +72,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
                       "One to four distinct MIDI channels, 1 to 16 (default 1,2,3,4), or auto: the suggested ones");
   std::array<std::optional<std::string>, kTextFieldCount> texts;
   for (int f = 0; f < kTextFieldCount; ++f)
-    convert->add_option(kTextOptions[f], texts[f], std::string(kTextHelp[f]) + " text (UTF-8)");
+    convert->add_option(kTextOptions[f], texts[f], std::string(kInfoFieldTexts[f].label) + " text (UTF-8)");
   std::optional<std::string> copyStatus;
   convert->add_option("--copy-status", copyStatus, "ok | no-copy | no-save");
 
@@ -127,11 +129,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     out << e.what() << '\n';
     return 0;
   } catch (const CLI::ParseError& e) {
-    err << "smf2velm: " << e.what() << "\nRun with --help for more information.\n";
-    return kExitUsage;
+    return ReportUsageError(err, e.what());
   } catch (const UsageError& e) {
-    err << "smf2velm: " << e.message << "\nRun with --help for more information.\n";
-    return kExitUsage;
+    return ReportUsageError(err, e.message);
   }
   if (app.got_subcommand(render)) {
     commandLine.command = Command::kRender;

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "songinfo/InfoField.h"
@@ -59,6 +60,10 @@ struct CommandLine {
 };
 
 inline constexpr int kExitUsage = 2;
+
+// Says what is wrong with the command line on `err` ("smf2velm: ..." and
+// where to read more) and gives the exit status of a usage error.
+int ReportUsageError(std::ostream& err, std::string_view message);
 
 // Reads the arguments into `commandLine`. Returns an exit status when the
 // program ends here: 0 after --help or --version (printed on `out`), 2 after

@@ -98,7 +98,7 @@ void CInformationDlg::CreateControls() {
 
   for (const InfoField field : kInfoFields) {
     const std::size_t i = Index(field);
-    auto* label = Place(new QLabel(kInfoFieldLabels[i], this), 7, kFieldRows[i].labelY, 52, 8);
+    auto* label = Place(new QLabel(kInfoFieldTexts[i].label, this), 7, kFieldRows[i].labelY, 52, 8);
     auto* edit = Place(new QLineEdit(this), 60, kFieldRows[i].fieldY, 221, 14);
     // A line edit cuts a text it is given to 32767 characters by default;
     // a MIDI file's copyright may be longer and must come back whole. The
@@ -249,7 +249,11 @@ void CInformationDlg::UpdatePreview() {
   // No ticked channel keeps every channel in the converter; the preview
   // then shows what OK would not allow, so it waits for a tick.
   if (channelMask_ == 0) return;
-  previewWindow_->SetModel(RollFromSmf(previewSmf_, previewSize_, channelMask_, sourceName_));
+  std::vector<std::uint8_t> velm;
+  RollModel model = RollFromSmf(previewSmf_, previewSize_, channelMask_, sourceName_, &velm);
+  if (!model.hasSequence) velm.clear();
+  previewWindow_->SetModel(std::move(model));
+  previewWindow_->SetSound(std::move(velm));
 }
 
 void CInformationDlg::accept() {
@@ -270,7 +274,7 @@ void CInformationDlg::accept() {
     std::optional<std::string> bytes = EncodeCp932(text);
     if (!bytes) {
       messageBox_.ShowMessage(LoadResourceString(kIdsAppTitle),
-                              FillText(LoadResourceString(kIdsUnstorableText), {kInfoFieldLabels[i]}));
+                              FillText(LoadResourceString(kIdsUnstorableText), {kInfoFieldTexts[i].label}));
       fields_[i]->setFocus();
       return;
     }

@@ -124,8 +124,13 @@ bool SaveStream::OpenTemporary(int* error) {
     // Locked before anything is written. A clean-up of another run may have
     // locked and removed the fresh file in the instant before; then its
     // name no longer names this file and another is made.
-    const bool locked = fs_.Flock(fd, LOCK_EX | LOCK_NB) == 0;
-    const bool lockable = locked || (errno != EWOULDBLOCK && errno != EINTR);
+    int locked;
+    do {
+      locked = fs_.Flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    // A file system without locks (ENOLCK, EOPNOTSUPP) is written unlocked;
+    // its clean-up cannot lock either, so it removes nothing.
+    const bool lockable = locked == 0 || errno != EWOULDBLOCK;
     struct stat held {};
     struct stat named {};
     if (lockable && fs_.Fstat(fd, &held) == 0 && fs_.Lstat(temporary_.c_str(), &named) == 0 &&

@@ -13,15 +13,15 @@ constexpr std::int32_t kStep = 100;
 
 MidiEvent** AllocateSlots(std::int64_t slots) {
   if (slots <= 0) slots = 1;
-  if (slots > std::numeric_limits<std::int32_t>::max()) throw kErrListAlloc;
+  if (slots > std::numeric_limits<std::int32_t>::max()) Throw(ConversionFailure::kListAlloc);
   auto* p = static_cast<MidiEvent**>(std::malloc(static_cast<std::size_t>(slots) * sizeof(MidiEvent*)));
-  if (p == nullptr) throw kErrListAlloc;
+  if (p == nullptr) Throw(ConversionFailure::kListAlloc);
   return p;
 }
 }  // namespace
 
 EventList::EventList(std::int32_t capacity) {
-  if (capacity < 0) throw kErrListAlloc;
+  if (capacity < 0) Throw(ConversionFailure::kListAlloc);
   items_ = AllocateSlots(capacity);
   capacity_ = capacity;
   storage_ = capacity > 0 ? capacity : 1;
@@ -31,13 +31,13 @@ EventList::~EventList() { std::free(items_); }
 
 void EventList::Grow() {
   const std::int64_t wanted = std::int64_t{capacity_} + kStep;
-  if (wanted > std::numeric_limits<std::int32_t>::max()) throw kErrListAlloc;
+  if (wanted > std::numeric_limits<std::int32_t>::max()) Throw(ConversionFailure::kListAlloc);
   if (wanted > storage_) {
     std::int64_t slots = storage_ * 2;
     if (slots < wanted) slots = wanted;
     if (slots > std::numeric_limits<std::int32_t>::max()) slots = wanted;
     auto* p = static_cast<MidiEvent**>(std::realloc(items_, static_cast<std::size_t>(slots) * sizeof(MidiEvent*)));
-    if (p == nullptr) throw kErrListAlloc;
+    if (p == nullptr) Throw(ConversionFailure::kListAlloc);
     items_ = p;
     storage_ = slots;
   }

@@ -55,7 +55,7 @@ void FilterEvents(EventList& events, Keep keep) {
 template <typename... Args>
 void AppendNewEvent(EventList& events, Args&&... args) {
   std::unique_ptr<MidiEvent> event(new (std::nothrow) MidiEvent(std::forward<Args>(args)...));
-  if (event == nullptr) throw kErrNoMemory;
+  if (event == nullptr) Throw(ConversionFailure::kNoMemory);
   events.Append(event.get());
   event.release();
 }

@@ -10,7 +10,7 @@ namespace {
 template <typename N>
 N* NewNode(void* value) {
   N* node = new (std::nothrow) N{nullptr, value};
-  if (node == nullptr) throw kErrNoMemory;
+  if (node == nullptr) Throw(ConversionFailure::kNoMemory);
   return node;
 }
 }  // namespace

@@ -31,7 +31,7 @@ MidiEvent::MidiEvent(std::uint32_t startTick, std::uint32_t count, const std::ui
     return;
   }
   heap_ = static_cast<std::uint8_t*>(std::malloc(count));
-  if (heap_ == nullptr) throw kErrNoMemory;
+  if (heap_ == nullptr) Throw(ConversionFailure::kNoMemory);
   std::memcpy(heap_, bytes, count);
 }
 

@@ -54,7 +54,7 @@ std::int32_t SmfOpenNotes::NewNode(MidiEvent* event, std::uint32_t key, std::uin
     freeHead_ = nodes_[static_cast<std::size_t>(index)].next;
   } else {
     // Every node is a note-on in the event list, whose count is an int32.
-    if (nodes_.size() >= 0x7FFFFFFF) throw kErrMalformedSmf;
+    if (nodes_.size() >= 0x7FFFFFFF) Throw(ConversionFailure::kMalformedSmf);
     if (nodes_.empty()) nodes_.reserve(kFirstNodes);
     nodes_.emplace_back();
     index = static_cast<std::int32_t>(nodes_.size() - 1);

@@ -42,7 +42,7 @@ enum MetaType : std::uint8_t {
   kMetaSequencerSpecific = 0x7F,
 };
 
-[[noreturn]] void Malformed() { throw kErrMalformedSmf; }
+[[noreturn]] void Malformed() { Throw(ConversionFailure::kMalformedSmf); }
 
 std::string Number(std::uint64_t value) { return std::to_string(value); }
 
@@ -320,10 +320,10 @@ void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& te
   } catch (int) {
     // The event list throws its own code when it cannot grow.
     if (problem != nullptr && problem->text.empty()) *problem = {0, "not enough memory for the events"};
-    throw kErrMalformedSmf;
+    Throw(ConversionFailure::kMalformedSmf);
   } catch (const std::bad_alloc&) {
     if (problem != nullptr) *problem = {0, "not enough memory for the events"};
-    throw kErrMalformedSmf;
+    Throw(ConversionFailure::kMalformedSmf);
   }
 }
 

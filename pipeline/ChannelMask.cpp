@@ -24,14 +24,14 @@ std::unique_ptr<MidiEvent> WithChannel(const MidiEvent& event, std::uint8_t chan
   std::uint8_t* bytes = small;
   if (count > sizeof small) {
     large.reset(new (std::nothrow) std::uint8_t[count]);
-    if (large == nullptr) throw kErrNoMemory;
+    if (large == nullptr) Throw(ConversionFailure::kNoMemory);
     bytes = large.get();
   }
   std::memcpy(bytes, event.Bytes(), count);
   bytes[0] = static_cast<std::uint8_t>((bytes[0] & 0xF0) | channel);
   std::unique_ptr<MidiEvent> copy(
       new (std::nothrow) MidiEvent(event.StartTick(), count, bytes, event.EndTick(), event.Kind()));
-  if (copy == nullptr) throw kErrNoMemory;
+  if (copy == nullptr) Throw(ConversionFailure::kNoMemory);
   return copy;
 }
 

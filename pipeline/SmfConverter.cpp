@@ -29,7 +29,7 @@ const VoiceEntry& SmfConverter::FindVoice(int bank, int program) const {
 }
 
 int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {
-  if (voiceLibraries_[0] == nullptr || voiceLibraries_[1] == nullptr) return kNotReady;
+  if (voiceLibraries_[0] == nullptr || voiceLibraries_[1] == nullptr) return Code(ConversionResult::kNotReady);
 
   // Declared first, so that it runs after the events are deleted: the
   // thread's event storage shrinks back to one slab for the next file.
@@ -42,8 +42,8 @@ int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {
   std::uint32_t tempo = 120;
   channelUse_ = {};
   ReadSmf(input, division, tempo, events);
-  if (events.Count() == 0) return kNotReady;
-  if (ConfirmSongInfo() != 1) return kDeclined;
+  if (events.Count() == 0) return Code(ConversionResult::kNotReady);
+  if (ConfirmSongInfo() != 1) return Code(ConversionResult::kDeclined);
 
   const ChannelUse use = ChannelUseOf(events, channelMask_);
   BuildChoice(output, events, channelMask_, tempo, division);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/ByteBuffer.h"
+#include "base/ErrorCodes.h"
 #include "job/ConverterContract.h"
 #include "midi/EventList.h"
 #include "midi/SetupRecord.h"
@@ -23,9 +24,7 @@ namespace orvanex {
 // RunConversion returns or a thrown code leaves it.
 class SmfConverter : public ConverterContract {
  public:
-  // RunConversion results besides 0 (built).
-  static constexpr int kDeclined = 1;    // ConfirmSongInfo did not answer 1
-  static constexpr int kNotReady = -100; // a voice library is missing, or no events
+  // RunConversion returns a ConversionResult as int (base/ErrorCodes.h).
 
   SmfConverter();
   ~SmfConverter() override;

@@ -49,14 +49,14 @@ int VelmConverter::BuildFile(ByteBuffer& out, const SetupRecord& setup, std::uin
   // so the caller's list serves as it is.
   SeekPhraseMarks marks;
   auto sequence = TryNew<SequenceDataChunk>(tempo, division, TimeBaseMs(), setup, events, marks, sequenceCeiling_);
-  if (!sequence) return kErrNoMemory;
+  if (!sequence) return Code(ConversionFailure::kNoMemory);
 
   const std::uint8_t timeBase = TimeBaseCode(TimeBaseMs());
   auto track = TryNew<ScoreTrackChunk>(std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}, timeBase, timeBase,
                                        std::uint16_t{0});
-  if (!track) return kErrNoMemory;
+  if (!track) return Code(ConversionFailure::kNoMemory);
   auto setupData = TryNew<SetupDataChunk>(setup, tempo);
-  if (!setupData) return kErrNoMemory;
+  if (!setupData) return Code(ConversionFailure::kNoMemory);
   track->SetSetupData(std::move(setupData));
   if (marks.HasMarks()) track->SetSeekPhraseInfo(MakeChunk<SeekPhraseInfoChunk>(marks));
   track->SetSequenceData(std::move(sequence));
@@ -75,7 +75,7 @@ int VelmConverter::BuildFile(ByteBuffer& out, const SetupRecord& setup, std::uin
   ByteBuffer first;
   file.WriteFile(first);
   VelmLayout layout;
-  if (!LocateVelmParts(first.Data(), static_cast<std::size_t>(first.Size()), layout)) throw kErrReadPastEnd;
+  if (!LocateVelmParts(first.Data(), static_cast<std::size_t>(first.Size()), layout)) Throw(ConversionFailure::kReadPastEnd);
 
   const std::array<char, 2> a2 = CheckCharacters(TrackCrc(first.Data(), layout));
   first.Data()[layout.a2Check] = static_cast<std::uint8_t>(a2[0]);

@@ -1,22 +1,16 @@
 #include "preview/RollOutcomes.h"
 
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "job/ConversionJob.h"
-#include "qb1/QbConverter.h"
-#include "qb1/QbNoteReport.h"
+#include "preview/QbOutcomes.h"
 
 namespace orvanex {
 
 void ApplyQbOutcomes(RollModel& model, const std::uint8_t* data, std::size_t size) {
-  const auto area = std::make_unique<std::uint8_t[]>(kQbAreaSize);
-  QbConverter converter;
-  QbNoteReport report;
-  std::uint32_t written = 0;
-  model.qbResult = size > UINT32_MAX ? kQbBadFile
-                                     : converter.Convert(data, static_cast<std::uint32_t>(size), area.get(),
-                                                         kQbAreaSize, written, &report);
+  const QbOutcomes checked = CheckQbOutcomes(data, size);
+  const QbNoteReport& report = checked.report;
+  model.qbResult = checked.result;
   if (model.qbResult < 0)
     model.problems.push_back("the QB-1 cannot convert it (result " + std::to_string(model.qbResult) + ")");
 

@@ -29,12 +29,38 @@ inline constexpr std::array<InfoField, kInfoFieldCount> kInfoFields = {
     InfoField::Copyright, InfoField::CreatedDate, InfoField::UpdatedDate,
 };
 
-// The label shown beside each field, which also names it in messages.
-inline constexpr std::array<const char*, kInfoFieldCount> kInfoFieldLabels = {
-    "Vendor",   "Carrier",  "Category", "Title",        "Artist",       "Lyricist",
-    "Composer", "Arranger", "Copyright(c)", "Created Date", "Updated Date",
+[[nodiscard]] constexpr std::size_t Index(InfoField field) { return static_cast<std::size_t>(field); }
+
+// Each text's two-letter tag (in the contents information "TG:text," and in
+// the defaults file "[TG]text") and the label shown beside its field, which
+// also names it in messages and in the command line's help.
+struct InfoFieldText {
+  InfoField field;
+  const char* tag;
+  const char* label;
 };
 
-[[nodiscard]] constexpr std::size_t Index(InfoField field) { return static_cast<std::size_t>(field); }
+inline constexpr std::array<InfoFieldText, kInfoFieldCount> kInfoFieldTexts = {{
+    {InfoField::Vendor, "VN", "Vendor"},
+    {InfoField::Carrier, "CN", "Carrier"},
+    {InfoField::Category, "CA", "Category"},
+    {InfoField::Title, "ST", "Title"},
+    {InfoField::Artist, "AN", "Artist"},
+    {InfoField::Lyricist, "WW", "Lyricist"},
+    {InfoField::Composer, "SW", "Composer"},
+    {InfoField::Arranger, "AW", "Arranger"},
+    {InfoField::Copyright, "CR", "Copyright(c)"},
+    {InfoField::CreatedDate, "CD", "Created Date"},
+    {InfoField::UpdatedDate, "UD", "Updated Date"},
+}};
+
+[[nodiscard]] constexpr const InfoFieldText& TextOf(InfoField field) { return kInfoFieldTexts[Index(field)]; }
+
+// The table is in field order.
+static_assert([] {
+  for (std::size_t i = 0; i < kInfoFieldCount; ++i)
+    if (Index(kInfoFieldTexts[i].field) != i) return false;
+  return true;
+}());
 
 }  // namespace orvanex

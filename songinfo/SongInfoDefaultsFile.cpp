@@ -3,29 +3,30 @@
 #include <fstream>
 #include <iterator>
 
+#include "songinfo/InfoField.h"
+
 namespace orvanex {
 
 namespace {
 
 using TextSetter = void (SongInfoDefaults::*)(std::string_view);
 
-struct TextTag {
-  std::string_view tag;
-  TextSetter set;
+// In field order (songinfo/InfoField.h); after "[CS]", the text whose
+// "[TG]" begins the line takes the rest of it.
+constexpr TextSetter kTextSetters[kInfoFieldCount] = {
+    &SongInfoDefaults::SetVendor,    &SongInfoDefaults::SetCarrier,  &SongInfoDefaults::SetCategory,
+    &SongInfoDefaults::SetTitle,     &SongInfoDefaults::SetArtist,   &SongInfoDefaults::SetLyricist,
+    &SongInfoDefaults::SetComposer,  &SongInfoDefaults::SetArranger, &SongInfoDefaults::SetCopyright,
+    &SongInfoDefaults::SetCreatedDate, &SongInfoDefaults::SetUpdatedDate,
 };
 
-// Tested in this order after "[CS]"; the first that begins the line counts.
-constexpr TextTag kTextTags[] = {
-    {"[VN]", &SongInfoDefaults::SetVendor},    {"[CN]", &SongInfoDefaults::SetCarrier},
-    {"[CA]", &SongInfoDefaults::SetCategory},  {"[ST]", &SongInfoDefaults::SetTitle},
-    {"[AN]", &SongInfoDefaults::SetArtist},    {"[WW]", &SongInfoDefaults::SetLyricist},
-    {"[SW]", &SongInfoDefaults::SetComposer},  {"[AW]", &SongInfoDefaults::SetArranger},
-    {"[CR]", &SongInfoDefaults::SetCopyright}, {"[CD]", &SongInfoDefaults::SetCreatedDate},
-    {"[UD]", &SongInfoDefaults::SetUpdatedDate},
-};
 
 constexpr std::string_view kCopyStatusTag = "[CS]";
 constexpr std::size_t kTagLength = 4;
+
+bool BeginsWithTag(std::string_view line, std::string_view tag) {
+  return line.size() >= kTagLength && line[0] == '[' && line.substr(1, 2) == tag && line[3] == ']';
+}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -41,10 +42,10 @@ void ApplyLine(SongInfoDefaults& target, std::string_view line) {
     }
     return;
   }
-  for (const TextTag& entry : kTextTags) {
-    if (!line.starts_with(entry.tag)) continue;
+  for (const InfoFieldText& text : kInfoFieldTexts) {
+    if (!BeginsWithTag(line, text.tag)) continue;
     std::string_view value = line.substr(kTagLength);
-    if (value.size() <= kMaxDefaultTextLength) (target.*entry.set)(value);
+    if (value.size() <= kMaxDefaultTextLength) (target.*kTextSetters[Index(text.field)])(value);
     return;
   }
 }

@@ -14,12 +14,12 @@ namespace {
 std::uint8_t* ReadBlock(ByteBuffer& in, std::uint32_t size) {
   const std::int64_t left = std::int64_t{in.Size()} - in.Position();
   if (std::int64_t{size} > left) {
-    in.Seek(2, 0);
-    throw kErrReadPastEnd;
+    in.Seek(SeekOrigin::kEnd, 0);
+    Throw(ConversionFailure::kReadPastEnd);
   }
   if (size == 0) return nullptr;
   auto* block = static_cast<std::uint8_t*>(std::malloc(size));
-  if (block == nullptr) throw kErrNoMemory;
+  if (block == nullptr) Throw(ConversionFailure::kNoMemory);
   try {
     in.Read(block, size);
   } catch (...) {
@@ -51,9 +51,9 @@ void Chunk::Write(ByteBuffer& out) const {
   const std::int32_t start = out.Position();
   WritePayload(out);
   const std::int32_t written = out.Position() - start;
-  out.Seek(0, start - 4);
+  out.Seek(SeekOrigin::kBegin, start - 4);
   out.WriteUInt32(static_cast<std::uint32_t>(written));
-  out.Seek(1, written);
+  out.Seek(SeekOrigin::kCurrent, written);
 }
 
 void Chunk::Read(ByteBuffer& in) {

@@ -60,7 +60,7 @@ class Chunk {
 template <typename T, typename... Args>
 [[nodiscard]] std::unique_ptr<T> MakeChunk(Args&&... args) {
   T* object = new (std::nothrow) T(std::forward<Args>(args)...);
-  if (object == nullptr) throw kErrNoMemory;
+  if (object == nullptr) Throw(ConversionFailure::kNoMemory);
   return std::unique_ptr<T>(object);
 }
 

@@ -2,24 +2,23 @@
 
 #include <string_view>
 
+#include "songinfo/InfoField.h"
 #include "songinfo/SongInfo.h"
 
 namespace orvanex {
 
 namespace {
 
-enum Tag : int { kST, kSW, kWW, kAW, kAN, kVN, kCN, kCA, kCR, kCD, kUD, kA0, kA1, kA2 };
-
 // tag ":" text ","
-void AppendField(ByteBuffer& out, int tag, std::string_view text) {
-  out.Write(kInfoTagList + 2 * tag, 2);
+void AppendField(ByteBuffer& out, const char* tag, std::string_view text) {
+  out.Write(tag, 2);
   out.WriteByte(':');
   out.Write(text.data(), static_cast<std::int64_t>(text.size()));
   out.WriteByte(',');
 }
 
-void AppendIfSet(ByteBuffer& out, int tag, std::string_view text) {
-  if (!text.empty()) AppendField(out, tag, text);
+void AppendIfSet(ByteBuffer& out, InfoField field, std::string_view text) {
+  if (!text.empty()) AppendField(out, TextOf(field).tag, text);
 }
 
 }  // namespace
@@ -27,21 +26,21 @@ void AppendIfSet(ByteBuffer& out, int tag, std::string_view text) {
 void ContentsInfoChunk::BuildFromSongInfo(const SongInfo& info) {
   ByteBuffer text;
   const SongTextBlock& block = info.TextBlock();
-  AppendIfSet(text, kST, block.Title());
-  AppendIfSet(text, kSW, block.Composer());
-  AppendIfSet(text, kWW, block.Lyricist());
-  AppendIfSet(text, kAW, block.Arranger());
-  AppendIfSet(text, kAN, block.Artist());
-  AppendIfSet(text, kVN, info.Vendor());
-  AppendIfSet(text, kCN, info.Carrier());
-  AppendIfSet(text, kCA, info.Category());
-  AppendIfSet(text, kCR, info.Copyright());
-  AppendIfSet(text, kCD, info.CreatedDate());
-  AppendIfSet(text, kUD, info.UpdatedDate());
+  AppendIfSet(text, InfoField::Title, block.Title());
+  AppendIfSet(text, InfoField::Composer, block.Composer());
+  AppendIfSet(text, InfoField::Lyricist, block.Lyricist());
+  AppendIfSet(text, InfoField::Arranger, block.Arranger());
+  AppendIfSet(text, InfoField::Artist, block.Artist());
+  AppendIfSet(text, InfoField::Vendor, info.Vendor());
+  AppendIfSet(text, InfoField::Carrier, info.Carrier());
+  AppendIfSet(text, InfoField::Category, info.Category());
+  AppendIfSet(text, InfoField::Copyright, info.Copyright());
+  AppendIfSet(text, InfoField::CreatedDate, info.CreatedDate());
+  AppendIfSet(text, InfoField::UpdatedDate, info.UpdatedDate());
   // A1 is never written; A0 and A2 always, with the stamp while empty.
-  for (int tag : {kA0, kA2}) {
-    const std::string& aux = info.AuxText(static_cast<std::size_t>(tag - kA0));
-    AppendField(text, tag, aux.empty() ? std::string_view(ConverterStamp) : std::string_view(aux));
+  for (std::size_t aux : {std::size_t{0}, std::size_t{2}}) {
+    const std::string& value = info.AuxText(aux);
+    AppendField(text, kAuxTags[aux], value.empty() ? std::string_view(ConverterStamp) : std::string_view(value));
   }
   OptionData.Attach(text.Data(), text.Size());
   text.Detach();
@@ -60,7 +59,7 @@ void ContentsInfoChunk::Read(ByteBuffer& in) {
   ContentsCode = view.ReadByte();
   CopyStatus = view.ReadByte();
   CopyCount = view.ReadByte();
-  OptionData.Seek(2, 0);
+  OptionData.Seek(SeekOrigin::kEnd, 0);
   OptionData.Write(view.Current(), view.Size() - view.Position());
 }
 

@@ -10,11 +10,11 @@ namespace orvanex {
 
 class SongInfo;
 
-// The texts' tags, two characters each: tag i is at 2i and 2i + 1.
-// 0 ST Title, 1 SW Composer, 2 WW Lyricist, 3 AW Arranger, 4 AN Artist,
-// 5 VN Vendor, 6 CN Carrier, 7 CA Category, 8 CR Copyright, 9 CD created,
-// 10 UD updated, 11 A0, 12 A1 (never written), 13 A2.
-inline constexpr char kInfoTagList[] = "STSWWWAWANVNCNCACRCDUDA0A1A2";
+// The texts follow in the order ST Title, SW Composer, WW Lyricist, AW
+// Arranger, AN Artist, VN Vendor, CN Carrier, CA Category, CR Copyright, CD
+// created, UD updated (their tags in songinfo/InfoField.h), then A0, A1
+// (never written) and A2, the tags of the three aux texts.
+inline constexpr const char* kAuxTags[3] = {"A0", "A1", "A2"};
 
 // "CNTI": five code bytes, then the option data, a run of
 // tag ":" text "," fields whose last two are always

@@ -37,10 +37,10 @@ void FileChunk::WriteFile(ByteBuffer& out) const {
   ScoreTrackChunk* track = nullptr;
   while (it.Next(&track)) track->Write(out);
   const std::int32_t children = out.Position() - start - 8;
-  out.Seek(0, start + 4);
+  out.Seek(SeekOrigin::kBegin, start + 4);
   out.WriteUInt32(static_cast<std::uint32_t>(children) + 2);  // counts the checksum
   const std::uint16_t crc = Crc16(static_cast<std::size_t>(children) + 8, out.Data() + start);
-  out.Seek(1, children);
+  out.Seek(SeekOrigin::kCurrent, children);
   out.WriteUInt16(crc);
 }
 

@@ -64,7 +64,7 @@ bool LocateVelmParts(const std::uint8_t* file, std::size_t size, VelmLayout& lay
       try {
         layout.tracks.push_back({at, end});
       } catch (const std::bad_alloc&) {
-        throw kErrNoMemory;
+        Throw(ConversionFailure::kNoMemory);
       }
     }
     at = end;
@@ -78,7 +78,7 @@ std::uint16_t TrackCrc(const std::uint8_t* file, const VelmLayout& layout) {
     for (const VelmLayout::Range& r : layout.tracks) tracks.insert(tracks.end(), file + r.start, file + r.end);
     return Crc16(tracks.size(), tracks.data());
   } catch (const std::bad_alloc&) {
-    throw kErrNoMemory;
+    Throw(ConversionFailure::kNoMemory);
   }
 }
 
@@ -89,7 +89,7 @@ std::uint16_t ContentsCrc(const std::uint8_t* file, const VelmLayout& layout) {
     contents[layout.a0Check - layout.contentsStart + 1] = ' ';
     return Crc16(contents.size(), contents.data());
   } catch (const std::bad_alloc&) {
-    throw kErrNoMemory;
+    Throw(ConversionFailure::kNoMemory);
   }
 }
 

@@ -28,8 +28,6 @@ std::uint8_t ControlByte(std::uint32_t channel, std::uint8_t type) {
   return static_cast<std::uint8_t>(channel * 64 + 0x30 + type);
 }
 
-// Phrase letters of the mark kinds 1 to 7.
-constexpr char kPhraseLetters[] = {'I', 'E', 'A', 'B', 'S', 'K', 'R'};
 
 class Encoder {
  public:

@@ -5,7 +5,7 @@
 namespace orvanex {
 
 void SequenceDataStream::Reserve(std::int32_t n) const {
-  if (buffer_.Position() > ceiling_ - n) throw kErrNoMemory;
+  if (buffer_.Position() > ceiling_ - n) Throw(ConversionFailure::kNoMemory);
 }
 
 }  // namespace orvanex

@@ -21,7 +21,7 @@ SequenceDataWorkingList::SequenceDataWorkingList(const EventList& events, std::u
     KeepNotes(events, ticksPerClock);
     RetriggerModulation(ticksPerClock);
   } catch (const std::bad_alloc&) {
-    throw kErrListAlloc;
+    Throw(ConversionFailure::kListAlloc);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "base/BigEndian.h"
 #include "base/ChunkId.h"
 #include "base/CodePage.h"
+#include "songinfo/InfoField.h"
 #include "songinfo/InfoText.h"
 #include "velm/ContentsInfoChunk.h"
 #include "velm/Crc16.h"
@@ -46,13 +47,11 @@ std::string PrintableId(const std::uint8_t* id) {
 }
 
 const char* FieldName(std::string_view tag) {
-  static constexpr struct { const char* tag; const char* name; } kNames[] = {
-      {"ST", "Title"}, {"SW", "Composer"}, {"WW", "Lyricist"}, {"AW", "Arranger"}, {"AN", "Artist"},
-      {"VN", "Vendor"}, {"CN", "Carrier"}, {"CA", "Category"}, {"CR", "Copyright(c)"},
-      {"CD", "Created Date"}, {"UD", "Updated Date"}, {"A0", "Contents check"}, {"A1", "A1"},
-      {"A2", "Track check"}};
-  for (const auto& n : kNames)
-    if (tag == n.tag) return n.name;
+  for (const InfoFieldText& text : kInfoFieldTexts)
+    if (tag == text.tag) return text.label;
+  static constexpr const char* kAuxNames[3] = {"Contents check", "A1", "Track check"};
+  for (std::size_t aux = 0; aux < 3; ++aux)
+    if (tag == kAuxTags[aux]) return kAuxNames[aux];
   return "";
 }
 

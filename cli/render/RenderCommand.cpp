@@ -42,22 +42,13 @@ std::string ExtensionList() {
   return list;
 }
 
-// Options that apply to some kinds only must fit OUT's kind.
-void CheckOptionsApply(const CLI::App& app, const RenderKind& kind, const std::string& output) {
-  for (const CLI::Option* option : app.get_options()) {
-    if (option->count() == 0) continue;
-    for (const std::string& longName : option->get_lnames()) {
-      const std::string flag = "--" + longName;
-      if (!IsKindOption(flag)) continue;
-      if (std::find(kind.options.begin(), kind.options.end(), flag) != kind.options.end()) continue;
-      std::string kinds;
-      for (const RenderKind& other : RenderKinds())
-        if (std::find(other.options.begin(), other.options.end(), flag) != other.options.end())
-          kinds += (kinds.empty() ? "" : ", ") + std::string(other.extension);
-      throw UsageError{flag + " applies to " + kinds + " only, not to " + output + " (" + std::string(kind.kind) +
-                       ")"};
-    }
-  }
+// The long names of the options given ("--width").
+std::vector<std::string> GivenOptions(const CLI::App& app) {
+  std::vector<std::string> given;
+  for (const CLI::Option* option : app.get_options())
+    if (option->count() > 0)
+      for (const std::string& name : option->get_lnames()) given.push_back("--" + name);
+  return given;
 }
 
 std::uint16_t ChannelMaskOf(const std::optional<std::string>& channels) {
@@ -73,7 +64,8 @@ std::uint16_t ChannelMaskOf(const std::optional<std::string>& channels) {
 
 int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   RenderRequest request;
-  CLI::App app{"Draws a VELM file, or a MIDI file converted in memory, as a piano roll: time from left to right, "
+  CLI::App app{"Draws a VELM file, or a MIDI file converted in memory, as a piano roll (or plays it into an audio "
+               "file, below): time from left to right, "
                "keys from bottom to top, one colour per VELM channel, the notes the QB-1 leaves out outlined and "
                "hatched.",
                "smf2velm render"};
@@ -85,6 +77,16 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
   std::optional<std::string> width;
   app.add_option("--width", width, "Pictures: width in pixels (default " + std::to_string(kRollDefaultWidth) + ")")
       ->type_name("PIXELS");
+  app.add_option("--soundfont", request.soundFont,
+                 "Sound: a General MIDI sound font (default: the system's, from timgm6mb-soundfont)")
+      ->type_name("FILE");
+  app.add_option("--qb1", request.qb1, "Sound: all (default), kept or left-out: the VELM notes by their QB-1 outcome")
+      ->check(CLI::IsMember({"all", "kept", "left-out"}));
+  app.footer(
+      "Sound (.wav, .flac, .ogg; 44.1 kHz, 16-bit stereo) plays the VELM notes with the General MIDI instruments of "
+      "a sound font (FluidSynth), in place of the handset's FM voices. It plays the notes the file holds (with "
+      "--qb1 kept, those the QB-1 keeps), not a model of how the QB-1 sounds: timing, notes, lengths, volumes and "
+      "what the QB-1 drops are the file's; the timbre is not.");
 
   const RenderKind* kind = nullptr;
   try {
@@ -92,17 +94,17 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
     kind = RenderKindOf(request.output);
     if (kind == nullptr)
       throw UsageError{"-o: '" + request.output + "' does not end in one of " + ExtensionList()};
-    CheckOptionsApply(app, *kind, request.output);
+    if (std::string misfit = OptionMisfit(RenderKinds(), *kind, GivenOptions(app), request.output);
+        !misfit.empty())
+      throw UsageError{std::move(misfit)};
     if (width) request.width = WidthOf(*width);
   } catch (const CLI::CallForHelp&) {
     out << app.help();
     return 0;
   } catch (const CLI::ParseError& e) {
-    err << "smf2velm: " << e.what() << "\nRun with --help for more information.\n";
-    return kExitUsage;
+    return ReportUsageError(err, e.what());
   } catch (const UsageError& e) {
-    err << "smf2velm: " << e.message << "\nRun with --help for more information.\n";
-    return kExitUsage;
+    return ReportUsageError(err, e.message);
   }
 
   std::uint8_t* block = nullptr;
@@ -119,16 +121,12 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
     try {
       mask = ChannelMaskOf(request.channels);
     } catch (const UsageError& e) {
-      err << "smf2velm: " << e.message << "\nRun with --help for more information.\n";
-      return kExitUsage;
+      return ReportUsageError(err, e.message);
     }
     source.model = RollFromSmf(data.get(), length, mask, request.input, &source.velm);
   } else {
-    if (request.channels) {
-      err << "smf2velm: --channels applies to a MIDI file; " << request.input
-          << " is read as a VELM file\nRun with --help for more information.\n";
-      return kExitUsage;
-    }
+    if (request.channels)
+      return ReportUsageError(err, "--channels applies to a MIDI file; " + request.input + " is read as a VELM file");
     source.model = RollFromVelm(data.get(), length, request.input);
     source.velm.assign(data.get(), data.get() + length);
   }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "cli/render/PictureRender.h"
+#include "cli/render/SoundRender.h"
 
 namespace orvanex {
 
@@ -12,26 +13,42 @@ const std::vector<RenderKind>& RenderKinds() {
       {".png", "picture", {"--width"}, RenderPng},
       {".svg", "picture", {"--width"}, RenderSvg},
       {".pdf", "picture", {"--width"}, RenderPdf},
+      {".wav", "sound", {"--soundfont", "--qb1"}, RenderSound},
+      {".flac", "sound", {"--soundfont", "--qb1"}, RenderSound},
+      {".ogg", "sound", {"--soundfont", "--qb1"}, RenderSound},
   };
   return kinds;
 }
 
-const RenderKind* RenderKindOf(std::string_view output) {
+const RenderKind* RenderKindOf(std::string_view output) { return RenderKindOf(RenderKinds(), output); }
+
+const RenderKind* RenderKindOf(const std::vector<RenderKind>& kinds, std::string_view output) {
   const std::size_t dot = output.rfind('.');
   const std::size_t slash = output.rfind('/');
   if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return nullptr;
   std::string extension(output.substr(dot));
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const RenderKind& kind : RenderKinds())
+  for (const RenderKind& kind : kinds)
     if (kind.extension == extension) return &kind;
   return nullptr;
 }
 
-bool IsKindOption(std::string_view option) {
-  for (const RenderKind& kind : RenderKinds())
-    if (std::find(kind.options.begin(), kind.options.end(), option) != kind.options.end()) return true;
-  return false;
+std::string OptionMisfit(const std::vector<RenderKind>& kinds, const RenderKind& kind,
+                         const std::vector<std::string>& given, std::string_view output) {
+  auto names = [](const RenderKind& k, std::string_view option) {
+    return std::find(k.options.begin(), k.options.end(), option) != k.options.end();
+  };
+  for (const std::string& option : given) {
+    if (names(kind, option)) continue;
+    std::string extensions;
+    for (const RenderKind& other : kinds)
+      if (names(other, option)) extensions += (extensions.empty() ? "" : ", ") + std::string(other.extension);
+    if (extensions.empty()) continue;  // an option of every kind
+    return option + " applies to " + extensions + " only, not to " + std::string(output) + " (" +
+           std::string(kind.kind) + ")";
+  }
+  return {};
 }
 
 }  // namespace orvanex

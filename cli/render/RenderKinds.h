@@ -18,6 +18,8 @@ struct RenderRequest {
   std::string output;
   std::optional<std::string> channels;  // --channels, as given
   std::optional<int> width;             // --width, pictures
+  std::optional<std::string> soundFont; // --soundfont, sound
+  std::optional<std::string> qb1;       // --qb1 all|kept|left-out, sound
 };
 
 // The song to render: its roll model (notes, outcomes, problems) and the
@@ -37,7 +39,7 @@ using RenderFunction = int (*)(const RenderSource& source, const RenderRequest& 
 // for it) and what writes it.
 struct RenderKind {
   std::string_view extension;  // lower case, with the dot
-  std::string_view kind;       // "picture"
+  std::string_view kind;       // "picture", "sound"
   std::vector<std::string_view> options;
   RenderFunction render;
 };
@@ -48,7 +50,13 @@ struct RenderKind {
 // The row for OUT's extension (any letter case), or null.
 [[nodiscard]] const RenderKind* RenderKindOf(std::string_view output);
 
-// Options named by some row: those that apply to some kinds only.
-[[nodiscard]] bool IsKindOption(std::string_view option);
+// The row of `kinds` for OUT's extension (any letter case), or null.
+[[nodiscard]] const RenderKind* RenderKindOf(const std::vector<RenderKind>& kinds, std::string_view output);
+
+// The usage error for the first of the `given` options ("--width") that
+// some row of `kinds` names and `kind` does not, or empty when every given
+// option applies to OUT's kind. Options no row names apply to every kind.
+[[nodiscard]] std::string OptionMisfit(const std::vector<RenderKind>& kinds, const RenderKind& kind,
+                                       const std::vector<std::string>& given, std::string_view output);
 
 }  // namespace orvanex

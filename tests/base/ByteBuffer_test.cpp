@@ -30,9 +30,9 @@ TEST(ByteBuffer, WritesBigEndianAndGrowsExactly) {
 TEST(ByteBuffer, PatchesASizeInPlace) {
   ByteBuffer b;
   for (int i = 0; i < 12; ++i) b.WriteByte(0xAA);
-  b.Seek(0, 4);
+  b.Seek(SeekOrigin::kBegin, 4);
   b.WriteUInt32(7);
-  b.Seek(1, 4);
+  b.Seek(SeekOrigin::kCurrent, 4);
   EXPECT_EQ(b.Size(), 12);
   EXPECT_EQ(b.Position(), 12);
   EXPECT_EQ(Bytes(b), (std::vector<std::uint8_t>{0xAA, 0xAA, 0xAA, 0xAA, 0, 0, 0, 7, 0xAA, 0xAA, 0xAA, 0xAA}));
@@ -41,19 +41,19 @@ TEST(ByteBuffer, PatchesASizeInPlace) {
 TEST(ByteBuffer, WriteInsideGrowsOnlyByTheOverhang) {
   ByteBuffer b;
   b.WriteUInt32(0x01020304);
-  b.Seek(0, 2);
+  b.Seek(SeekOrigin::kBegin, 2);
   b.WriteUInt32(0x0A0B0C0D);
   EXPECT_EQ(Bytes(b), (std::vector<std::uint8_t>{1, 2, 0x0A, 0x0B, 0x0C, 0x0D}));
 }
 
 TEST(ByteBuffer, SeekClamps) {
   ByteBuffer b(10);
-  EXPECT_EQ(b.Seek(2, 0), 10);
-  EXPECT_EQ(b.Seek(0, -5), 0);
-  EXPECT_EQ(b.Seek(1, 1000), 10);
-  EXPECT_EQ(b.Seek(2, 3), 7);
-  EXPECT_EQ(b.Seek(7, 1), 7);  // unknown origin keeps the cursor
-  EXPECT_EQ(b.Seek(1, std::numeric_limits<std::int64_t>::min() / 2), 0);
+  EXPECT_EQ(b.Seek(SeekOrigin::kEnd, 0), 10);
+  EXPECT_EQ(b.Seek(SeekOrigin::kBegin, -5), 0);
+  EXPECT_EQ(b.Seek(SeekOrigin::kCurrent, 1000), 10);
+  EXPECT_EQ(b.Seek(SeekOrigin::kEnd, 3), 7);
+  EXPECT_EQ(b.Seek(static_cast<SeekOrigin>(7), 1), 7);  // unknown origin keeps the cursor
+  EXPECT_EQ(b.Seek(SeekOrigin::kCurrent, std::numeric_limits<std::int64_t>::min() / 2), 0);
   b.Rewind();
   EXPECT_EQ(b.Position(), 0);
 }
@@ -67,7 +67,7 @@ TEST(ByteBuffer, ShortReadDeliversTheRestAndThrows) {
     (void)b.ReadUInt32();
     FAIL();
   } catch (int code) {
-    EXPECT_EQ(code, kErrReadPastEnd);
+    EXPECT_EQ(code, Code(ConversionFailure::kReadPastEnd));
   }
   EXPECT_TRUE(b.AtEnd());
 
@@ -96,7 +96,7 @@ TEST(ByteBuffer, WriteThatWouldPassInt32Throws108) {
     b.Write(&b, std::numeric_limits<std::int32_t>::max());
     FAIL();
   } catch (int code) {
-    EXPECT_EQ(code, kErrNoMemory);
+    EXPECT_EQ(code, Code(ConversionFailure::kNoMemory));
   }
   EXPECT_EQ(b.Size(), 1);
   EXPECT_EQ(b.Position(), 1);
@@ -124,7 +124,7 @@ TEST(ByteBuffer, AttachOwnsAndAViewGrowsIntoACopy) {
   std::uint8_t fixed[2] = {9, 8};
   ByteBuffer view;
   view.Wrap(fixed, 2, false);
-  view.Seek(2, 0);
+  view.Seek(SeekOrigin::kEnd, 0);
   view.WriteByte(7);
   EXPECT_EQ(Bytes(view), (std::vector<std::uint8_t>{9, 8, 7}));
   EXPECT_EQ(fixed[1], 8);

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <cmath>
+
 #include "gui/PreviewWnd.h"
 #include "gui/ProgramSettings.h"
 
@@ -96,6 +98,15 @@ void PreviewWndTest::ZoomWithKeysAndCtrlWheelWithinLimits() {
   QCOMPARE(window.PixelsPerSecond(), CPreviewWnd::kMaxPixelsPerSecond);
   for (int i = 0; i < 80; ++i) window.ZoomOut();
   QCOMPARE(window.PixelsPerSecond(), CPreviewWnd::kMinPixelsPerSecond);
+
+  // Three hours at 2000 px/s would be wider than a widget can be.
+  RollModel longSong = TwoNoteSong();
+  longSong.lengthMs = 3 * 3600 * 1000;
+  window.SetModel(longSong);
+  for (int i = 0; i < 80; ++i) window.ZoomIn();
+  QVERIFY(window.PixelsPerSecond() < CPreviewWnd::kMaxPixelsPerSecond);
+  QVERIFY(window.Canvas()->width() <= CPreviewWnd::kMaxCanvasWidth);
+  QCOMPARE(window.Canvas()->width(), static_cast<int>(std::ceil(window.Scene().width)));
 }
 
 void PreviewWndTest::TheTooltipDescribesTheNoteUnderTheMouse() {

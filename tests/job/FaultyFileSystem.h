@@ -32,6 +32,7 @@ class FaultyFileSystem : public FileSystem {
   int fchownErrno = 0;
   int fsetxattrErrno = 0;
   int openUnnamedErrno = 0;
+  int flockErrno = 0;
   int openErrno = 0;        // every Open
   int openFolderErrno = 0;  // Open of a folder (O_DIRECTORY)
   // Reported file length of the next Fstat (-1: the real one).
@@ -91,6 +92,7 @@ class FaultyFileSystem : public FileSystem {
   int FsetXattr(int fd, const char* name, const std::string& value) override {
     return fsetxattrErrno != 0 ? Fail(fsetxattrErrno) : FileSystem::FsetXattr(fd, name, value);
   }
+  int Flock(int fd, int operation) override { return flockErrno != 0 ? Fail(flockErrno) : FileSystem::Flock(fd, operation); }
   int OpenUnnamed(const char* folder) override {
     return openUnnamedErrno != 0 ? Fail(openUnnamedErrno) : FileSystem::OpenUnnamed(folder);
   }

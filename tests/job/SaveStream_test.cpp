@@ -168,6 +168,17 @@ TEST_F(SaveStreamTest, StaleTemporariesOfThisUserAreRemovedAndNothingElse) {
   ::close(holder);
 }
 
+TEST_F(SaveStreamTest, WithoutLocksTheSaveWorksAndTheCleanUpRemovesNothing) {
+  // A network file system without flock: nothing can tell a live writer's
+  // temporary from a stale one, so none is taken.
+  WriteBytes(dir_ / ".orvanex-AbC123", "left by a killed run");
+  system_.flockErrno = ENOLCK;
+  ASSERT_TRUE(SaveFile(system_, dir_ / "song.vlm", reinterpret_cast<const std::uint8_t*>("new"), 3, &reason_))
+      << reason_;
+  EXPECT_EQ(ReadBytes(dir_ / "song.vlm"), "new");
+  EXPECT_EQ(TemporariesIn(dir_.Path()), std::vector<std::string>{".orvanex-AbC123"});
+}
+
 TEST_F(SaveStreamTest, HardLinkedFileIsReplacedInPlaceOnlyAtCommit) {
   // Larger than one copy block, shorter and longer than the old contents.
   for (const std::size_t oldSize : {std::size_t{10}, std::size_t{300000}}) {

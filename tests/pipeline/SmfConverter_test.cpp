@@ -140,7 +140,7 @@ TEST(RunConversion, WithoutVoiceLibrariesReturnsMinus100UnreadInput) {
   ByteBuffer input;
   test::WrapBytes(input, garbage);
   ByteBuffer output;
-  EXPECT_EQ(converter.RunConversion(input, output), SmfConverter::kNotReady);
+  EXPECT_EQ(converter.RunConversion(input, output), Code(ConversionResult::kNotReady));
   EXPECT_EQ(input.Position(), 0);
   EXPECT_EQ(output.Size(), 0);
 }
@@ -152,7 +152,7 @@ TEST(RunConversion, NoEventsReturnsMinus100WithoutAsking) {
   const Bytes smf = SmfBuilder(0, 480)
                         .Track(TrackBuilder().Delta(0).NoteOff(0, 60).Delta(10).NoteOff(0, 61))
                         .Build();
-  EXPECT_EQ(RunOn(converter, smf, output), SmfConverter::kNotReady);
+  EXPECT_EQ(RunOn(converter, smf, output), Code(ConversionResult::kNotReady));
   EXPECT_EQ(converter.confirmations, 0);
   EXPECT_EQ(output.Size(), 0);
 }
@@ -162,7 +162,7 @@ TEST(RunConversion, DeclinedConfirmationReturns1AndBuildsNothing) {
     RecordingConverter converter;
     converter.answer = answer;
     ByteBuffer output;
-    EXPECT_EQ(RunOn(converter, SampleSong(), output), SmfConverter::kDeclined) << answer;
+    EXPECT_EQ(RunOn(converter, SampleSong(), output), Code(ConversionResult::kDeclined)) << answer;
     EXPECT_EQ(converter.confirmations, 1);
     EXPECT_EQ(converter.builds, 0);
     EXPECT_EQ(output.Size(), 0);
@@ -172,7 +172,7 @@ TEST(RunConversion, DeclinedConfirmationReturns1AndBuildsNothing) {
 TEST(RunConversion, BaseConfirmationDeclines) {
   DefaultVoiceConverter converter;
   ByteBuffer output;
-  EXPECT_EQ(RunOn(converter, SampleSong(), output), SmfConverter::kDeclined);
+  EXPECT_EQ(RunOn(converter, SampleSong(), output), Code(ConversionResult::kDeclined));
   EXPECT_EQ(converter.TimeBaseMs(), 4);
 }
 
@@ -184,7 +184,7 @@ TEST(RunConversion, ReadFailureMidMergeDeletesTheEventsReadSoFar) {
                         .Track(TrackBuilder().Delta(0).Tempo(500000).Delta(0).NoteOn(0, 60, 1).Delta(500).EndOfTrack())
                         .Track(TrackBuilder().Delta(100).Raw({0x90, 0x80, 0x40}).Delta(0).EndOfTrack())
                         .Build();
-  EXPECT_EQ(ThrownCode(converter, smf), kErrMalformedSmf);
+  EXPECT_EQ(ThrownCode(converter, smf), Code(ConversionFailure::kMalformedSmf));
   EXPECT_EQ(converter.confirmations, 0);
   // Track 2's data starts at 14 + 8 + 16 + 8 = 46: delta 46, status 47, key 48.
   EXPECT_EQ(converter.ReadProblem().offset, 48u);
@@ -197,8 +197,8 @@ TEST(RunConversion, ReadFailureMidMergeDeletesTheEventsReadSoFar) {
 
 TEST(RunConversion, BuildFailurePassesThroughAndDeletesTheEvents) {
   RecordingConverter converter;
-  converter.buildThrows = kErrReadPastEnd;
-  EXPECT_EQ(ThrownCode(converter, SampleSong()), kErrReadPastEnd);
+  converter.buildThrows = Code(ConversionFailure::kReadPastEnd);
+  EXPECT_EQ(ThrownCode(converter, SampleSong()), Code(ConversionFailure::kReadPastEnd));
   EXPECT_EQ(converter.builds, 1);
 }
 

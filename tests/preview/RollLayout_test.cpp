@@ -4,28 +4,16 @@
 
 #include <set>
 
+#include "tests/support/RollNotes.h"
+
 namespace orvanex {
 namespace {
 
 RollNote Note(std::uint32_t start, std::uint32_t length, int key, int channel, bool kept = true) {
-  RollNote n;
-  n.startMs = start;
-  n.lengthMs = length;
-  n.key = static_cast<std::uint8_t>(key);
-  n.channel = static_cast<std::uint8_t>(channel);
-  n.kept = kept;
-  return n;
+  return test::RollNoteAt(start, length, key, channel, kept);
 }
 
-RollModel Song(std::uint32_t lengthMs, std::vector<RollNote> notes) {
-  RollModel model;
-  model.fileName = "song.vlm";
-  model.lengthMs = lengthMs;
-  model.hasSequence = true;
-  for (const RollNote& n : notes) model.channels[n.channel].used = true;
-  model.notes = std::move(notes);
-  return model;
-}
+RollModel Song(std::uint32_t lengthMs, std::vector<RollNote> notes) { return test::RollSong(lengthMs, std::move(notes)); }
 
 std::vector<const RollItem*> NoteItems(const RollScene& scene, int note) {
   std::vector<const RollItem*> found;
@@ -164,7 +152,7 @@ TEST(RollLayoutTest, TheLegendHasALineForEachChannelInUseAndTheMarks) {
   model.channels[0].leftOut = 12;
   EXPECT_EQ(LegendText(model.channels[0], 0), "Channel 1 (MIDI channel 5) - program 24 Nylon Gt - 310 kept, 12 left out");
   model.channels[2].bank = 1;
-  EXPECT_EQ(LegendText(model.channels[2], 2), "Channel 3 - bank 1, program 0 - 0 kept, 0 left out");
+  EXPECT_EQ(LegendText(model.channels[2], 2), "Channel 3 - bank 1, program 0 - 1 kept, 0 left out");
   std::set<std::string> texts;
   for (const RollItem& item : LayOutRoll(model).items)
     if (item.shape == RollShape::kText) texts.insert(item.text);

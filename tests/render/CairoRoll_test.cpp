@@ -7,33 +7,17 @@
 #include <map>
 #include <sstream>
 
+#include "tests/support/RollNotes.h"
+
 namespace orvanex {
 namespace {
-
-RollNote Note(std::uint32_t start, std::uint32_t length, int key, int channel, bool kept = true) {
-  RollNote n;
-  n.startMs = start;
-  n.lengthMs = length;
-  n.key = static_cast<std::uint8_t>(key);
-  n.channel = static_cast<std::uint8_t>(channel);
-  n.kept = kept;
-  return n;
-}
 
 // Ten seconds on a 600 px picture: 536 px of plot, 53.6 px/s; keys 60 to 71
 // at 12 px each (320 / 12 is more than the largest key height).
 RollModel TenSecondSong() {
-  RollModel model;
-  model.fileName = "song.vlm";
-  model.lengthMs = 10000;
-  model.hasSequence = true;
-  model.notes = {Note(1000, 2000, 64, 0), Note(4000, 2000, 67, 1, false), Note(7000, 1000, 60, 2),
-                 Note(8000, 1500, 71, 0)};
-  for (const RollNote& n : model.notes) {
-    model.channels[n.channel].used = true;
-    (n.kept ? model.channels[n.channel].kept : model.channels[n.channel].leftOut)++;
-  }
-  return model;
+  using test::RollNoteAt;
+  return test::RollSong(10000, {RollNoteAt(1000, 2000, 64, 0), RollNoteAt(4000, 2000, 67, 1, false),
+                                RollNoteAt(7000, 1000, 60, 2), RollNoteAt(8000, 1500, 71, 0)});
 }
 
 constexpr int kWidth = 600;

@@ -111,12 +111,12 @@ TEST(ChunkTest, SizePastTheEndThrowsReadPastEnd) {
     ByteBuffer in;
     in.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     in.Rewind();
-    EXPECT_EQ(test::ThrownCode([&] { Chunk chunk(in); }), kErrReadPastEnd) << c.name;
+    EXPECT_EQ(test::ThrownCode([&] { Chunk chunk(in); }), Code(ConversionFailure::kReadPastEnd)) << c.name;
     EXPECT_TRUE(in.AtEnd()) << c.name;
 
     in.Rewind();
     Chunk chunk(ChunkId("Keep"));
-    EXPECT_EQ(test::ThrownCode([&] { chunk.Read(in); }), kErrReadPastEnd) << c.name;
+    EXPECT_EQ(test::ThrownCode([&] { chunk.Read(in); }), Code(ConversionFailure::kReadPastEnd)) << c.name;
     EXPECT_EQ(chunk.Id(), ChunkId("Keep")) << c.name;
   }
 }

@@ -121,7 +121,7 @@ TEST(ContentsInfoChunkTest, PayloadShorterThanTheCodesThrowsReadPastEnd) {
   in.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
   in.Rewind();
   ContentsInfoChunk chunk;
-  EXPECT_EQ(test::ThrownCode([&] { chunk.Read(in); }), kErrReadPastEnd);
+  EXPECT_EQ(test::ThrownCode([&] { chunk.Read(in); }), Code(ConversionFailure::kReadPastEnd));
 }
 
 }  // namespace

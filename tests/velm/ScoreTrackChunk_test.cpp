@@ -124,7 +124,7 @@ TEST(ScoreTrackChunkTest, SubChunkPastThePayloadThrowsReadPastEnd) {
   for (const Bytes& bytes : cases) {
     ByteBuffer in;
     Load(in, bytes);
-    EXPECT_EQ(test::ThrownCode([&] { ScoreTrackChunk read(in); }), kErrReadPastEnd) << ToHex(bytes);
+    EXPECT_EQ(test::ThrownCode([&] { ScoreTrackChunk read(in); }), Code(ConversionFailure::kReadPastEnd)) << ToHex(bytes);
   }
 }
 

@@ -376,7 +376,7 @@ TEST(SequenceDataChunk, ALowerCeilingStopsTheSameWay) {
     const SequenceDataChunk chunk(4370, 24, 4, TestSetup(), song.List(), more, 532326);
     FAIL() << "encoded " << chunk.PayloadSize() << " bytes";
   } catch (int code) {
-    EXPECT_EQ(code, kErrNoMemory);
+    EXPECT_EQ(code, Code(ConversionFailure::kNoMemory));
   }
 }
 
@@ -390,7 +390,7 @@ TEST(SequenceDataChunk, StopsPastSixteenMebibytes) {
     const SequenceDataChunk chunk(4370, 24, 4, TestSetup(), song.List(), marks);
     FAIL() << "encoded " << chunk.PayloadSize() << " bytes";
   } catch (int code) {
-    EXPECT_EQ(code, kErrNoMemory);
+    EXPECT_EQ(code, Code(ConversionFailure::kNoMemory));
   }
 }
 

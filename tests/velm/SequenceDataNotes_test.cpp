@@ -107,7 +107,7 @@ TEST(WriteNote, NoteBytesAndOctaveShifts) {
 
 TEST(SequenceDataStream, StopsAtSixteenMebibytes) {
   ByteBuffer buffer(kMaxSequenceDataBytes - 2);
-  buffer.Seek(2, 0);
+  buffer.Seek(SeekOrigin::kEnd, 0);
   SequenceDataStream stream(buffer);
   stream.Put({0x00, 0x00});  // exactly 16,777,216 bytes: still allowed
   EXPECT_EQ(stream.Size(), 16777216);
@@ -115,14 +115,14 @@ TEST(SequenceDataStream, StopsAtSixteenMebibytes) {
     stream.Put(0x00);
     FAIL() << "the stream grew past its limit";
   } catch (int code) {
-    EXPECT_EQ(code, kErrNoMemory);
+    EXPECT_EQ(code, Code(ConversionFailure::kNoMemory));
   }
   EXPECT_EQ(buffer.Size(), 16777216);
 }
 
 TEST(SequenceDataStream, ACeilingAboveSixteenMebibytesIsSixteenMebibytes) {
   ByteBuffer buffer(kMaxSequenceDataBytes);
-  buffer.Seek(2, 0);  // at the end
+  buffer.Seek(SeekOrigin::kEnd, 0);  // at the end
   SequenceDataStream stream(buffer, 0x7FFFFFFF);
   EXPECT_THROW(stream.Put(0x00), int);
   EXPECT_EQ(buffer.Size(), 16777216);

@@ -106,7 +106,7 @@ TEST(VoiceLibrary, ShortTableRaisesReadPastEnd) {
     Load(library, bytes);
     FAIL() << "no code raised";
   } catch (int code) {
-    EXPECT_EQ(code, kErrReadPastEnd);
+    EXPECT_EQ(code, Code(ConversionFailure::kReadPastEnd));
   }
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "qb1/QbNoteReport.h"
+
+namespace orvanex {
+
+// The QB-1 check as the conversion job runs it (a fresh converter, the job's
+// scratch area), with its note report: where the roll, the export and the
+// player learn each VELM note's outcome.
+struct QbOutcomes {
+  int result = 0;       // of QbConverter::Convert; negative: not convertible
+  QbNoteReport report;  // complete unless the result is negative
+};
+
+[[nodiscard]] QbOutcomes CheckQbOutcomes(const std::uint8_t* velm, std::size_t size);
+
+}  // namespace orvanex
