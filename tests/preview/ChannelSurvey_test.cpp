@@ -211,6 +211,21 @@ TEST(ChannelSurvey, FiguresAreThoseOfARealConversion) {
     ASSERT_FALSE(smf.empty()) << name;
     ExpectRealFigures(smf, name);
   }
+  // The conversion seeds of the fuzz corpus (two bytes of channel mask, then
+  // the SMF) that the reader takes.
+  int seeds = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(source) / "fuzz/seeds/fuzz_smf_conversion")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.size() < 16) continue;
+    const Bytes smf(bytes.begin() + 2, bytes.end());
+    SurveyedSong song;
+    if (!song.Read(smf.data(), smf.size())) continue;
+    ExpectRealFigures(smf, entry.path().filename().string());
+    ++seeds;
+  }
+  EXPECT_GT(seeds, 10);
 }
 
 // The corpus test's 31 songs, when it has fetched them into build/cache (or
