@@ -100,8 +100,6 @@ void ByteBuffer::Write(const void* bytes, std::int64_t n) {
   position_ = static_cast<std::int32_t>(end);
 }
 
-void ByteBuffer::WriteByte(std::uint8_t value) { Write(&value, 1); }
-
 void ByteBuffer::WriteUInt16(std::uint16_t value) {
   std::uint8_t b[2];
   WriteBigEndian16(b, value);

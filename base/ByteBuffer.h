@@ -40,8 +40,20 @@ class ByteBuffer {
   void Rewind() { Seek(SeekOrigin::kBegin, 0); }
   void Reset() { position_ = 0; }
 
+  // Room for `bytes` bytes in all, so that writing up to there allocates
+  // nothing more; Size and the cursor stay (a view becomes a block of its
+  // own). -108 when it cannot be had.
+  void Reserve(std::int64_t bytes);
+
   void Write(const void* bytes, std::int64_t n);
-  void WriteByte(std::uint8_t value);
+  void WriteByte(std::uint8_t value) {
+    if (owned_ && position_ < capacity_) {  // room in the block: no call
+      data_[position_++] = value;
+      if (position_ > size_) size_ = position_;
+      return;
+    }
+    Write(&value, 1);
+  }
   void WriteUInt16(std::uint16_t value);
   void WriteUInt32(std::uint32_t value);
   void WriteString(const char* text);
@@ -54,7 +66,6 @@ class ByteBuffer {
   [[nodiscard]] std::uint8_t PeekByte() const;
 
  private:
-  void Reserve(std::int64_t needed);
   void FreeBlock();
 
   std::uint8_t* data_ = nullptr;

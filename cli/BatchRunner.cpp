@@ -33,7 +33,7 @@ std::size_t WorkerCount(unsigned requested) {
 }
 
 BatchResult RunBatch(const std::vector<std::vector<std::size_t>>& groups, std::size_t workers, const RunJob& run,
-                     const WriteJob& write, const StartThread& startThread) {
+                     const WriteJob& write, const StartThread& startThread, const std::function<void()>& idle) {
   std::size_t inputs = 0;
   for (const auto& group : groups) inputs += group.size();
   std::vector<JobOutput> outputs(inputs);
@@ -93,7 +93,12 @@ BatchResult RunBatch(const std::vector<std::vector<std::size_t>>& groups, std::s
     JobOutput output;
     {
       std::unique_lock<std::mutex> lock(mutex);
-      finished.wait(lock, [&] { return done[i] != 0; });
+      while (!finished.wait_for(lock, kIdleWait, [&] { return done[i] != 0; })) {
+        if (!idle) continue;
+        lock.unlock();
+        idle();
+        lock.lock();
+      }
       output = std::move(outputs[i]);
     }
     write(i, output);

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "job/SaveGroup.h"
 
 namespace orvanex {
 
@@ -18,6 +22,10 @@ struct JobOutput {
   };
   std::vector<Entry> entries;
   bool ran = false;  // false: the batch stopped before this job began
+  // A save the job handed on (SaveDeferral): its line goes in at
+  // deferredAt once the save's group has been committed.
+  std::unique_ptr<DeferredSave> deferred;
+  std::size_t deferredAt = 0;
 };
 
 // Starts a thread running `work`; throws std::system_error when it cannot
@@ -43,9 +51,13 @@ struct BatchResult {
 // still written, in input order, and the others are handed over with `ran`
 // false. An exception from `run` ends that job alone.
 using RunJob = std::function<void(std::size_t worker, std::size_t input, JobOutput& output)>;
-using WriteJob = std::function<void(std::size_t input, const JobOutput& output)>;
+// While the calling thread waits for the next job in input order, `idle`
+// (when given) is called every kIdleWait.
+using WriteJob = std::function<void(std::size_t input, JobOutput& output)>;
+inline constexpr std::chrono::milliseconds kIdleWait{5};
 BatchResult RunBatch(const std::vector<std::vector<std::size_t>>& groups, std::size_t workers, const RunJob& run,
-                     const WriteJob& write, const StartThread& startThread = nullptr);
+                     const WriteJob& write, const StartThread& startThread = nullptr,
+                     const std::function<void()>& idle = nullptr);
 
 // The number of workers that `-j N` asks for: N, or one per core for 0.
 [[nodiscard]] std::size_t WorkerCount(unsigned requested);

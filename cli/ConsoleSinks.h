@@ -17,7 +17,12 @@ namespace orvanex {
 // into the log file.
 class JobRecorder : public LogPane, public MessageBox, public ReasonSink {
  public:
-  void Begin(JobOutput& output) { output_ = &output; }
+  // A job has a handful of lines: room for them at once.
+  void Begin(JobOutput& output) {
+    output_ = &output;
+    output.entries.reserve(kUsualEntries);
+  }
+  [[nodiscard]] JobOutput& Output() const { return *output_; }
   void AppendLine(std::string_view text) override { output_->entries.push_back({false, std::string(text)}); }
   void ShowMessage(std::string_view caption, std::string_view text) override {
     output_->entries.push_back({true, std::string(caption) + ": " + std::string(text)});
@@ -27,6 +32,7 @@ class JobRecorder : public LogPane, public MessageBox, public ReasonSink {
   }
 
  private:
+  static constexpr std::size_t kUsualEntries = 6;  // IN, warning, OUT, "", and room
   JobOutput* output_ = nullptr;
 };
 

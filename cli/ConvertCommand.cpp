@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cli/AutoChannels.h"
 #include "cli/BatchRunner.h"
@@ -21,6 +23,7 @@
 #include "job/OutputPath.h"
 #include "job/ProgramDirectory.h"
 #include "job/ResourceStrings.h"
+#include "job/SaveGroup.h"
 #include "job/StopRequest.h"
 #include "qb1/Qb1CheckFactory.h"
 #include "songinfo/SongInfoDefaultsFile.h"
@@ -29,12 +32,23 @@ namespace orvanex {
 
 namespace {
 
-// One worker: its own converter, recorder and job object.
-struct Worker {
+// One worker: its own converter, recorder and job object. A job's written
+// save is handed on with the job's output, to be made durable in a group.
+struct Worker : SaveDeferral {
   Worker(const SongInfoChoices& choices, OutputClaims& claims)
       : converter(choices), job(converter, Qb1CheckFactory(), recorder, recorder, &closedLog) {
     job.SetReasonSink(&recorder);
     job.SetOutputClaims(&claims);
+    job.SetSaveDeferral(this);
+  }
+  void Defer(std::unique_ptr<SaveStream> save, std::string outputPath, std::string outLine) override {
+    auto deferred = std::make_unique<DeferredSave>();
+    deferred->save = std::move(save);
+    deferred->outputPath = std::move(outputPath);
+    deferred->outLine = std::move(outLine);
+    JobOutput& output = recorder.Output();
+    output.deferredAt = output.entries.size();
+    output.deferred = std::move(deferred);
   }
   CliConverter converter;
   JobRecorder recorder;
@@ -90,6 +104,21 @@ class RunLog {
   std::ostream& err_;
   bool reported_ = false;
 };
+
+// Puts a committed group's verdict for a deferred save where the job would
+// have logged it: the OUT line, or the failure line and its reason.
+void InsertSaveLines(JobOutput& output) {
+  DeferredSave& d = *output.deferred;
+  const std::size_t at = output.deferredAt < output.entries.size() ? output.deferredAt : output.entries.size();
+  const auto place = output.entries.begin() + static_cast<std::ptrdiff_t>(at);
+  if (d.saved) {
+    output.entries.insert(place, {false, std::move(d.outLine)});
+  } else {
+    const auto next = output.entries.insert(place, {false, FillText(LoadResourceString(kIdsCouldNotSave), {d.outputPath})});
+    output.entries.insert(next + 1, {false, d.outputPath + ": " + d.reason, true});
+  }
+  output.deferred.reset();
+}
 
 bool HasLine(const JobOutput& output, std::string_view start) {
   for (const JobOutput::Entry& e : output.entries)
@@ -184,14 +213,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   bool allWritten = true;
   BatchCounts counts;
   bool outputFailed = false;
-  const BatchResult batch = RunBatch(
-      groups, workers.size(),
-      [&](std::size_t w, std::size_t input, JobOutput& output) {
-        if (commandLine.autoChannels) workers[w]->converter.SetChannels(AutoChannels(inputs[input]));
-        workers[w]->recorder.Begin(output);
-        workers[w]->job.ConvertFile(inputs[input]);
-      },
-      [&](std::size_t input, const JobOutput& output) {
+  const auto writeOne = [&](std::size_t input, const JobOutput& output) {
         if (!output.ran) {
           allWritten = false;
           return;
@@ -221,8 +243,45 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
         if (!HasOutLine(output)) allWritten = false;
         counts.Add(output);
         if (progress) showProgress(input + 1);
+  };
+
+  // Saves are made durable in groups (SaveGroup): a job's output waits,
+  // with every later one, until its group has been committed, so that the
+  // lines still come in input order and OUT: only for a durable file. A
+  // stop abandons the group in flight.
+  SaveGroup group;
+  std::vector<std::pair<std::size_t, JobOutput>> waiting;
+  const auto flush = [&] {
+    if (StopRequested() != 0)
+      group.Abandon(LoadResourceString(kIdsInterrupted));
+    else
+      group.Commit();
+    for (auto& [input, output] : waiting) {
+      if (output.deferred) InsertSaveLines(output);
+      writeOne(input, output);
+    }
+    waiting.clear();
+  };
+  const BatchResult batch = RunBatch(
+      groups, workers.size(),
+      [&](std::size_t w, std::size_t input, JobOutput& output) {
+        if (commandLine.autoChannels) workers[w]->converter.SetChannels(AutoChannels(inputs[input]));
+        workers[w]->recorder.Begin(output);
+        workers[w]->job.ConvertFile(inputs[input]);
       },
-      startThread);
+      [&](std::size_t input, JobOutput& output) {
+        if (!output.deferred && waiting.empty()) {
+          writeOne(input, output);
+          return;
+        }
+        if (output.deferred) group.Add(output.deferred.get());
+        waiting.emplace_back(input, std::move(output));
+        if (group.Due() || StopRequested() != 0) flush();
+      },
+      startThread, [&] {
+        if (group.Due()) flush();
+      });
+  flush();
   if (batch.workers < workers.size())
     err << "smf2velm: "
         << FillText(LoadResourceString(kIdsFewerWorkers),

@@ -125,14 +125,18 @@ void ConversionJob::Run(const std::string& inputPath, Log& log) {
   if (const std::optional<std::string> warning = NoNotesWarning(converter_.LastChannelUse())) {
     log.AppendLogLine(*warning);
   }
-  if (Save(*outputPath, output, input.file, log)) log.AppendLogLine(outLine);
+  Save(*outputPath, output, input.file, outLine, log);
 }
 
-// The save step: false when the job has logged "ERROR: Could not save" and
-// its reason. A stop request before the commit undoes the save.
-bool ConversionJob::Save(const std::string& outputPath, const ByteBuffer& output, const FileId& input, Log& log) {
+// The save step: logs the OUT line, or "ERROR: Could not save" and its
+// reason; with a deferral, a save by rename is handed on once written and
+// the taker logs one of them. A stop request before the commit undoes the
+// save.
+void ConversionJob::Save(const std::string& outputPath, const ByteBuffer& output, const FileId& input,
+                         const std::string& outLine, Log& log) {
   std::string reason;
-  SaveStream save(fs_);
+  auto stream = std::make_unique<SaveStream>(fs_);
+  SaveStream& save = *stream;
   save.Refuse(input);  // the input is never opened for writing
   bool saved = StopRequested() == 0 && save.Open(outputPath, &reason);
   if (saved && claims_ != nullptr && !claims_->Claim(save.Target(), save.Replaces())) {
@@ -145,12 +149,21 @@ bool ConversionJob::Save(const std::string& outputPath, const ByteBuffer& output
     save.Abandon();
     saved = false;
   }
+  if (saved && deferral_ != nullptr && save.Deferrable()) {
+    if (save.Prepare(&reason)) {
+      deferral_->Defer(std::move(stream), outputPath, outLine);
+      return;
+    }
+    saved = false;
+  }
   saved = saved && save.Commit(&reason);
-  if (saved) return true;
+  if (saved) {
+    log.AppendLogLine(outLine);
+    return;
+  }
   if (StopRequested() != 0 && reason.empty()) reason = LoadResourceString(kIdsInterrupted);
   log.AppendLogLine(Message(kIdsCouldNotSave, outputPath));
   log.Explain(outputPath, reason);
-  return false;
 }
 
 }  // namespace orvanex

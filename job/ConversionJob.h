@@ -13,6 +13,7 @@
 #include "job/QbArea.h"
 #include "job/QbCheckContract.h"
 #include "job/ReasonSink.h"
+#include "job/SaveGroup.h"
 
 namespace orvanex {
 
@@ -45,14 +46,18 @@ class ConversionJob {
   // earlier job's is refused (the command line). Without, a later job
   // replaces an earlier one's output (the desktop program).
   void SetOutputClaims(OutputClaims* claims) { claims_ = claims; }
+  // Where written saves go to be made durable with others (the command
+  // line's batches); none: each job commits its own save (the desktop
+  // program).
+  void SetSaveDeferral(SaveDeferral* deferral) { deferral_ = deferral; }
   // Where the QB-1 area comes from (see QbArea); before the first job.
   void SetQbAreaAllocator(QbArea::Allocator allocate) { qbArea_.SetAllocator(allocate); }
 
  private:
   class Log;
   void Run(const std::string& inputPath, Log& log);
-  bool Save(const std::string& outputPath, const ByteBuffer& output, const FileId& input, Log& log);
-
+  void Save(const std::string& outputPath, const ByteBuffer& output, const FileId& input, const std::string& outLine,
+            Log& log);
 
   ConverterContract& converter_;
   QbCheckFactory makeQbCheck_;
@@ -63,6 +68,7 @@ class ConversionJob {
   FileSystem& fs_;
   ReasonSink* reasons_ = nullptr;
   OutputClaims* claims_ = nullptr;
+  SaveDeferral* deferral_ = nullptr;
   QbArea qbArea_;  // kept from job to job
 };
 

@@ -200,30 +200,54 @@ bool SaveStream::CopyOwnership(std::string* reason) {
 }
 
 bool SaveStream::CommitByRename(std::string* reason) {
-  // Ownership first: changing the owner clears mode bits.
-  if (!CopyOwnership(reason)) return false;
-  if (fs_.Fchmod(fd_, mode_) != 0) return Fail(errno, reason);
-  if (replaced_) {
-    // Extended attributes, access control lists among them. A file system
-    // without them has nothing to copy; names this user may not set
-    // (another namespace) are skipped.
-    std::vector<std::string> names;
-    if (!fs_.ListXattr(target_.path.c_str(), &names) && errno != ENOTSUP) return Fail(errno, reason);
-    for (const std::string& name : names) {
-      std::string value;
-      if (!fs_.GetXattr(target_.path.c_str(), name.c_str(), &value)) {
-        if (errno == ENODATA) continue;  // removed meanwhile
-        return Fail(errno, reason);
+  return Prepare(reason) && Sync(reason) && Finish(true, reason);
+}
+
+bool SaveStream::Prepare(std::string* reason) {
+  if (!Deferrable()) return Fail(EBADF, reason);
+  try {
+    // Ownership first: changing the owner clears mode bits.
+    if (!CopyOwnership(reason)) return false;
+    if (fs_.Fchmod(fd_, mode_) != 0) return Fail(errno, reason);
+    if (replaced_) {
+      // Extended attributes, access control lists among them. A file system
+      // without them has nothing to copy; names this user may not set
+      // (another namespace) are skipped.
+      std::vector<std::string> names;
+      if (!fs_.ListXattr(target_.path.c_str(), &names) && errno != ENOTSUP) return Fail(errno, reason);
+      for (const std::string& name : names) {
+        std::string value;
+        if (!fs_.GetXattr(target_.path.c_str(), name.c_str(), &value)) {
+          if (errno == ENODATA) continue;  // removed meanwhile
+          return Fail(errno, reason);
+        }
+        if (fs_.FsetXattr(fd_, name.c_str(), value) != 0 && errno != EPERM && errno != ENOTSUP)
+          return Fail(errno, reason);
       }
-      if (fs_.FsetXattr(fd_, name.c_str(), value) != 0 && errno != EPERM && errno != ENOTSUP)
-        return Fail(errno, reason);
     }
+    return true;
+  } catch (const std::bad_alloc&) {
+    return Fail(ENOMEM, reason);
   }
+}
+
+bool SaveStream::Sync(std::string* reason) {
+  if (!Deferrable()) return Fail(EBADF, reason);
   if (fs_.Fsync(fd_) != 0) return Fail(errno, reason);
+  return true;
+}
+
+bool SaveStream::Finish(bool syncFolder, std::string* reason) {
+  if (!Deferrable()) return Fail(EBADF, reason);
   // Renamed while still locked, so no clean-up can take it in between.
   if (fs_.Rename(temporary_.c_str(), target_.path.c_str()) != 0) return Fail(errno, reason);
   temporary_.clear();
   if (int error = CloseKeepingError(fs_, &fd_); error != 0) return Fail(error, reason);
+  return !syncFolder || SyncFolderOnce(reason);
+}
+
+bool SaveStream::SyncFolderOnce(std::string* reason) {
+  if (folderFd_ < 0) return Fail(EBADF, reason);
   if (int error = SyncFolder(fs_, folderFd_); error != 0) return Fail(error, reason);
   CloseKeepingError(fs_, &folderFd_);
   return true;

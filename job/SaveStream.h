@@ -58,6 +58,22 @@ class SaveStream {
   // Removes the temporary (the destructor does it too when not committed).
   void Abandon();
 
+  // Commit in three steps, so that a batch can sync many files together
+  // (SaveGroup). Only a save by rename is done so (Deferrable); in place it
+  // commits at once. Prepare gives the temporary the old file's owner,
+  // mode and attributes; Sync syncs it alone (a batch may have synced its
+  // whole file system instead); Finish renames it over the target and,
+  // with syncFolder, syncs the folder (a batch syncs each folder once).
+  [[nodiscard]] bool Deferrable() const { return fd_ >= 0 && !inPlace_; }
+  [[nodiscard]] bool Prepare(std::string* reason);
+  [[nodiscard]] bool Sync(std::string* reason);
+  [[nodiscard]] bool Finish(bool syncFolder, std::string* reason);
+  // After Finish without syncFolder: syncs the target's folder (for every
+  // save of the batch into that folder).
+  [[nodiscard]] bool SyncFolderOnce(std::string* reason);
+  // The temporary's descriptor while it is open (-1 otherwise).
+  [[nodiscard]] int Descriptor() const { return fd_; }
+
   // After Open: the resolved target, and the identity of the existing file
   // it replaces (none for a new file).
   [[nodiscard]] const SaveTarget& Target() const { return target_; }

@@ -13,19 +13,22 @@ namespace {
 // Symbolic links followed before giving up, as the kernel does.
 constexpr int kMaxLinkHops = 40;
 
+// The names of `path` go to the end of `parts`, or in their order before
+// its first one (front). Straight into `parts`: a deque allocates even
+// when empty.
 void Split(const std::string& path, std::deque<std::string>* parts, bool front) {
-  std::deque<std::string> found;
+  std::size_t at = 0;
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t slash = path.find('/', start);
     if (slash == std::string::npos) slash = path.size();
-    if (slash > start) found.push_back(path.substr(start, slash - start));
+    if (slash > start) {
+      if (front)
+        parts->insert(parts->begin() + static_cast<std::ptrdiff_t>(at++), path.substr(start, slash - start));
+      else
+        parts->push_back(path.substr(start, slash - start));
+    }
     start = slash + 1;
-  }
-  if (front) {
-    parts->insert(parts->begin(), found.begin(), found.end());
-  } else {
-    parts->insert(parts->end(), found.begin(), found.end());
   }
 }
 

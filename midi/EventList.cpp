@@ -44,11 +44,6 @@ void EventList::Grow() {
   capacity_ = static_cast<std::int32_t>(wanted);
 }
 
-void EventList::Append(MidiEvent* event) {
-  if (count_ == capacity_) Grow();
-  items_[count_++] = event;
-}
-
 void EventList::InsertAt(std::int32_t index, MidiEvent* event) {
   if (index >= count_) {
     Append(event);

@@ -17,7 +17,10 @@ class EventList {
   EventList(const EventList&) = delete;
   EventList& operator=(const EventList&) = delete;
 
-  void Append(MidiEvent* event);
+  void Append(MidiEvent* event) {
+    if (count_ == capacity_) Grow();
+    items_[count_++] = event;
+  }
   // 0-based; an index at or past Count() appends.
   void InsertAt(std::int32_t index, MidiEvent* event);
   void Clear() { count_ = 0; }

@@ -47,17 +47,21 @@ void SmfOpenNotes::GrowTable() {
     if (s.key != kNoKey) table_[Find(s.key)] = s;
 }
 
-std::int32_t SmfOpenNotes::NewNode(MidiEvent* event, std::uint32_t key, std::uint32_t track) {
+std::int32_t SmfOpenNotes::AppendNode() {
+  // Every node is a note-on in the event list, whose count is an int32.
+  if (nodes_.size() >= 0x7FFFFFFF) Throw(ConversionFailure::kMalformedSmf);
+  if (nodes_.empty()) nodes_.reserve(kFirstNodes);
+  nodes_.emplace_back();
+  return static_cast<std::int32_t>(nodes_.size() - 1);
+}
+
+inline std::int32_t SmfOpenNotes::NewNode(MidiEvent* event, std::uint32_t key, std::uint32_t track) {
   std::int32_t index;
   if (freeHead_ != kNone) {
     index = freeHead_;
     freeHead_ = nodes_[static_cast<std::size_t>(index)].next;
   } else {
-    // Every node is a note-on in the event list, whose count is an int32.
-    if (nodes_.size() >= 0x7FFFFFFF) Throw(ConversionFailure::kMalformedSmf);
-    if (nodes_.empty()) nodes_.reserve(kFirstNodes);
-    nodes_.emplace_back();
-    index = static_cast<std::int32_t>(nodes_.size() - 1);
+    index = AppendNode();
   }
   if (track >= trackHead_.size()) trackHead_.resize(std::size_t{track} + 1, kNone);
   std::int32_t& first = trackHead_[track];

@@ -54,6 +54,7 @@ class SmfOpenNotes {
   void Erase(std::size_t slot);
   void GrowTable();
   std::int32_t NewNode(MidiEvent* event, std::uint32_t key, std::uint32_t track);
+  std::int32_t AppendNode();  // a node at the end of the pool
   void FreeNode(std::int32_t index, std::uint32_t track);
 
   std::vector<Slot> table_;       // linear probing, size a power of two, at most half full

@@ -112,15 +112,16 @@ class Reader {
     heap_.reserve(trackCount_);
     openNotes_.ReserveTracks(trackCount_);
     for (std::uint32_t i = 0; i < trackCount_; ++i) {
-      const std::string chunk = "track chunk " + Number(i + 1) + " of " + Number(trackCount_);
+      // Made only for a problem: a file may hold 65535 chunks.
+      const auto chunk = [&] { return "track chunk " + Number(i + 1) + " of " + Number(trackCount_); };
       if (static_cast<std::size_t>(inputEnd - place) < kChunkHeaderSize) {
-        Fail(place, chunk + ": the file ends before it");
+        Fail(place, chunk() + ": the file ends before it");
       }
-      if (ChunkIdAt(place) != kSmfTrackId) Fail(place, chunk + ": \"MTrk\" expected");
+      if (ChunkIdAt(place) != kSmfTrackId) Fail(place, chunk() + ": \"MTrk\" expected");
       const std::uint32_t length = ReadBigEndian32(place + 4);
       const std::uint8_t* begin = place + kChunkHeaderSize;
       if (length > static_cast<std::size_t>(inputEnd - begin)) {
-        Fail(place + 4, chunk + " claims " + Number(length) + " bytes; " + Number(inputEnd - begin) + " follow");
+        Fail(place + 4, chunk() + " claims " + Number(length) + " bytes; " + Number(inputEnd - begin) + " follow");
       }
       TrackCursor cursor{begin, begin + length};
       if (cursor.position != cursor.end) {
@@ -135,18 +136,35 @@ class Reader {
 
   // Jumps from one pending (tick, chunk number) to the next; a track reads
   // all its events of one tick before the next track's turn.
+  // Keys are unique (the chunk number is part of them), so the order does
+  // not depend on how the heap is kept.
   void Merge() {
     while (!heap_.empty()) {
-      std::pop_heap(heap_.begin(), heap_.end(), std::greater<>());
-      const std::uint64_t key = heap_.back();
-      heap_.pop_back();
+      const std::uint64_t key = heap_.front();
       const auto track = static_cast<std::uint32_t>(key & ((1u << kTrackBits) - 1));
       const std::uint64_t tick = key >> kTrackBits;
       if (const std::optional<std::uint64_t> next = ReadTick(cursors_[track], track, tick)) {
-        heap_.push_back(*next);
-        std::push_heap(heap_.begin(), heap_.end(), std::greater<>());
+        ReplaceSmallest(*next);  // one sift instead of a pop and a push
+      } else {
+        std::pop_heap(heap_.begin(), heap_.end(), std::greater<>());
+        heap_.pop_back();
       }
     }
+  }
+
+  // Puts key in place of the heap's smallest key and sifts it down.
+  void ReplaceSmallest(std::uint64_t key) {
+    const std::size_t n = heap_.size();
+    std::size_t i = 0;
+    for (;;) {
+      std::size_t child = 2 * i + 1;
+      if (child >= n) break;
+      if (child + 1 < n && heap_[child + 1] < heap_[child]) ++child;
+      if (heap_[child] > key) break;
+      heap_[i] = heap_[child];
+      i = child;
+    }
+    heap_[i] = key;
   }
 
   // Reads the track's events at `tick`. Returns the merge key of its next

@@ -34,6 +34,10 @@ std::unique_ptr<T> TryNew(Args&&... args) {
   return std::unique_ptr<T>(new (std::nothrow) T(std::forward<Args>(args)...));
 }
 
+// Bytes of a file besides its sequence data: chunk headers, the setup data,
+// the contents information and the seek and phrase entries of most songs.
+constexpr std::int64_t kFileBytesBesideSequence = 1024;
+
 }  // namespace
 
 VelmConverter::VelmConverter() { SetTimeBaseMs(kTimeBaseMs); }
@@ -59,6 +63,7 @@ int VelmConverter::BuildFile(ByteBuffer& out, const SetupRecord& setup, std::uin
   if (!setupData) return Code(ConversionFailure::kNoMemory);
   track->SetSetupData(std::move(setupData));
   if (marks.HasMarks()) track->SetSeekPhraseInfo(MakeChunk<SeekPhraseInfoChunk>(marks));
+  const std::uint32_t sequenceBytes = sequence->PayloadSize();
   track->SetSequenceData(std::move(sequence));
 
   // Whatever an earlier conversion left in A0 and A2, the first write
@@ -72,7 +77,10 @@ int VelmConverter::BuildFile(ByteBuffer& out, const SetupRecord& setup, std::uin
   file.AddTrack(std::move(track));
   file.SetSongInfo(info);
 
+  // Both writes of the file in one block each: the sequence data is most
+  // of it, and the second write is the first one's size.
   ByteBuffer first;
+  first.Reserve(std::int64_t{sequenceBytes} + kFileBytesBesideSequence);
   file.WriteFile(first);
   VelmLayout layout;
   if (!LocateVelmParts(first.Data(), static_cast<std::size_t>(first.Size()), layout)) Throw(ConversionFailure::kReadPastEnd);
@@ -85,6 +93,7 @@ int VelmConverter::BuildFile(ByteBuffer& out, const SetupRecord& setup, std::uin
   info.SetAuxText(0, CheckText(a0));
 
   file.SetSongInfo(info);
+  out.Reserve(std::int64_t{out.Position()} + first.Size() + kFileBytesBesideSequence);
   file.WriteFile(out);
   return 0;
 }

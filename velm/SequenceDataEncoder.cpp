@@ -28,6 +28,9 @@ std::uint8_t ControlByte(std::uint32_t channel, std::uint8_t type) {
   return static_cast<std::uint8_t>(channel * 64 + 0x30 + type);
 }
 
+// The stream's first block: bytes per event, at most kMostReserved.
+constexpr std::int64_t kReservedBytesPerEvent = 3;
+constexpr std::int64_t kMostReserved = 64 * 1024;
 
 class Encoder {
  public:
@@ -40,7 +43,10 @@ class Encoder {
     fullGateRounded_ = part.gateRounded;
   }
 
-  void Run(const SetupRecord& setup, const EventList& events) {
+  void Run(const SetupRecord& setup, const EventList& events, ByteBuffer& out) {
+    // A few bytes per event cover most songs in one block; the cap keeps a
+    // list of events that write nothing from holding much.
+    out.Reserve(std::min<std::int64_t>(kReservedBytesPerEvent * std::int64_t{events.Count()} + 64, kMostReserved));
     WriteHeader(setup);
     const SequenceDataWorkingList working(events, time_.ticksPerClock);
     for (const WorkingEvent& e : working.Events()) {
@@ -223,7 +229,7 @@ class Encoder {
 void EncodeSequenceData(ByteBuffer& out, std::uint16_t tempo, std::uint16_t division, std::uint16_t timeBaseMs,
                         const SetupRecord& setup, const EventList& events, SeekPhraseMarks& marks,
                         std::int32_t ceiling) {
-  Encoder(out, tempo, division, timeBaseMs, marks, ceiling).Run(setup, events);
+  Encoder(out, tempo, division, timeBaseMs, marks, ceiling).Run(setup, events, out);
 }
 
 }  // namespace orvanex

@@ -130,6 +130,33 @@ TEST(ByteBuffer, AttachOwnsAndAViewGrowsIntoACopy) {
   EXPECT_EQ(fixed[1], 8);
 }
 
+// Reserve makes room without changing what the buffer holds: Size, cursor
+// and bytes stay, the writes up to the room keep the block, and a view is
+// copied into a block of its own (the caller's bytes untouched).
+TEST(ByteBuffer, ReserveKeepsSizeCursorAndBytes) {
+  ByteBuffer b;
+  b.Write("abc", 3);
+  b.Seek(SeekOrigin::kBegin, 1);
+  b.Reserve(1000);
+  EXPECT_EQ(b.Size(), 3);
+  EXPECT_EQ(b.Position(), 1);
+  const std::uint8_t* block = b.Data();
+  for (int i = 0; i < 999; ++i) b.WriteByte('x');
+  EXPECT_EQ(b.Data(), block);
+  EXPECT_EQ(b.Size(), 1000);
+  EXPECT_EQ(b.Data()[0], 'a');
+  EXPECT_THROW(b.Reserve(std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1), int);
+
+  std::uint8_t fixed[2] = {9, 8};
+  ByteBuffer view;
+  view.Wrap(fixed, 2, false);
+  view.Reserve(2);
+  EXPECT_NE(view.Data(), fixed);
+  EXPECT_EQ(Bytes(view), (std::vector<std::uint8_t>{9, 8}));
+  view.Data()[0] = 1;
+  EXPECT_EQ(fixed[0], 9);
+}
+
 TEST(ByteBuffer, PeekDoesNotMove) {
   std::uint8_t block[2] = {0x42, 0x43};
   ByteBuffer b;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "CliTestSupport.h"
+#include "job/SaveGroup.h"
 #include "job/SaveStream.h"
 #include "job/StaleTemporaries.h"
 #include "tests/support/ChildProcess.h"
@@ -169,7 +170,9 @@ TEST_F(ConvertFaultsTest, AStandardOutputThatFailsStopsTheBatch) {
        },
        "Broken pipe"},
   };
-  const std::vector<std::string> inputs = Songs(6);
+  // More songs than one group of saves (SaveGroup::kMostFiles), whose lines
+  // are written together once the group is durable.
+  const std::vector<std::string> inputs = Songs(static_cast<int>(SaveGroup::kMostFiles) + 8);
   for (const char* jobs : {"1", "4"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", -j " + jobs);
@@ -186,7 +189,8 @@ TEST_F(ConvertFaultsTest, AStandardOutputThatFailsStopsTheBatch) {
       const auto blocks = Blocks(log);
       EXPECT_GE(blocks.size(), 1u);
       if (std::string(jobs) == "1") {
-        EXPECT_EQ(blocks.size(), 1u);  // the batch stopped after the first job
+        // The batch stopped at the first write: after the first group.
+        EXPECT_LE(blocks.size(), SaveGroup::kMostFiles);
       }
       ExpectOutputsMatchTheLog(inputs, log);
       EXPECT_TRUE(Temporaries(dir.Path()).empty());

@@ -24,8 +24,12 @@ class FaultyFileSystem : public FileSystem {
   std::size_t writeLimit = static_cast<std::size_t>(-1);
   std::optional<ino_t> writeInode;
   int fsyncErrno = 0;        // files only
+  std::optional<ino_t> fsyncInode;  // with it, only that file's fsync fails
+  int syncfsErrno = 0;
+  std::vector<dev_t> syncfsDevices;  // the file system of every Syncfs
   int folderFsyncErrno = 0;  // folders only
   int renameErrno = 0;
+  std::string renameTarget;  // with it, only the rename onto that path fails
   int makeTempErrno = 0;
   int fchmodErrno = 0;
   int fallocateErrno = 0;
@@ -67,12 +71,20 @@ class FaultyFileSystem : public FileSystem {
     struct stat info {};
     const bool folder = FileSystem::Fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
     calls.push_back(folder ? "fsync folder" : "fsync");
-    const int error = folder ? folderFsyncErrno : fsyncErrno;
+    int error = folder ? folderFsyncErrno : fsyncErrno;
+    if (!folder && fsyncInode && info.st_ino != *fsyncInode) error = 0;
     return error != 0 ? Fail(error) : FileSystem::Fsync(fd);
+  }
+  int Syncfs(int fd) override {
+    struct stat info {};
+    if (FileSystem::Fstat(fd, &info) == 0) syncfsDevices.push_back(info.st_dev);
+    calls.push_back("syncfs");
+    return syncfsErrno != 0 ? Fail(syncfsErrno) : FileSystem::Syncfs(fd);
   }
   int Rename(const char* from, const char* to) override {
     calls.push_back("rename");
-    return renameErrno != 0 ? Fail(renameErrno) : FileSystem::Rename(from, to);
+    const bool fails = renameErrno != 0 && (renameTarget.empty() || renameTarget == to);
+    return fails ? Fail(renameErrno) : FileSystem::Rename(from, to);
   }
   int MakeTemp(char* pattern) override {
     ++makeTempCalls;

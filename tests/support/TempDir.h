@@ -17,8 +17,10 @@ namespace orvanex::test {
 // run in parallel.
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvanex-XXXXXX").string();
+  TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
+  // A fresh folder inside `parent` (another file system, say).
+  explicit TempDir(const std::string& parent) {
+    std::string pattern = parent + "/orvanex-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
