@@ -34,18 +34,19 @@ class SaveDeferral {
   virtual void Defer(std::unique_ptr<SaveStream> save, std::string outputPath, std::string outLine) = 0;
 };
 
-// Makes a batch's saves durable together: the files of one file system
-// with a single syncfs (each file's own fsync when that reports an error or
-// the kernel's syncfs cannot report one), then every rename, then each
-// folder's sync once. Each save that fails (its sync, its rename, its
-// folder's sync) fails alone; the others are saved. The guarantee is the
-// single save's: a target is replaced only by a complete, durable file.
+// Makes a batch's saves durable together: every file's fsync on a few
+// threads at once, then every rename, then each folder's sync once. Each
+// save that fails (its sync, its rename, its folder's sync) fails alone;
+// the others are saved. The guarantee is the single save's: a target is
+// replaced only by a complete, durable file.
 class SaveGroup {
  public:
   // A group is committed once it holds kMostFiles saves or its first save
   // has waited kLongestWait.
   static constexpr std::size_t kMostFiles = 32;
   static constexpr std::chrono::milliseconds kLongestWait{20};
+  // Threads that sync a group's files, the calling one included.
+  static constexpr std::size_t kSyncThreads = 8;
 
   explicit SaveGroup(FileSystem& fs = DefaultFileSystem()) : fs_(fs) {}
 
