@@ -29,7 +29,7 @@ bool SaveGroup::Due() const {
 void SaveGroup::Commit() {
   for (DeferredSave* d : saves_) {
     d->done = true;
-    d->saved = true;
+    d->saved = d->reason.empty();
   }
   // 1. Sync: each file's own fsync, on up to kSyncThreads threads at once,
   // so that the file systems' journals take them together. (One syncfs per
@@ -39,16 +39,19 @@ void SaveGroup::Commit() {
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
     for (std::size_t i = next++; i < saves_.size(); i = next++)
-      errors[i] = fs_.Fsync(saves_[i]->save->Descriptor()) == 0 ? 0 : errno;
+      if (saves_[i]->saved && !saves_[i]->synced)
+        errors[i] = fs_.Fsync(saves_[i]->save->Descriptor()) == 0 ? 0 : errno;
   };
+  std::size_t unsynced = 0;
+  for (const DeferredSave* d : saves_) unsynced += d->saved && !d->synced ? 1 : 0;
   std::vector<std::thread> helpers;
-  const std::size_t wanted = saves_.size() < kSyncThreads ? saves_.size() : kSyncThreads;
+  const std::size_t wanted = unsynced < kSyncThreads ? unsynced : kSyncThreads;
   try {
     while (helpers.size() + 1 < wanted) helpers.emplace_back(work);
   } catch (...) {
     // Fewer threads (none may start): this one syncs what is left.
   }
-  work();
+  if (unsynced > 0) work();
   for (std::thread& t : helpers) t.join();
   for (std::size_t i = 0; i < saves_.size(); ++i) {
     if (errors[i] == 0) continue;

@@ -19,9 +19,10 @@ struct DeferredSave {
   std::unique_ptr<SaveStream> save;
   std::string outputPath;  // as the job's lines name it
   std::string outLine;     // the job's OUT line
+  bool synced = false;     // already synced by whoever handed it on
   bool done = false;       // the group has committed or abandoned it
   bool saved = false;      // durable under its name
-  std::string reason;      // why not, when not saved
+  std::string reason;      // why not, when not saved (set before: failed already)
 };
 
 // Where a job hands its written save instead of committing it (the command
@@ -35,7 +36,8 @@ class SaveDeferral {
 };
 
 // Makes a batch's saves durable together: every file's fsync on a few
-// threads at once, then every rename, then each folder's sync once. Each
+// threads at once (a file handed on synced is not synced again), then every
+// rename, then each folder's sync once. Each
 // save that fails (its sync, its rename, its folder's sync) fails alone;
 // the others are saved. The guarantee is the single save's: a target is
 // replaced only by a complete, durable file.
