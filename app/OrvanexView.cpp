@@ -9,6 +9,7 @@
 #include <QTextCursor>
 
 #include <cstdlib>
+#include <vector>
 
 #include "gui/DialogUnits.h"
 #include "gui/PreviewWnd.h"
@@ -96,10 +97,12 @@ void COrvanexView::OnFilePreview() {
 
 CPreviewWnd* COrvanexView::OpenPreview(const std::string& path) {
   RollModel model;
+  std::vector<std::uint8_t> velm;
   std::uint8_t* data = nullptr;
   std::size_t length = 0;
   if (ReadWholeFile(DefaultFileSystem(), path, &data, &length) == ReadResult::kOk) {
     model = RollFromVelm(data, length, path);
+    if (model.hasSequence) velm.assign(data, data + length);
     std::free(data);
   } else {
     model.fileName = path;
@@ -109,6 +112,7 @@ CPreviewWnd* COrvanexView::OpenPreview(const std::string& path) {
   auto* window = new CPreviewWnd(this);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->SetModel(std::move(model));
+  window->SetSound(std::move(velm));
   window->show();
   return window;
 }

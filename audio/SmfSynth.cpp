@@ -1,6 +1,7 @@
 #include "audio/SmfSynth.h"
 
 #include <fluidsynth.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,12 @@ void KeepError(int, const char* message, void*) {
 }
 void Drop(int, const char*, void*) {}
 
+// FluidSynth's DLS loader (libinstpatch) complains through GLib when it
+// tries a file that is no sound font; that goes into the reason too.
+void KeepGlibMessage(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+  if (logTarget != nullptr && logTarget->empty() && message != nullptr) *logTarget = message;
+}
+
 class QuietLog {
  public:
   explicit QuietLog(std::string* target) : lock_(logMutex) {
@@ -30,11 +37,16 @@ class QuietLog {
     fluid_set_log_function(FLUID_WARN, Drop, nullptr);
     fluid_set_log_function(FLUID_INFO, Drop, nullptr);
     fluid_set_log_function(FLUID_DBG, Drop, nullptr);
+    glibHandler_ = g_log_set_default_handler(KeepGlibMessage, nullptr);
   }
-  ~QuietLog() { logTarget = nullptr; }
+  ~QuietLog() {
+    g_log_set_default_handler(glibHandler_, nullptr);
+    logTarget = nullptr;
+  }
 
  private:
   std::lock_guard<std::mutex> lock_;
+  GLogFunc glibHandler_ = nullptr;
 };
 
 // Peak below which a block counts as silence once every voice has ended

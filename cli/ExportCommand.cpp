@@ -1,8 +1,6 @@
 #include "cli/ExportCommand.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <ostream>
 
@@ -34,7 +32,7 @@ int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, st
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
   const VelmReport report = DecodeVelm(data.get(), length);
   for (const VelmProblem& problem : report.problems)
-    err << "smf2velm: " << in << ": at offset " << problem.offset << ": " << problem.text << '\n';
+    err << "smf2velm: " << in << ": at byte " << problem.offset << ": " << problem.text << '\n';
   const VelmScore score = ReadVelmScore(report);
   if (!score.hasSequence) {
     err << "smf2velm: " << in << ": no sequence data could be read; nothing written\n";
@@ -49,9 +47,9 @@ int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, st
     }
   }
   const SmfExport exported = ExportSmf(score, selected ? &*selected : nullptr);
-  errno = 0;
-  if (!SaveFile(DefaultFileSystem(), out, exported.bytes.data(), exported.bytes.size())) {
-    err << "smf2velm: cannot write " << out << ": " << (errno != 0 ? std::strerror(errno) : "write failed") << '\n';
+  std::string reason;
+  if (!SaveFile(DefaultFileSystem(), out, exported.bytes.data(), exported.bytes.size(), &reason)) {
+    err << "smf2velm: cannot write " << out << ": " << reason << '\n';
     return 1;
   }
   stdOut << out << ": " << exported.notesWritten << " notes, division " << exported.timing.division

@@ -220,7 +220,11 @@ void CInformationDlg::UpdatePreview() {
   // No ticked channel keeps every channel in the converter; the preview
   // then shows what OK would not allow, so it waits for a tick.
   if (channelMask_ == 0) return;
-  previewWindow_->SetModel(RollFromSmf(previewSmf_, previewSize_, channelMask_, sourceName_));
+  std::vector<std::uint8_t> velm;
+  RollModel model = RollFromSmf(previewSmf_, previewSize_, channelMask_, sourceName_, &velm);
+  if (!model.hasSequence) velm.clear();
+  previewWindow_->SetModel(std::move(model));
+  previewWindow_->SetSound(std::move(velm));
 }
 
 void CInformationDlg::accept() {

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "gui/Cp932Text.h"
+#include "gui/PlayBar.h"
 #include "gui/ProgramSettings.h"
 #include "gui/RollPainter.h"
 
@@ -42,12 +43,21 @@ QString PreviewTitle(const RollModel& model) {
   return "Preview - " + name;
 }
 
-CPreviewWnd::CPreviewWnd(QWidget* parent)
-    : QWidget(parent, Qt::Window), scroll_(new QScrollArea(this)), canvas_(new RollCanvas(*this)) {
+CPreviewWnd::CPreviewWnd(QWidget* parent, std::unique_ptr<AudioOutput> output)
+    : QWidget(parent, Qt::Window), scroll_(new QScrollArea(this)), canvas_(new RollCanvas(*this)),
+      playBar_(new CPlayBar(output ? std::move(output) : SystemAudioOutput(), this)) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(playBar_);
   layout->addWidget(scroll_);
+  // The playhead follows the sound and stays in view.
+  playBar_->SetPlayheadListener([this](std::optional<std::uint32_t> ms) {
+    SetPlayhead(ms);
+    if (ms)
+      if (const auto point = scene_.PointAt(*ms))
+        scroll_->ensureVisible(static_cast<int>(point->x), static_cast<int>(scene_.rows[point->row].top), 80, 0);
+  });
   scroll_->setWidget(canvas_);
   scroll_->setWidgetResizable(false);
   scroll_->setBackgroundRole(QPalette::Base);
@@ -73,6 +83,8 @@ double CPreviewWnd::LargestScale() const {
   return std::max(kMinPixelsPerSecond,
                   std::min(kMaxPixelsPerSecond, (kMaxCanvasWidth - kMarginLeft - kMarginRight) / seconds));
 }
+
+void CPreviewWnd::SetSound(std::vector<std::uint8_t> velm) { playBar_->SetSong(std::move(velm)); }
 
 void CPreviewWnd::LayOut() {
   RollLayoutOptions options;
@@ -125,6 +137,9 @@ void CPreviewWnd::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_Minus:
       ZoomOut();
+      return;
+    case Qt::Key_Space:
+      playBar_->TogglePlay();
       return;
     default:
       QWidget::keyPressEvent(event);

@@ -3,7 +3,11 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
+
+#include "gui/AudioOutput.h"
 
 #include "preview/RollLayout.h"
 #include "preview/RollModel.h"
@@ -12,11 +16,15 @@ class QScrollArea;
 
 namespace orvanex {
 
+class CPlayBar;
+
 // The Preview window: the roll of one song, drawn with QPainter from the
 // same layout as the pictures of `smf2velm render`, as one row that
 // scrolls. Ctrl and the wheel, or + and -, zoom the time axis; a tooltip
 // describes the note under the mouse. Its size is kept in the program's
-// settings.
+// settings. Above the roll, the sound controls (CPlayBar): Play/Stop (also
+// Space) plays the song through `output` (the system's audio device unless
+// given) with a playhead over the roll.
 class CPreviewWnd : public QWidget {
   Q_OBJECT
 
@@ -30,12 +38,15 @@ class CPreviewWnd : public QWidget {
   static constexpr const char* kSizeSetting = "Preview/Size";
   static constexpr double kMaxCanvasWidth = 16000000;  // below the largest widget Qt allows
 
-  explicit CPreviewWnd(QWidget* parent = nullptr);
+  explicit CPreviewWnd(QWidget* parent = nullptr, std::unique_ptr<AudioOutput> output = nullptr);
   ~CPreviewWnd() override;
 
   // Shows a new song (or the same song with other channels); the zoom stays.
   void SetModel(RollModel model);
   [[nodiscard]] const RollModel& Model() const { return model_; }
+  // The song to play: the VELM bytes the model was made from.
+  void SetSound(std::vector<std::uint8_t> velm);
+  [[nodiscard]] CPlayBar* PlayBar() const { return playBar_; }
   [[nodiscard]] const RollScene& Scene() const { return scene_; }
 
   [[nodiscard]] double PixelsPerSecond() const { return pixelsPerSecond_; }
@@ -74,6 +85,7 @@ class CPreviewWnd : public QWidget {
   std::optional<std::uint32_t> playhead_;
   QScrollArea* scroll_;
   QWidget* canvas_;
+  CPlayBar* playBar_;
 };
 
 // The title of a Preview window: "Preview - " and the song title or the

@@ -26,6 +26,16 @@ inline constexpr int kIdsInterrupted = 2033;       // a save undone by a stop re
 inline constexpr int kIdsLogNotWritten = 2034;     // the log file and the reason
 inline constexpr int kIdsOutputFailed = 2035;      // standard output failed, and the reason
 inline constexpr int kIdsFewerWorkers = 2036;      // workers started, asked for, and the reason
+// 2050 to 2059: the sound of the Preview window.
+inline constexpr int kIdsPlay = 2050;               // the Play button
+inline constexpr int kIdsStop = 2051;               // the same button while playing
+inline constexpr int kIdsAllNotes = 2052;           // note choice: every VELM note
+inline constexpr int kIdsWithoutLeftOut = 2053;     // note choice: the notes the QB-1 keeps
+inline constexpr int kIdsOnlyLeftOut = 2054;        // note choice: the notes the QB-1 leaves out
+inline constexpr int kIdsVolume = 2055;             // the volume slider's label
+inline constexpr int kIdsNoAudioDevice = 2056;      // Play's tooltip without an audio device
+inline constexpr int kIdsNoSoundFont = 2057;        // Play's tooltip without a sound font
+inline constexpr int kIdsGeneralMidiNotice = 2058;  // what the preview plays and what it does not
 inline constexpr int kIdsAppTitle = 57344;          // caption of message boxes
 
 // The text under `number`; empty for a number that has none (2001 is unused).

@@ -96,12 +96,15 @@ template <typename Emit>
 void PlaceNote(const RollScene& scene, const RollNote& note, Emit emit) {
   const std::uint64_t end = std::uint64_t{note.startMs} + note.lengthMs;
   for (const RollRow& row : scene.rows) {
-    if (note.startMs >= row.toMs || (end <= row.fromMs && note.startMs < row.fromMs)) continue;
+    // The last row also holds its end: a note of no length at the song's end.
+    const bool last = &row == &scene.rows.back();
+    if (note.startMs > row.toMs || (note.startMs == row.toMs && !last)) continue;
+    if (end <= row.fromMs && note.startMs < row.fromMs) continue;
     const double rowRight = scene.plotLeft + scene.plotWidth;
     const double left = std::floor(scene.X(row, std::max(note.startMs, row.fromMs)));
     const double right =
         std::min(rowRight, std::floor(scene.X(row, static_cast<std::uint32_t>(std::min<std::uint64_t>(end, row.toMs)))));
-    const double width = std::max(1.0, right - left);
+    const double width = std::max(1.0, right - left);  // may reach one pixel past the plot
     emit(RollRect{left, scene.KeyTop(row, note.key), width, scene.keyHeight});
   }
 }

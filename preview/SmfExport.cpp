@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "preview/ExportCheck.h"
+#include "midi/MidiEvent.h"
 #include "preview/SmfWriter.h"
 #include "velm/SequenceDataNotes.h"
 
@@ -186,6 +187,19 @@ SmfExport BuildExport(const VelmScore& score, const std::vector<bool>* selected,
   conductor.Meta(0, 0x51, TempoBytes(result.timing.tempoMicros));
   if (result.timing.playerTempoMicros != result.timing.tempoMicros)
     conductor.Meta(0, 0x51, TempoBytes(result.timing.playerTempoMicros));
+
+  // Marks as the reader takes them: cue points "START" and "STOP", phrase
+  // marks as sequencer-specific events 43 7B 02 x (x = 0 for kind 1).
+  const UnitTicks ticks(plan.timing);
+  for (const ScoreMark& mark : score.marks) {
+    const std::int64_t tick = std::clamp(ticks.Ideal(mark.unit), ticks.First(mark.unit), ticks.Last(mark.unit));
+    if (mark.kind == StartPoint) conductor.Meta(tick, 0x07, "START");
+    else if (mark.kind == StopPoint) conductor.Meta(tick, 0x07, "STOP");
+    else {
+      const char x = static_cast<char>(mark.kind == 1 ? 0 : mark.kind);
+      conductor.Meta(tick, 0x7F, std::string{'\x43', '\x7B', '\x02', x});
+    }
+  }
 
   for (std::size_t i = 0; i < score.controls.size(); ++i) {
     const ScoreControl& c = score.controls[i];

@@ -11,7 +11,9 @@ namespace orvanex {
 
 // A VELM score written back as a Standard MIDI File (format 1):
 //   track 0: copyright notice and sequence name (when the file has them, the
-//            CP932 bytes as stored), Set Tempo (ExportTiming);
+//            CP932 bytes as stored), Set Tempo (ExportTiming), and the
+//            seek-and-phrase marks: cue points "START" and "STOP", phrase
+//            marks as sequencer-specific events 43 7B 02 x;
 //   tracks 1-4: VELM channels 0-3 on MIDI channels 1-4, each with its
 //            controls (bank select CC0, program change, volume CC7,
 //            modulation CC1, expression CC11) and its notes (note-on

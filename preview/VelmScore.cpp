@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "midi/MidiEvent.h"
+#include "velm/SeekPhraseMarks.h"
+
 namespace orvanex {
 
 namespace {
+
+constexpr int kUnlabelledMark = 10;
 
 std::optional<ScoreControlType> ControlTypeOf(const std::string& name) {
   if (name == "bank") return ScoreControlType::kBank;
@@ -104,6 +109,17 @@ VelmScore ReadVelmScore(const VelmReport& report) {
     }
     score.velmNotes.push_back(velm);
     lastModulation[ch].reset();
+  }
+  for (const SeekPhraseEntry& entry : track.seekPhrase) {
+    if (!entry.startMs) continue;
+    int kind = 0;
+    if (entry.tag == "st") kind = StartPoint;
+    else if (entry.tag == "sp") kind = StopPoint;
+    else if (entry.tag == "P") kind = kUnlabelledMark;
+    else if (entry.tag.size() == 2 && entry.tag[0] == 'P')
+      for (int k = 0; k < 7; ++k)
+        if (kPhraseLetters[k] == entry.tag[1]) kind = k + 1;
+    if (kind != 0) score.marks.push_back({kind, static_cast<std::int64_t>(*entry.startMs) / score.unitMs});
   }
   return score;
 }

@@ -46,6 +46,15 @@ struct ScoreControl {
   std::optional<std::int64_t> retriggerCutEnd;
 };
 
+// A start, stop or phrase mark of the seek-and-phrase information, at the
+// time of the event its position points at. The kind is the one the SMF
+// reader gives such a mark: 8 start, 9 stop, 1 to 7 the phrases 'I' to 'R',
+// 10 an unlabelled one.
+struct ScoreMark {
+  int kind = 0;
+  std::int64_t unit = 0;
+};
+
 // One event of a channel in the order of the sequence data.
 struct ScoreItem {
   bool note = false;
@@ -72,6 +81,7 @@ struct VelmScore {
   std::vector<ScoreControl> controls;
   std::array<std::vector<ScoreItem>, 4> order;
   std::vector<VelmNote> velmNotes;
+  std::vector<ScoreMark> marks;  // in the order of the seek-and-phrase information
   std::int64_t lastUnit = 0;  // the latest event time or note end
   bool hasSequence = false;   // the decoder read sequence data
 };

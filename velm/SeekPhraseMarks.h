@@ -9,6 +9,10 @@
 
 namespace orvanex {
 
+// The letters of the phrase mark kinds 1 to 7 (kind k has letter
+// kPhraseLetters[k - 1]); the unlabelled kinds 10 to 15 have the letter 0.
+inline constexpr char kPhraseLetters[] = {'I', 'E', 'A', 'B', 'S', 'K', 'R'};
+
 // One phrase of the song: its letter ('I', 'E', 'A', 'B', 'S', 'K', 'R', or
 // 0x00 for an unlabelled mark) and the byte offsets in the sequence-data
 // payload where it starts and ends. The encoder sets start; the

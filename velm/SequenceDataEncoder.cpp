@@ -33,9 +33,6 @@ std::uint8_t ControlByte(std::uint32_t channel, std::uint8_t type) {
 constexpr std::uint64_t kReservedBytesPerEvent = 3;
 constexpr std::uint64_t kMostReserved = 64 * 1024;
 
-// Phrase letters of the mark kinds 1 to 7.
-constexpr char kPhraseLetters[] = {'I', 'E', 'A', 'B', 'S', 'K', 'R'};
-
 class Encoder {
  public:
   Encoder(ByteBuffer& out, std::uint16_t tempo, std::uint16_t division, std::uint16_t timeBaseMs,

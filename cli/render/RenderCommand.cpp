@@ -64,7 +64,8 @@ std::uint16_t ChannelMaskOf(const std::optional<std::string>& channels) {
 
 int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   RenderRequest request;
-  CLI::App app{"Draws a VELM file, or a MIDI file converted in memory, as a piano roll: time from left to right, "
+  CLI::App app{"Draws a VELM file, or a MIDI file converted in memory, as a piano roll (or plays it into an audio "
+               "file, below): time from left to right, "
                "keys from bottom to top, one colour per VELM channel, the notes the QB-1 leaves out outlined and "
                "hatched.",
                "smf2velm render"};
@@ -76,6 +77,16 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
   std::optional<std::string> width;
   app.add_option("--width", width, "Pictures: width in pixels (default " + std::to_string(kRollDefaultWidth) + ")")
       ->type_name("PIXELS");
+  app.add_option("--soundfont", request.soundFont,
+                 "Sound: a General MIDI sound font (default: the system's, from timgm6mb-soundfont)")
+      ->type_name("FILE");
+  app.add_option("--qb1", request.qb1, "Sound: all (default), kept or left-out: the VELM notes by their QB-1 outcome")
+      ->check(CLI::IsMember({"all", "kept", "left-out"}));
+  app.footer(
+      "Sound (.wav, .flac, .ogg; 44.1 kHz, 16-bit stereo) plays the VELM notes with the General MIDI instruments of "
+      "a sound font (FluidSynth), in place of the handset's FM voices. It plays the notes the file holds (with "
+      "--qb1 kept, those the QB-1 keeps), not a model of how the QB-1 sounds: timing, notes, lengths, volumes and "
+      "what the QB-1 drops are the file's; the timbre is not.");
 
   const RenderKind* kind = nullptr;
   try {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "cli/render/PictureRender.h"
+#include "cli/render/SoundRender.h"
 
 namespace orvanex {
 
@@ -12,6 +13,9 @@ const std::vector<RenderKind>& RenderKinds() {
       {".png", "picture", {"--width"}, RenderPng},
       {".svg", "picture", {"--width"}, RenderSvg},
       {".pdf", "picture", {"--width"}, RenderPdf},
+      {".wav", "sound", {"--soundfont", "--qb1"}, RenderSound},
+      {".flac", "sound", {"--soundfont", "--qb1"}, RenderSound},
+      {".ogg", "sound", {"--soundfont", "--qb1"}, RenderSound},
   };
   return kinds;
 }

@@ -18,6 +18,8 @@ struct RenderRequest {
   std::string output;
   std::optional<std::string> channels;  // --channels, as given
   std::optional<int> width;             // --width, pictures
+  std::optional<std::string> soundFont; // --soundfont, sound
+  std::optional<std::string> qb1;       // --qb1 all|kept|left-out, sound
 };
 
 // The song to render: its roll model (notes, outcomes, problems) and the
@@ -37,7 +39,7 @@ using RenderFunction = int (*)(const RenderSource& source, const RenderRequest& 
 // for it) and what writes it.
 struct RenderKind {
   std::string_view extension;  // lower case, with the dot
-  std::string_view kind;       // "picture"
+  std::string_view kind;       // "picture", "sound"
   std::vector<std::string_view> options;
   RenderFunction render;
 };

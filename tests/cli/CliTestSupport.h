@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,17 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   std::remove(outPath.c_str());
   std::remove(errPath.c_str());
   return result;
+}
+
+// What `ldd` says of a program: the shared libraries it loads.
+inline std::string Ldd(const std::string& program) {
+  std::string text;
+  if (FILE* pipe = popen(("ldd '" + program + "' 2>&1").c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+    pclose(pipe);
+  }
+  return text;
 }
 
 inline ProgramResult RunSmf2Velm(const std::vector<std::string>& args, const std::string& scratch,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "CliTestSupport.h"
 #include "job/OutputPath.h"
 
@@ -28,6 +30,27 @@ TEST(OutputGroupsTest, SameOutputFileRunsInOneGroupInInputOrder) {
       dir / "a/../a/song",   // 6: no extension, a/song.vlm
   };
   EXPECT_EQ(Groups(inputs), (std::vector<std::vector<std::size_t>>{{0, 2, 3, 5, 6}, {1}, {4}}));
+}
+
+TEST(OutputGroupsTest, OutputsThatAreOneFileThroughLinksShareAGroup) {
+  TempFolder dir;
+  test::WriteFile(dir / "a.vlm", "");
+  std::filesystem::create_hard_link(dir / "a.vlm", dir / "b.vlm");
+  std::filesystem::create_symlink("a.vlm", dir / "c.vlm");
+  std::filesystem::create_symlink("new.vlm", dir / "d.vlm");  // dangling: names new.vlm
+  std::filesystem::create_directory(dir / "real");
+  std::filesystem::create_directory_symlink("real", dir / "alias");
+  const std::vector<std::string> inputs = {
+      dir / "a.mid",        // 0
+      dir / "x.mid",        // 1
+      dir / "b.mid",        // 2: hard link to a.vlm
+      dir / "c.mid",        // 3: symbolic link to a.vlm
+      dir / "d.mid",        // 4: dangling link to new.vlm
+      dir / "new.mid",      // 5
+      dir / "real/s.mid",   // 6
+      dir / "alias/s.mid",  // 7: the same folder through a link
+  };
+  EXPECT_EQ(Groups(inputs), (std::vector<std::vector<std::size_t>>{{0, 2, 3}, {1}, {4, 5}, {6, 7}}));
 }
 
 TEST(OutputGroupsTest, MissingFolderComparesByPathText) {

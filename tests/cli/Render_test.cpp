@@ -33,23 +33,13 @@ class RenderTest : public testing::Test {
   TempFolder dir;
 };
 
-std::string Ldd(const std::string& program) {
-  std::string text;
-  if (FILE* pipe = popen(("ldd '" + program + "' 2>&1").c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
-    pclose(pipe);
-  }
-  return text;
-}
-
 TEST(RenderProgramTest, ConvertDoesNotLinkCairoButTheRenderProgramDoes) {
   const std::string smf2velm = SMF2VELM_PATH;
   const std::string render = std::filesystem::path(smf2velm).parent_path() / "smf2velm-render";
-  const std::string converter = Ldd(smf2velm);
+  const std::string converter = test::Ldd(smf2velm);
   ASSERT_NE(converter.find("libc.so"), std::string::npos) << converter;  // ldd worked
   EXPECT_EQ(converter.find("cairo"), std::string::npos) << converter;
-  EXPECT_NE(Ldd(render).find("libcairo"), std::string::npos);
+  EXPECT_NE(test::Ldd(render).find("libcairo"), std::string::npos);
 }
 
 TEST_F(RenderTest, AMidiFileAndAVelmFileBecomePictures) {
@@ -81,8 +71,8 @@ TEST_F(RenderTest, UsageErrorsWriteNothing) {
   };
   const std::string song = Example("scale.mid");
   const Case cases[] = {
-      {{song, "-o", "out.gif"}, "smf2velm: -o: 'out.gif' does not end in one of .png, .svg, .pdf\n"},
-      {{song, "-o", "out"}, "smf2velm: -o: 'out' does not end in one of .png, .svg, .pdf\n"},
+      {{song, "-o", "out.gif"}, "smf2velm: -o: 'out.gif' does not end in one of .png, .svg, .pdf, .wav, .flac, .ogg\n"},
+      {{song, "-o", "out"}, "smf2velm: -o: 'out' does not end in one of .png, .svg, .pdf, .wav, .flac, .ogg\n"},
       {{song, "-o", "out.png", "--width", "12"}, "smf2velm: --width: '12' is not a number of pixels from 320 to 20000\n"},
       {{song, "-o", "out.png", "--channels", "1,17"}, "smf2velm: --channels: "},
       {{song}, "smf2velm: --output is required\n"},

@@ -122,6 +122,19 @@ TEST(RollLayoutTest, ANoteAcrossARowEndIsDrawnInBothRows) {
   EXPECT_DOUBLE_EQ(parts[1]->rect.y, scene.rows[1].top + 11 * scene.keyHeight);
 }
 
+TEST(RollLayoutTest, ANoteOfNoLengthAtTheEndIsStillDrawn) {
+  // Rows of 56.8 s: 113.6 s end the second row, which is the last.
+  const RollScene scene = LayOutRoll(Song(113600, {Note(56800, 0, 60, 0), Note(113600, 0, 62, 0)}));
+  ASSERT_EQ(scene.rows.size(), 2u);
+  const auto atRowStart = NoteItems(scene, 0);
+  ASSERT_EQ(atRowStart.size(), 1u);  // in the second row only
+  EXPECT_DOUBLE_EQ(atRowStart[0]->rect.y, scene.rows[1].top + 11 * scene.keyHeight);
+  const auto atEnd = NoteItems(scene, 1);
+  ASSERT_EQ(atEnd.size(), 1u);
+  EXPECT_DOUBLE_EQ(atEnd[0]->rect.x, 48 + 1136);
+  EXPECT_DOUBLE_EQ(atEnd[0]->rect.w, 1);
+}
+
 TEST(RollLayoutTest, TheWindowLaysOutOneRowAtItsScale) {
   const RollScene scene = LayOutRoll(Song(600000, {Note(300000, 1000, 60, 0)}), {0, 100});
   ASSERT_EQ(scene.rows.size(), 1u);

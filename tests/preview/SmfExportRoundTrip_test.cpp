@@ -160,6 +160,8 @@ constexpr std::int64_t kExactUnits = std::int64_t{1} << 22;
 struct Outcome {
   bool converted = false;
   bool longerThanExact = false;
+  bool sameMarks = false;
+  std::size_t marks = 0;
   bool sameNotes = false;
   std::size_t notes = 0;
   double worstMs = 0;
@@ -187,6 +189,17 @@ Outcome RoundTrip(const Song& song) {
   before.erase(std::remove_if(before.begin(), before.end(), beyond), before.end());
   after.erase(std::remove_if(after.begin(), after.end(), beyond), after.end());
   outcome.sameNotes = again.has_value() && before == after;
+  // The start, stop and phrase marks come back at the same times.
+  if (again) {
+    const VelmReport second = DecodeVelm(again->data(), again->size());
+    const auto marksOf = [](const VelmReport& r) {
+      std::vector<std::pair<std::string, std::uint64_t>> marks;
+      for (const SeekPhraseEntry& e : r.tracks[0].seekPhrase) marks.emplace_back(e.tag, e.startMs.value_or(~0ull));
+      return marks;
+    };
+    outcome.sameMarks = marksOf(report) == marksOf(second);
+    outcome.marks = report.tracks[0].seekPhrase.size();
+  }
   if (!outcome.sameNotes) {
     outcome.detail = std::to_string(before.size()) + " notes before, " + std::to_string(after.size()) + " after";
     for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i) {
@@ -226,8 +239,9 @@ void CheckAll(const std::vector<Song>& songs, std::size_t expectedAtLeast, doubl
     if (!o.converted) continue;
     ++converted;
     EXPECT_TRUE(o.sameNotes) << song.name << ": " << o.detail;
+    EXPECT_TRUE(o.sameMarks || o.longerThanExact) << song.name;
     EXPECT_LE(o.worstMs, maxStartMs) << song.name;
-    std::printf("%-40s %6zu notes  worst start %.3f ms%s\n", song.name.c_str(), o.notes, o.worstMs,
+    std::printf("%-40s %6zu notes %3zu marks  worst start %.3f ms%s\n", song.name.c_str(), o.notes, o.marks, o.worstMs,
                 o.longerThanExact ? "  (compared up to 2^22 units)" : "");
   }
   EXPECT_GE(converted, expectedAtLeast);

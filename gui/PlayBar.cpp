@@ -1,0 +1,143 @@
+#include "gui/PlayBar.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "audio/SmfSynth.h"
+#include "audio/SoundFont.h"
+#include "job/ResourceStrings.h"
+#include "preview/QbNoteSet.h"
+#include "preview/SmfExport.h"
+#include "preview/VelmScore.h"
+#include "velm/VelmDecoder.h"
+
+namespace orvanex {
+
+namespace {
+
+QString Text(int number) { return QString::fromUtf8(LoadResourceString(number).data(), static_cast<qsizetype>(LoadResourceString(number).size())); }
+
+constexpr QbNoteSet kChoices[] = {QbNoteSet::kAll, QbNoteSet::kKept, QbNoteSet::kLeftOut};
+
+}  // namespace
+
+CPlayBar::CPlayBar(std::unique_ptr<AudioOutput> output, QWidget* parent)
+    : QWidget(parent), output_(std::move(output)), play_(new QPushButton(Text(kIdsPlay), this)),
+      notes_(new QComboBox(this)), volume_(new QSlider(Qt::Horizontal, this)), notice_(new QLabel(this)),
+      timer_(new QTimer(this)) {
+  notes_->addItems({Text(kIdsAllNotes), Text(kIdsWithoutLeftOut), Text(kIdsOnlyLeftOut)});
+  volume_->setRange(0, 100);
+  volume_->setValue(80);
+  volume_->setMaximumWidth(120);
+  volume_->setToolTip(Text(kIdsVolume));
+  notice_->setText(Text(kIdsGeneralMidiNotice));
+  notice_->setWordWrap(true);
+  notice_->setEnabled(false);  // quiet grey: a remark, not a control
+  play_->setFocusPolicy(Qt::NoFocus);  // Space belongs to the window
+
+  auto* row = new QHBoxLayout;
+  row->addWidget(play_);
+  row->addWidget(notes_);
+  row->addWidget(new QLabel(Text(kIdsVolume), this));
+  row->addWidget(volume_);
+  row->addStretch(1);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(6, 4, 6, 2);
+  column->addLayout(row);
+  column->addWidget(notice_);
+
+  timer_->setInterval(kTickMs);
+  connect(timer_, &QTimer::timeout, this, [this] { Tick(); });
+  connect(play_, &QPushButton::clicked, this, [this] { TogglePlay(); });
+  connect(notes_, &QComboBox::currentIndexChanged, this, [this] { Stop(); });
+  connect(volume_, &QSlider::valueChanged, this, [this](int value) {
+    if (synth_) synth_->SetVolume(value / 100.0);
+  });
+  UpdateEnabled();
+}
+
+CPlayBar::~CPlayBar() {
+  if (output_) output_->Stop();
+}
+
+void CPlayBar::SetSong(std::vector<std::uint8_t> velm) {
+  Stop();
+  velm_ = std::move(velm);
+  UpdateEnabled();
+}
+
+void CPlayBar::SetSoundFontPaths(std::vector<std::string> paths) {
+  soundFontPaths_ = std::move(paths);
+  UpdateEnabled();
+}
+
+void CPlayBar::SetPlayheadListener(std::function<void(std::optional<std::uint32_t>)> listener) {
+  listener_ = std::move(listener);
+}
+
+void CPlayBar::UpdateEnabled() {
+  const bool device = output_ && output_->Available();
+  const bool font = FindSoundFont(soundFontPaths_ ? *soundFontPaths_ : DefaultSoundFontPaths()).has_value();
+  play_->setEnabled(device && font && !velm_.empty());
+  play_->setToolTip(!device ? Text(kIdsNoAudioDevice) : !font ? Text(kIdsNoSoundFont) : QString());
+}
+
+void CPlayBar::TogglePlay() {
+  if (Playing()) Stop();
+  else Play();
+}
+
+void CPlayBar::Play() {
+  if (Playing() || !play_->isEnabled()) return;
+  const auto font = FindSoundFont(soundFontPaths_ ? *soundFontPaths_ : DefaultSoundFontPaths());
+  if (!font) return;
+  const VelmScore score = ReadVelmScore(DecodeVelm(velm_.data(), velm_.size()));
+  const QbNoteSet set = kChoices[std::clamp(notes_->currentIndex(), 0, 2)];
+  const auto selected = QbNoteSelection(velm_.data(), velm_.size(), set);
+  if (set != QbNoteSet::kAll && !selected) return;
+  const SmfExport midi = ExportSmf(score, selected ? &*selected : nullptr);
+  std::string reason;
+  synth_ = SmfSynth::Open(midi.bytes, *font, &reason);
+  if (!synth_) {
+    play_->setToolTip(QString::fromStdString(reason));
+    return;
+  }
+  synth_->SetVolume(volume_->value() / 100.0);
+  if (!output_->Start(*synth_)) {
+    synth_.reset();
+    play_->setToolTip(Text(kIdsNoAudioDevice));
+    return;
+  }
+  play_->setText(Text(kIdsStop));
+  timer_->start();
+  Report(0);
+}
+
+void CPlayBar::Stop() {
+  if (!Playing()) return;
+  timer_->stop();
+  output_->Stop();
+  synth_.reset();
+  play_->setText(Text(kIdsPlay));
+  Report(std::nullopt);
+}
+
+void CPlayBar::Tick() {
+  if (!Playing()) return;
+  if (output_->Finished()) {
+    Stop();
+    return;
+  }
+  Report(static_cast<std::uint32_t>(std::min<std::uint64_t>(output_->PlayedMs(), UINT32_MAX)));
+}
+
+void CPlayBar::Report(std::optional<std::uint32_t> ms) {
+  if (listener_) listener_(ms);
+}
+
+}  // namespace orvanex

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/AudioOutput.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QTimer;
+
+namespace orvanex {
+
+class SmfSynth;
+
+// The sound controls of the Preview window: Play/Stop, the choice of notes
+// (all, without those the QB-1 leaves out, only those), the volume and the
+// plain statement of what the preview plays. Play exports the song to MIDI
+// in memory and lets FluidSynth synthesise it into the audio output; the
+// playhead follows what the output has played. Without an audio device (or
+// a sound font) Play is disabled and its tooltip says why; nothing waits.
+class CPlayBar : public QWidget {
+ public:
+  static constexpr int kTickMs = 30;  // how often the playhead moves
+
+  CPlayBar(std::unique_ptr<AudioOutput> output, QWidget* parent = nullptr);
+  ~CPlayBar() override;
+
+  // The song as VELM bytes (the file, or a MIDI file converted in memory);
+  // stops what plays.
+  void SetSong(std::vector<std::uint8_t> velm);
+  // Where a General MIDI sound font is looked for (the system's by default).
+  void SetSoundFontPaths(std::vector<std::string> paths);
+  // Called with the playhead (milliseconds of the song), or none when
+  // playing stops.
+  void SetPlayheadListener(std::function<void(std::optional<std::uint32_t>)> listener);
+
+  void TogglePlay();
+  void Play();
+  void Stop();
+  [[nodiscard]] bool Playing() const { return synth_ != nullptr; }
+  // Moves the playhead to what the output has played; stops at the end.
+  void Tick();
+
+  [[nodiscard]] QPushButton* PlayButton() const { return play_; }
+  [[nodiscard]] QComboBox* NoteChoice() const { return notes_; }
+  [[nodiscard]] QSlider* VolumeSlider() const { return volume_; }
+  [[nodiscard]] QLabel* Notice() const { return notice_; }
+
+ private:
+  void UpdateEnabled();
+  void Report(std::optional<std::uint32_t> ms);
+
+  std::unique_ptr<AudioOutput> output_;
+  std::vector<std::uint8_t> velm_;
+  std::optional<std::vector<std::string>> soundFontPaths_;
+  std::function<void(std::optional<std::uint32_t>)> listener_;
+  std::unique_ptr<SmfSynth> synth_;
+  QPushButton* play_;
+  QComboBox* notes_;
+  QSlider* volume_;
+  QLabel* notice_;
+  QTimer* timer_;
+};
+
+}  // namespace orvanex

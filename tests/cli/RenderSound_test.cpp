@@ -1,0 +1,159 @@
+// End-to-end: `smf2velm render` with an audio file as OUT.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "CliTestSupport.h"
+#include "tests/support/SmfBuilder.h"
+
+namespace orvanex {
+namespace {
+
+using test::Exists;
+using test::ReadFile;
+using test::SmfBuilder;
+using test::TrackBuilder;
+
+TEST(RenderSoundProgramTest, ConvertLoadsNeitherFluidSynthNorLibsndfile) {
+  const std::string smf2velm = SMF2VELM_PATH;
+  const std::string render = std::filesystem::path(smf2velm).parent_path() / "smf2velm-render";
+  const std::string converter = test::Ldd(smf2velm);
+  ASSERT_NE(converter.find("libc.so"), std::string::npos) << converter;
+  EXPECT_EQ(converter.find("fluidsynth"), std::string::npos) << converter;
+  EXPECT_EQ(converter.find("sndfile"), std::string::npos) << converter;
+  EXPECT_NE(test::Ldd(render).find("libfluidsynth"), std::string::npos);
+  EXPECT_NE(test::Ldd(render).find("libsndfile"), std::string::npos);
+}
+
+class RenderSoundTest : public testing::Test {
+ protected:
+  ~RenderSoundTest() override { unsetenv("ORVANEX_SOUNDFONT_PATH"); }
+
+  test::ProgramResult Run(std::vector<std::string> args) {
+    args.insert(args.begin(), "render");
+    return test::RunSmf2Velm(args, dir.Path(), dir.Path());
+  }
+  // Writes the SMF and converts it; the VELM file's name.
+  std::string Velm(const std::string& name, const test::Bytes& smf) {
+    test::WriteFile(dir / (name + ".mid"), std::string(smf.begin(), smf.end()));
+    EXPECT_EQ(test::RunSmf2Velm({"convert", "--log", "log.txt", name + ".mid"}, dir.Path(), dir.Path()).status, 0);
+    return name + ".vlm";
+  }
+  static bool HasSoundFont() {
+    return Exists("/usr/share/sounds/sf2/default-GM.sf2") || Exists("/usr/share/sounds/sf2/TimGM6mb.sf2");
+  }
+
+  test::TempFolder dir;
+};
+
+// The 16-bit samples of a WAV file written by render (44-byte header).
+std::vector<std::int16_t> WavSamples(const std::string& bytes) {
+  std::vector<std::int16_t> s;
+  if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0) return s;
+  for (std::size_t i = 44; i + 1 < bytes.size(); i += 2)
+    s.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+  return s;
+}
+
+double Rms(const std::vector<std::int16_t>& s, double from, double to) {
+  const auto a = static_cast<std::size_t>(from * 44100) * 2;
+  const auto b = std::min(s.size(), static_cast<std::size_t>(to * 44100) * 2);
+  double sum = 0;
+  for (std::size_t i = a; i < b; ++i) sum += static_cast<double>(s[i]) * s[i];
+  return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0.0;
+}
+
+// C4 from 0.5 s to 1.5 s, tempo 120. VELM times: units of 4 ms at the
+// rate's 121.375 beats per minute, so the note lies at 0.494 s to 1.483 s.
+test::Bytes OneNote() {
+  TrackBuilder track;
+  track.Delta(0).Tempo(500000).Delta(480).NoteOn(0, 60, 100).Delta(960).NoteOff(0, 60).Delta(0).EndOfTrack();
+  return SmfBuilder(0, 480).Track(track).Build();
+}
+
+TEST_F(RenderSoundTest, OneNoteSoundsFromItsStartToItsEndThenDecays) {
+  if (!HasSoundFont()) GTEST_SKIP() << "no General MIDI sound font installed";
+  const std::string velm = Velm("one", OneNote());
+  const auto r = Run({velm, "-o", "one.wav"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto s = WavSamples(ReadFile(dir / "one.wav"));
+  const double seconds = static_cast<double>(s.size() / 2) / 44100;
+  EXPECT_GT(seconds, 1.5);
+  EXPECT_LT(Rms(s, 0.0, 0.45), 1.0);
+  EXPECT_GT(Rms(s, 0.55, 1.45), 300.0);
+  EXPECT_LT(Rms(s, seconds - 0.05, seconds), 30.0);
+}
+
+// All notes of this melody lie in the QB-1's window: none is left out, so
+// the sound of the left-out notes is silence.
+TEST_F(RenderSoundTest, LeftOutNotesOfASongWithoutThemAreSilent) {
+  if (!HasSoundFont()) GTEST_SKIP() << "no General MIDI sound font installed";
+  const std::string velm = Velm("one", OneNote());
+  const auto r = Run({velm, "-o", "left.wav", "--qb1", "left-out"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto s = WavSamples(ReadFile(dir / "left.wav"));
+  ASSERT_FALSE(s.empty());
+  for (std::int16_t v : s) ASSERT_EQ(v, 0);
+  const auto kept = Run({velm, "-o", "kept.flac", "--qb1", "kept"});
+  EXPECT_EQ(kept.status, 0) << kept.err;
+  EXPECT_EQ(ReadFile(dir / "kept.flac").substr(0, 4), "fLaC");
+}
+
+TEST_F(RenderSoundTest, ErrorsSayWhyAndLeaveNoFile) {
+  const std::string velm = Velm("one", OneNote());
+  test::WriteFile(dir / "broken.sf2", "RIFF0000sfbk not a sound font");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* soundFontPath;  // ORVANEX_SOUNDFONT_PATH, or null
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no sound font", {velm, "-o", "a.wav"}, "none.sf2",
+       "smf2velm: no General MIDI sound font found: install Debian's timgm6mb-soundfont (or fluid-soundfont-gm), "
+       "or give one with --soundfont\n"},
+      {"a sound font FluidSynth cannot load", {velm, "-o", "a.wav", "--soundfont", "broken.sf2"}, nullptr,
+       "smf2velm: FluidSynth cannot load the sound font broken.sf2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.soundFontPath) setenv("ORVANEX_SOUNDFONT_PATH", (dir / c.soundFontPath).c_str(), 1);
+    else unsetenv("ORVANEX_SOUNDFONT_PATH");
+    const auto r = Run(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.substr(0, c.message.size()), c.message) << r.err;
+    EXPECT_FALSE(Exists(dir / "a.wav"));
+  }
+  // An output in a missing folder: the save's reason.
+  if (!HasSoundFont()) return;
+  unsetenv("ORVANEX_SOUNDFONT_PATH");
+  const auto r = Run({velm, "-o", "missing/a.wav"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("smf2velm: cannot write missing/a.wav: "), std::string::npos) << r.err;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_EQ(entry.path().filename().string().find(".orvanex"), std::string::npos) << entry.path();
+}
+
+TEST_F(RenderSoundTest, OptionsOfAnotherKindAreUsageErrors) {
+  const std::string velm = Velm("one", OneNote());
+  EXPECT_EQ(Run({velm, "-o", "a.wav", "--width", "800"}).status, 2);
+  EXPECT_EQ(Run({velm, "-o", "a.png", "--soundfont", "x.sf2"}).status, 2);
+  EXPECT_EQ(Run({velm, "-o", "a.png", "--qb1", "kept"}).status, 2);
+  EXPECT_EQ(Run({velm, "-o", "a.wav", "--qb1", "some"}).status, 2);
+  EXPECT_FALSE(Exists(dir / "a.wav"));
+  EXPECT_FALSE(Exists(dir / "a.png"));
+}
+
+TEST_F(RenderSoundTest, HelpSaysTheTimbreIsGeneralMidiNotTheHandsets) {
+  const auto r = Run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("General MIDI"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("FM voices"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("the timbre is not"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace orvanex

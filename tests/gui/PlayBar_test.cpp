@@ -1,0 +1,176 @@
+// The Preview window's player, offscreen: without an audio device Play is
+// disabled with its tooltip; with a fake audio output, Play moves the
+// playhead over the roll and Stop takes it away.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <cstdlib>
+
+#include "audio/SmfSynth.h"
+#include "audio/SoundFont.h"
+#include "gui/PlayBar.h"
+#include "gui/PreviewWnd.h"
+#include "pipeline/DefaultVoiceConverter.h"
+#include "preview/RollModel.h"
+#include "tests/support/SmfBuilder.h"
+
+using orvanex::AudioOutput;
+using orvanex::CPlayBar;
+using orvanex::CPreviewWnd;
+
+namespace {
+
+// An output whose clock the test moves: what it has "played" is what the
+// test says, and it pulls one block from the synthesiser per advance, as a
+// device would.
+class FakeOutput : public AudioOutput {
+ public:
+  struct State {
+    bool available = true;
+    bool started = false;
+    std::uint64_t playedMs = 0;
+    bool finished = false;
+    orvanex::SmfSynth* synth = nullptr;
+  };
+  explicit FakeOutput(State& state) : state_(state) {}
+  [[nodiscard]] bool Available() const override { return state_.available; }
+  bool Start(orvanex::SmfSynth& synth) override {
+    state_.started = true;
+    state_.synth = &synth;
+    state_.playedMs = 0;
+    return true;
+  }
+  void Stop() override {
+    state_.started = false;
+    state_.synth = nullptr;
+  }
+  [[nodiscard]] std::uint64_t PlayedMs() const override { return state_.playedMs; }
+  [[nodiscard]] bool Finished() const override { return state_.finished; }
+
+ private:
+  State& state_;
+};
+
+class FirstFour : public orvanex::DefaultVoiceConverter {
+ public:
+  int ConfirmSongInfo() override {
+    SetChannelMask(0x000F);
+    return 1;
+  }
+};
+
+// A C4 from 0.5 s to 1.5 s, converted to VELM in memory.
+std::vector<std::uint8_t> OneNoteVelm() {
+  orvanex::test::TrackBuilder track;
+  track.Delta(0).Tempo(500000).Delta(480).NoteOn(0, 60, 100).Delta(960).NoteOff(0, 60).Delta(0).EndOfTrack();
+  std::vector<std::uint8_t> smf = orvanex::test::SmfBuilder(0, 480).Track(track).Build();
+  orvanex::ByteBuffer in;
+  in.Wrap(smf.data(), static_cast<std::int32_t>(smf.size()), false);
+  orvanex::ByteBuffer out;
+  FirstFour converter;
+  converter.RunConversion(in, out);
+  return {out.Data(), out.Data() + out.Size()};
+}
+
+}  // namespace
+
+class PlayBarTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+  void WithoutAnAudioDevicePlayIsDisabledAndSaysWhy() {
+    FakeOutput::State state;
+    state.available = false;
+    CPreviewWnd window(nullptr, std::make_unique<FakeOutput>(state));
+    window.SetSound(OneNoteVelm());
+    CPlayBar* bar = window.PlayBar();
+    QVERIFY(!bar->PlayButton()->isEnabled());
+    QCOMPARE(bar->PlayButton()->toolTip(), QString("No audio device: the preview cannot be played here."));
+    QTest::keyClick(&window, Qt::Key_Space);  // nothing happens, nothing waits
+    QVERIFY(!bar->Playing());
+    QVERIFY(!state.started);
+  }
+
+  void WithoutASoundFontPlayIsDisabledAndNamesThePackage() {
+    FakeOutput::State state;
+    CPreviewWnd window(nullptr, std::make_unique<FakeOutput>(state));
+    window.PlayBar()->SetSoundFontPaths({"/nonexistent/none.sf2"});
+    window.SetSound(OneNoteVelm());
+    QVERIFY(!window.PlayBar()->PlayButton()->isEnabled());
+    QVERIFY(window.PlayBar()->PlayButton()->toolTip().contains("timgm6mb-soundfont"));
+  }
+
+  void PlayMovesThePlayheadAndStopReturnsIt() {
+    if (!orvanex::FindSoundFont(orvanex::DefaultSoundFontPaths())) QSKIP("no General MIDI sound font installed");
+    FakeOutput::State state;
+    CPreviewWnd window(nullptr, std::make_unique<FakeOutput>(state));
+    const std::vector<std::uint8_t> velm = OneNoteVelm();
+    window.SetModel(orvanex::RollFromVelm(velm.data(), velm.size(), "one.vlm"));
+    window.SetSound(velm);
+    CPlayBar* bar = window.PlayBar();
+    QVERIFY(bar->PlayButton()->isEnabled());
+    QCOMPARE(bar->PlayButton()->text(), QString("Play"));
+
+    QTest::keyClick(&window, Qt::Key_Space);
+    QVERIFY(bar->Playing());
+    QVERIFY(state.started);
+    QCOMPARE(bar->PlayButton()->text(), QString("Stop"));
+    QCOMPARE(window.Playhead().value_or(UINT32_MAX), 0u);
+    // The synthesiser gives sound at the note.
+    std::vector<std::int16_t> block(2 * 44100);
+    QVERIFY(state.synth->Render(block.data(), 44100) > 0);
+
+    state.playedMs = 700;
+    bar->Tick();
+    QCOMPARE(window.Playhead().value_or(UINT32_MAX), 700u);
+    state.playedMs = 1200;
+    bar->Tick();
+    QCOMPARE(window.Playhead().value_or(UINT32_MAX), 1200u);
+
+    QTest::keyClick(&window, Qt::Key_Space);  // Stop
+    QVERIFY(!bar->Playing());
+    QVERIFY(!state.started);
+    QVERIFY(!window.Playhead().has_value());
+    QCOMPARE(bar->PlayButton()->text(), QString("Play"));
+  }
+
+  void TheEndOfTheSoundStopsAndAChoiceOfNotesStopsToo() {
+    if (!orvanex::FindSoundFont(orvanex::DefaultSoundFontPaths())) QSKIP("no General MIDI sound font installed");
+    FakeOutput::State state;
+    CPreviewWnd window(nullptr, std::make_unique<FakeOutput>(state));
+    window.SetSound(OneNoteVelm());
+    CPlayBar* bar = window.PlayBar();
+    QCOMPARE(bar->NoteChoice()->count(), 3);
+    QCOMPARE(bar->NoteChoice()->itemText(1), QString("Without the notes the QB-1 leaves out"));
+    bar->Play();
+    state.finished = true;
+    bar->Tick();
+    QVERIFY(!bar->Playing());
+    QVERIFY(!window.Playhead().has_value());
+
+    state.finished = false;
+    bar->NoteChoice()->setCurrentIndex(2);  // only the left-out notes: none here, still playable (silence)
+    bar->Play();
+    QVERIFY(bar->Playing());
+    bar->NoteChoice()->setCurrentIndex(0);
+    QVERIFY(!bar->Playing());
+    bar->VolumeSlider()->setValue(30);  // not playing: nothing to change, nothing fails
+  }
+
+  void TheWindowSaysWhatThePreviewPlays() {
+    FakeOutput::State state;
+    CPreviewWnd window(nullptr, std::make_unique<FakeOutput>(state));
+    const QString notice = window.PlayBar()->Notice()->text();
+    QVERIFY(notice.contains("General MIDI instruments in place of the handset's FM voices"));
+    QVERIFY(notice.contains("the timbre is not"));
+  }
+};
+
+QTEST_MAIN(PlayBarTest)
+#include "PlayBar_test.moc"
