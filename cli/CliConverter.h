@@ -42,6 +42,8 @@ class CliConverter : public DefaultVoiceConverter {
     verbose_ = verbose;
   }
   int ConfirmSongInfo() override;
+  // The channels for the next files (--channels auto sets them per file).
+  void SetChannels(std::uint16_t mask) { choices_.channelMask = mask; }
 
  private:
   void Remark(std::string_view text) const {

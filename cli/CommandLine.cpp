@@ -119,7 +119,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   convert->add_option("-j,--jobs", jobs, "Number of workers (default 1); 0: one per core")->type_name("N");
   std::optional<std::string> channels;
   convert->add_option("--channels", channels,
-                      "One to four distinct MIDI channels 1 to 16, numbers or ranges (default 1-4; e.g. \"1-3,9\")")
+                      "One to four distinct MIDI channels 1 to 16, numbers or ranges (default 1-4; e.g. \"1-3,9\"), "
+                      "or auto: each file's suggested channels")
       ->type_name("LIST");
   std::array<std::optional<std::string>, kTextFieldCount> texts;
   for (int f = 0; f < kTextFieldCount; ++f)
@@ -128,8 +129,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   std::optional<std::string> copyStatus;
   convert->add_option("--copy-status", copyStatus, "ok | no-copy | no-save")->type_name("WORD");
 
-  CLI::App* inspect = app.add_subcommand("inspect", "Show the chunks, texts, voices and events of VELM files");
-  inspect->add_option("FILE", commandLine.files, "VELM files")->required();
+  CLI::App* inspect = app.add_subcommand(
+      "inspect", "Show the chunks, texts, voices and events of VELM files, or the channels of MIDI files");
+  inspect->add_option("FILE", commandLine.files, "VELM or MIDI files")->required();
   inspect->add_flag("--json", commandLine.json, "Print one JSON document per file, one per line");
 
   CLI::App* check = app.add_subcommand("check", "Run the QB-1 conversion on VELM files");
@@ -182,7 +184,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
       return 0;
     }
     if (jobs) commandLine.jobs = JobsOf(*jobs);
-    if (channels) {
+    if (channels && *channels == "auto") {
+      commandLine.autoChannels = true;
+    } else if (channels) {
       std::string error;
       const auto mask = ParseChannelList(*channels, error);
       if (!mask) throw UsageError{"--channels: " + error};

@@ -5,9 +5,12 @@
 #include <memory>
 #include <new>
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "cli/AutoChannels.h"
 #include "cli/BatchRunner.h"
 #include "cli/CliConverter.h"
 #include "cli/ConsoleSinks.h"
@@ -45,6 +48,9 @@ struct Worker : SaveDeferral {
   }
   void Defer(std::unique_ptr<SaveStream> save, std::string outputPath, std::string outLine) override {
     auto deferred = std::make_unique<DeferredSave>();
+    // With several workers each syncs its own files, alongside the others'
+    // conversions; the group then has only its renames and folders left.
+    if (syncHere) deferred->synced = save->Sync(&deferred->reason);
     deferred->save = std::move(save);
     deferred->outputPath = std::move(outputPath);
     deferred->outLine = std::move(outLine);
@@ -52,6 +58,7 @@ struct Worker : SaveDeferral {
     output.deferredAt = output.entries.size();
     output.deferred = std::move(deferred);
   }
+  bool syncHere = false;
   CliConverter converter;
   JobRecorder recorder;
   ClosedLineSink closedLog;
@@ -122,15 +129,56 @@ void InsertSaveLines(JobOutput& output) {
   output.deferred.reset();
 }
 
-// An OUT line, or a SKIPPED line for an output kept by --no-clobber.
-bool HasOutLine(const JobOutput& output) {
-  const std::string_view skipped = LoadResourceString(kIdsSkippedExists);
-  const std::string_view skippedHead = skipped.substr(0, skipped.find('%'));
+bool HasLine(const JobOutput& output, std::string_view start) {
   for (const JobOutput::Entry& e : output.entries)
-    if (!e.messageBox && !e.reason && (e.text.rfind("OUT:\t", 0) == 0 || e.text.rfind(skippedHead, 0) == 0))
-      return true;
+    if (!e.messageBox && !e.reason && e.text.rfind(start, 0) == 0) return true;
   return false;
 }
+
+bool HasOutLine(const JobOutput& output) { return HasLine(output, "OUT:\t"); }
+
+// A log line's text up to its first value.
+std::string_view FixedPart(int number) {
+  const std::string_view text = LoadResourceString(number);
+  return text.substr(0, text.find('%'));
+}
+
+// A SKIPPED line: --no-clobber kept an existing output.
+bool HasSkippedLine(const JobOutput& output) { return HasLine(output, FixedPart(kIdsSkippedExists)); }
+
+// What became of the files of a batch, by their log lines.
+struct BatchCounts {
+  std::size_t files = 0;
+  std::size_t written = 0;
+  std::size_t withoutNotes = 0;  // of those written
+  std::size_t leftOut = 0;       // of those written, with the QB-1's 3-octave warning
+  std::size_t kept = 0;          // existing outputs left alone by --no-clobber
+  std::size_t refused = 0;       // by the QB-1 check
+  std::size_t failed = 0;        // everything else without an OUT line
+
+  void Add(const JobOutput& output) {
+    ++files;
+    if (HasOutLine(output)) {
+      ++written;
+      if (HasLine(output, FixedPart(kIdsChosenChannelsHoldNoNotes)) || HasLine(output, FixedPart(kIdsSongHoldsNoNotes)))
+        ++withoutNotes;
+      if (HasLine(output, LoadResourceString(kIdsQbWarning))) ++leftOut;
+    } else if (HasSkippedLine(output)) {
+      ++kept;
+    } else if (HasLine(output, LoadResourceString(kIdsQbNotConverted))) {
+      ++refused;
+    } else {
+      ++failed;
+    }
+  }
+
+  [[nodiscard]] std::string Line() const {
+    return "smf2velm: " + std::to_string(files) + " files: " + std::to_string(written) + " written (" +
+           std::to_string(withoutNotes) + " without notes, " + std::to_string(leftOut) +
+           " with notes left out by the QB-1), " + (kept > 0 ? std::to_string(kept) + " kept by -n, " : "") +
+           std::to_string(refused) + " refused by the QB-1 check, " + std::to_string(failed) + " failed";
+  }
+};
 
 std::string Join(const std::string& folder, const std::string& name) {
   return (!folder.empty() && folder.back() == '/') ? folder + name : folder + "/" + name;
@@ -205,6 +253,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   try {
     for (std::size_t w = 0; w < workerCount; ++w)
       workers.push_back(std::make_unique<Worker>(choices, claims, commandLine));
+    for (auto& worker : workers) worker->syncHere = workers.size() > 1;
   } catch (const std::bad_alloc&) {
     if (workers.empty()) {
       err << "smf2velm: " << ErrorText(ENOMEM) << '\n';
@@ -221,6 +270,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   if (progress) showProgress(0);
 
   bool allWritten = true;
+  BatchCounts counts;
   bool outputFailed = false;
   const auto writeOne = [&](std::size_t input, const JobOutput& output) {
         if (!output.ran) {
@@ -248,7 +298,8 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
           }
         }
         log.Append(output);
-        if (!HasOutLine(output)) allWritten = false;
+        if (!HasOutLine(output) && !HasSkippedLine(output)) allWritten = false;
+        counts.Add(output);
         if (progress) showProgress(input + 1);
   };
 
@@ -272,6 +323,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   const BatchResult batch = RunBatch(
       groups, workers.size(),
       [&](std::size_t w, std::size_t input, JobOutput& output) {
+        if (commandLine.autoChannels) workers[w]->converter.SetChannels(AutoChannels(inputs[input]));
         workers[w]->recorder.Begin(output, inputs[input]);
         // -d with -r: the input's subfolders below DIR. One that cannot be
         // made fails the save, which gives the reason.
@@ -296,6 +348,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
         << FillText(LoadResourceString(kIdsFewerWorkers),
                     {std::to_string(batch.workers), std::to_string(workers.size()), batch.startFailure})
         << '\n';
+  if (inputs.size() > 1) err << counts.Line() << '\n';
   if (const int stop = StopRequested(); stop != 0) return StopExitStatus(stop);
   return allWritten && !log.Failed() ? 0 : 1;
 }

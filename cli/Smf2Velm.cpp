@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -12,10 +13,12 @@
 #include "cli/ExportCommand.h"
 #include "cli/InspectPrinter.h"
 #include "cli/RenderLauncher.h"
+#include "cli/SurveyPrinter.h"
 #include "velm/VelmDecoder.h"
 #include "job/FileSystem.h"
 #include "job/InputFile.h"
 #include "job/ProgramDirectory.h"
+#include "preview/ChannelSurvey.h"
 
 namespace orvanex {
 
@@ -24,6 +27,25 @@ namespace {
 struct FreeBlock {
   void operator()(std::uint8_t* block) const { std::free(block); }
 };
+
+// A MIDI file (recognised by its header): the channel survey, or the
+// reader's first problem (exit status 1). JSON on one line (JSON Lines).
+int InspectSmf(const std::uint8_t* data, std::size_t length, const std::string& path, bool json) {
+  SurveyedSong song;
+  if (!song.Read(data, length)) {
+    if (json)
+      std::cout << SmfProblemJson(song.Problem(), path).dump() << '\n';
+    else
+      PrintSmfProblemText(song.Problem(), path, std::cout);
+    return 1;
+  }
+  const SongSurvey survey = song.Survey();
+  if (json)
+    std::cout << SurveyJson(survey, path).dump() << '\n';
+  else
+    PrintSurveyText(survey, path, std::cout);
+  return 0;
+}
 
 // One file: 0 when it is sound, 1 when not (or not readable).
 int InspectOne(const std::string& path, bool json) {
@@ -37,6 +59,7 @@ int InspectOne(const std::string& path, bool json) {
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
+  if (length >= 4 && std::memcmp(data.get(), "MThd", 4) == 0) return InspectSmf(data.get(), length, path, json);
   const VelmReport report = DecodeVelm(data.get(), length);
   // JSON Lines: one document per file, each on one line.
   if (json)

@@ -7,6 +7,7 @@
 
 #include "base/ErrorCodes.h"
 
+#include "job/ChannelLogLines.h"
 #include "job/ConversionLog.h"
 #include "job/InputFile.h"
 #include "job/OutputPath.h"
@@ -146,13 +147,21 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
       log.AppendLogLine(LoadResourceString(kIdsQbNotConverted));
       return;
     }
-    if (verdict > 0) log.AppendLogLine(LoadResourceString(kIdsQbWarning));
+    if (verdict > 0) {
+      log.AppendLogLine(LoadResourceString(kIdsQbWarning));
+      for (const std::string& line : WindowLossLines(converter_.LastChannelUse(), check->WindowLosses())) {
+        log.AppendLogLine(line);
+      }
+    }
   }
 
   // Made before the save, so that nothing is left to allocate between a
   // committed file and its line.
   const std::string outLine = "OUT:\t" + *outputPath + "\tVELM size = " + std::to_string(output.Size()) +
                               "[byte]\tQB1 size = " + std::to_string(qbSize) + "[byte]";
+  if (const std::optional<std::string> warning = NoNotesWarning(converter_.LastChannelUse())) {
+    log.AppendLogLine(*warning);
+  }
   // No-clobber: any file or link by that name is left alone. (Checked just
   // before the save, not inside it: a file made between the two is
   // replaced.)

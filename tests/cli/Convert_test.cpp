@@ -37,6 +37,7 @@ class ConvertTest : public testing::Test {
 const std::vector<std::string> kExampleLog = {
     "IN:\tsongs/evening_song.mid\tSMF size = 339[byte]",
     "WARNING: QB-1 can not play one or more notes in the generated VELM, because of 3 octaves.",
+    "  channel 1: 2 of 12 notes lie outside its QB-1 window (C#3 to C6)",
     "OUT:\tsongs/evening_song.vlm\tVELM size = 437[byte]\tQB1 size = 192[byte]",
     "",
     "IN:\tsongs/phrases.mid\tSMF size = 355[byte]",
@@ -52,7 +53,10 @@ TEST_F(ConvertTest, ExamplesGiveTheirLogOnTheConsoleAndInTheLogFile) {
   test::WriteFile(dir / "KqcQB1.log", "earlier\r\n");
   const auto r = Run({"convert", "--log", "KqcQB1.log", "--songinfo", SongInfo(), "songs"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");  // no terminal, no progress line
+  // No terminal, no progress line; the batch's summary.
+  EXPECT_EQ(r.err,
+            "smf2velm: 3 files: 3 written (0 without notes, 1 with notes left out by the QB-1), 0 refused by the "
+            "QB-1 check, 0 failed\n");
   EXPECT_EQ(Lines(r.out), kExampleLog);
   EXPECT_EQ(r.out.find('\r'), std::string::npos);  // the console's lines end in LF
   // Appended, never truncated; the file's lines end in CR LF.
@@ -251,7 +255,10 @@ TEST_F(ConvertTest, OutputFolderRecreatesTheSubfoldersWithRecursive) {
                          "songs/more/deep/scale.mid"});
   EXPECT_EQ(meet.status, 1);
   EXPECT_EQ(Lines(meet.out)[1], "OUT:\tmeet/scale.vlm\tVELM size = 295[byte]\tQB1 size = 144[byte]");
-  EXPECT_EQ(meet.err, "smf2velm: meet/scale.vlm: The same file as the output of an earlier input\n");
+  EXPECT_EQ(meet.err,
+            "smf2velm: meet/scale.vlm: The same file as the output of an earlier input\n"
+            "smf2velm: 2 files: 1 written (0 without notes, 0 with notes left out by the QB-1), 0 refused by the "
+            "QB-1 check, 1 failed\n");
 }
 
 TEST_F(ConvertTest, OutputFolderThatCannotBeMadeIsAUsageError) {
@@ -268,6 +275,9 @@ TEST_F(ConvertTest, NoClobberKeepsAnExistingOutputAndLogsSkipped) {
   const auto r = Run({"convert", "-n", "--log", "KqcQB1.log", "--songinfo", SongInfo(), "songs/scale.mid",
                       "songs/phrases.mid"});
   EXPECT_EQ(r.status, 0) << r.err;  // a kept output is no failure
+  EXPECT_EQ(r.err,
+            "smf2velm: 2 files: 1 written (0 without notes, 0 with notes left out by the QB-1), 1 kept by -n, "
+            "0 refused by the QB-1 check, 0 failed\n");
   EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
                               "IN:\tsongs/scale.mid\tSMF size = 171[byte]",
                               "SKIPPED:\tsongs/scale.vlm\texists",
@@ -299,7 +309,11 @@ TEST_F(ConvertTest, QuietLeavesTheLogToTheFile) {
   const auto r = Run({"convert", "-q", "--log", "KqcQB1.log", "--songinfo", SongInfo(), "songs", "songs/missing.mid"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "smf2velm: songs/missing.mid: No such file or directory\n");  // reasons still come
+  // Reasons and the batch's summary still come.
+  EXPECT_EQ(r.err,
+            "smf2velm: songs/missing.mid: No such file or directory\n"
+            "smf2velm: 4 files: 3 written (0 without notes, 1 with notes left out by the QB-1), 0 refused by the "
+            "QB-1 check, 1 failed\n");
   std::vector<std::string> expected = kExampleLog;
   expected.insert(expected.end(), {"ERROR: Could not read songs/missing.mid", ""});
   EXPECT_EQ(LogLines(ReadFile(dir / "KqcQB1.log")), expected);
@@ -312,7 +326,9 @@ TEST_F(ConvertTest, VerboseNamesTheChannelsOfEachFile) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err,
             "smf2velm: songs/scale.mid: channels 2, 3, 9\n"
-            "smf2velm: songs/phrases.mid: channels 2, 3, 9\n");
+            "smf2velm: songs/phrases.mid: channels 2, 3, 9\n"
+            "smf2velm: 2 files: 2 written (1 without notes, 0 with notes left out by the QB-1), 0 refused by the "
+            "QB-1 check, 0 failed\n");
 }
 
 // A title of 300 bytes: the slot keeps 255, and says so once per file.
