@@ -5,6 +5,7 @@
 
 #include "job/FileSystem.h"
 #include "job/InputFile.h"
+#include "job/ChannelLogLines.h"
 #include "preview/ChannelSurvey.h"
 
 namespace orvanex {
@@ -17,19 +18,40 @@ struct FreeBlock {
 };
 }  // namespace
 
-std::uint16_t AutoChannels(const std::string& path) {
+std::optional<SongSurvey> SurveyFile(const std::string& path) {
   std::uint8_t* block = nullptr;
   std::size_t length = 0;
-  if (ReadWholeFile(DefaultFileSystem(), path, &block, &length) != ReadResult::kOk) return kDialogChannels;
+  if (ReadWholeFile(DefaultFileSystem(), path, &block, &length) != ReadResult::kOk) return std::nullopt;
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
-  SurveyedSong song;
-  if (!song.Read(data.get(), length)) return kDialogChannels;
   try {
-    const std::uint16_t suggestion = song.Survey().suggestion;
-    return suggestion != 0 ? suggestion : kDialogChannels;
+    SurveyedSong song;
+    if (!song.Read(data.get(), length)) return std::nullopt;
+    return song.Survey();
   } catch (...) {
-    return kDialogChannels;  // the job meets the same failure and logs it
+    return std::nullopt;  // the job meets the same failure and logs it
   }
+}
+
+std::uint16_t AutoChannels(const std::optional<SongSurvey>& survey) {
+  return survey && survey->suggestion != 0 ? survey->suggestion : kDialogChannels;
+}
+
+std::uint16_t AutoChannels(const std::string& path) { return AutoChannels(SurveyFile(path)); }
+
+std::string SurveySummary(const SongSurvey& survey) {
+  std::string notes;
+  for (const ChannelSurveyLine& line : survey.channels) {
+    if (line.midiNotes == 0) continue;
+    if (!notes.empty()) notes += ", ";
+    notes += std::to_string(line.channel + 1) + " (" + std::to_string(line.midiNotes) + ")";
+  }
+  if (notes.empty()) return "no notes";
+  std::string text = "notes on channels " + notes;
+  if (survey.suggestion != 0)
+    text += "; suggested " + ChannelNumbers(survey.suggestion) + ": the QB-1 keeps " +
+            std::to_string(survey.suggested.Kept()) + " of " + std::to_string(survey.suggested.velmNotes) +
+            " VELM notes";
+  return text;
 }
 
 }  // namespace orvanex

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "preview/ChannelSurvey.h"
 
 namespace orvanex {
 
@@ -10,5 +13,17 @@ namespace orvanex {
 // when the file cannot be read or no channel holds a note the VELM file
 // keeps (the job then reports what it finds).
 [[nodiscard]] std::uint16_t AutoChannels(const std::string& path);
+// The same from a survey already made (nothing: the file could not be
+// surveyed).
+[[nodiscard]] std::uint16_t AutoChannels(const std::optional<SongSurvey>& survey);
+
+// The channel survey of the MIDI file at `path`; nothing when it cannot be
+// read or surveyed (the job then reports what it finds).
+[[nodiscard]] std::optional<SongSurvey> SurveyFile(const std::string& path);
+
+// The survey in one line, for -v: "notes on channels 1 (24), 2 (8), 10
+// (40); suggested 1, 2, 10: the QB-1 keeps 70 of 72 VELM notes"; "no notes"
+// when no channel holds one.
+[[nodiscard]] std::string SurveySummary(const SongSurvey& survey);
 
 }  // namespace orvanex

@@ -75,14 +75,4 @@ std::optional<std::uint16_t> ParseChannelList(std::string_view list, std::string
   return mask;
 }
 
-std::string ChannelListText(std::uint16_t mask) {
-  std::string text;
-  for (int channel = 1; channel <= 16; ++channel) {
-    if ((mask & (1u << (channel - 1))) == 0) continue;
-    if (!text.empty()) text += ", ";
-    text += std::to_string(channel);
-  }
-  return text;
-}
-
 }  // namespace orvanex

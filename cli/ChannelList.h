@@ -13,7 +13,4 @@ namespace orvanex {
 // channel n + 1), or nothing with a message in `error`.
 [[nodiscard]] std::optional<std::uint16_t> ParseChannelList(std::string_view list, std::string& error);
 
-// The channels of a mask as "1, 2, 3, 4".
-[[nodiscard]] std::string ChannelListText(std::uint16_t mask);
-
 }  // namespace orvanex

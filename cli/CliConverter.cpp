@@ -1,6 +1,6 @@
 #include "cli/CliConverter.h"
 
-#include "cli/ChannelList.h"
+#include "job/ChannelLogLines.h"
 #include "job/ResourceStrings.h"
 #include "songinfo/InfoText.h"
 #include "songinfo/ShownSongInfo.h"
@@ -32,9 +32,7 @@ int CliConverter::ConfirmSongInfo() {
   for (const std::string& remark : SlotCutRemarks(shown)) Remark(remark);
   TakeShownSongInfo(info, shown);
   SetChannelMask(choices_.channelMask);
-  // The channel survey's summary of the song joins this line once the
-  // survey is in preview/.
-  if (verbose_) Remark("channels " + ChannelListText(choices_.channelMask));
+  if (verbose_) Remark("channels " + ChannelNumbers(choices_.channelMask));
   return 1;
 }
 

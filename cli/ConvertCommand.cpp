@@ -323,8 +323,12 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   const BatchResult batch = RunBatch(
       groups, workers.size(),
       [&](std::size_t w, std::size_t input, JobOutput& output) {
-        if (commandLine.autoChannels) workers[w]->converter.SetChannels(AutoChannels(inputs[input]));
+        // The survey serves --channels auto and -v's summary alike.
+        std::optional<SongSurvey> survey;
+        if (commandLine.autoChannels || commandLine.verbose) survey = SurveyFile(inputs[input]);
+        if (commandLine.autoChannels) workers[w]->converter.SetChannels(AutoChannels(survey));
         workers[w]->recorder.Begin(output, inputs[input]);
+        if (commandLine.verbose && survey) workers[w]->recorder.Remark(SurveySummary(*survey));
         // -d with -r: the input's subfolders below DIR. One that cannot be
         // made fails the save, which gives the reason.
         if (commandLine.outputDir && outputs[input]) (void)CreateFolders(DirectoryOf(*outputs[input]), 0777);

@@ -53,12 +53,6 @@ TEST_P(ChannelListTest, ParsesOrRefuses) {
   }
 }
 
-TEST(ChannelListTextTest, NamesTheChannelsInOrder) {
-  EXPECT_EQ(ChannelListText(0x000F), "1, 2, 3, 4");
-  EXPECT_EQ(ChannelListText(0x8201), "1, 10, 16");
-  EXPECT_EQ(ChannelListText(0), "");
-}
-
 INSTANTIATE_TEST_SUITE_P(Lists, ChannelListTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
