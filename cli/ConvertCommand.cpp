@@ -43,6 +43,9 @@ struct Worker : SaveDeferral {
   }
   void Defer(std::unique_ptr<SaveStream> save, std::string outputPath, std::string outLine) override {
     auto deferred = std::make_unique<DeferredSave>();
+    // With several workers each syncs its own files, alongside the others'
+    // conversions; the group then has only its renames and folders left.
+    if (syncHere) deferred->synced = save->Sync(&deferred->reason);
     deferred->save = std::move(save);
     deferred->outputPath = std::move(outputPath);
     deferred->outLine = std::move(outLine);
@@ -50,6 +53,7 @@ struct Worker : SaveDeferral {
     output.deferredAt = output.entries.size();
     output.deferred = std::move(deferred);
   }
+  bool syncHere = false;
   CliConverter converter;
   JobRecorder recorder;
   ClosedLineSink closedLog;
@@ -196,6 +200,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   std::vector<std::unique_ptr<Worker>> workers;
   try {
     for (std::size_t w = 0; w < workerCount; ++w) workers.push_back(std::make_unique<Worker>(choices, claims));
+    for (auto& worker : workers) worker->syncHere = workers.size() > 1;
   } catch (const std::bad_alloc&) {
     if (workers.empty()) {
       err << "smf2velm: " << ErrorText(ENOMEM) << '\n';
