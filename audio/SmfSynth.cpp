@@ -52,6 +52,10 @@ class QuietLog {
 // Peak below which a block counts as silence once every voice has ended
 // (the reverb's last echoes): -72 dB of full scale.
 constexpr int kSilentPeak = 8;
+// Silence this long ends the tail even while FluidSynth still counts voices
+// (a release far below hearing): a quarter second holds several periods of
+// the lowest note, so a zero crossing is not taken for the end.
+constexpr std::uint64_t kSilentTailFrames = SmfSynth::kSampleRate / 4;
 
 }  // namespace
 
@@ -124,13 +128,19 @@ std::size_t SmfSynth::Render(std::int16_t* out, std::size_t frames) {
   for (int i = 0; i < 2 * n; ++i)
     out[i] = static_cast<std::int16_t>(std::lrint(std::clamp(parts_->block[i] * 32767.0f, -32768.0f, 32767.0f)));
   frames_ += static_cast<std::uint64_t>(n);
-  if (fluid_player_get_status(parts_->player) == FLUID_PLAYER_DONE) {
-    // The tail: until the voices are gone and the block is silent.
+  // The player says it is done seconds after its last event; the song is
+  // over once the player's tick has reached the end of the longest track.
+  fluid_player_t* player = parts_->player;
+  if (fluid_player_get_status(player) == FLUID_PLAYER_DONE ||
+      fluid_player_get_current_tick(player) >= fluid_player_get_total_ticks(player)) {
+    // The tail: until the voices are gone and the block is silent, or the
+    // output has been silent for kSilentTailFrames.
     tailFrames_ += static_cast<std::uint64_t>(n);
     int peak = 0;
     for (int i = 0; i < 2 * n; ++i) peak = std::max(peak, std::abs(static_cast<int>(out[i])));
+    silentFrames_ = peak <= kSilentPeak ? silentFrames_ + static_cast<std::uint64_t>(n) : 0;
     if ((fluid_synth_get_active_voice_count(parts_->synth) == 0 && peak <= kSilentPeak) ||
-        tailFrames_ >= static_cast<std::uint64_t>(kMaxTailSeconds) * kSampleRate)
+        silentFrames_ >= kSilentTailFrames || tailFrames_ >= static_cast<std::uint64_t>(kMaxTailSeconds) * kSampleRate)
       ended_ = true;
   }
   return static_cast<std::size_t>(n);

@@ -12,7 +12,8 @@ namespace orvanex {
 // and synthesised offline at 44.1 kHz stereo: no audio device is opened,
 // the caller pulls the samples block by block. After the song's last event
 // the synthesis goes on until every voice has sounded out (the release tail
-// of the last notes), at most kMaxTailSeconds.
+// of the last notes) or the output has been silent for a quarter second,
+// at most kMaxTailSeconds.
 class SmfSynth {
  public:
   static constexpr int kSampleRate = 44100;
@@ -44,6 +45,7 @@ class SmfSynth {
   std::unique_ptr<Parts> parts_;
   std::uint64_t frames_ = 0;
   std::uint64_t tailFrames_ = 0;
+  std::uint64_t silentFrames_ = 0;  // of the tail, in a row
   bool ended_ = false;
 };
 

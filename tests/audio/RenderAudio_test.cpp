@@ -97,6 +97,40 @@ TEST(RenderAudioTest, OneNoteSoundsBetweenItsStartAndEndAndDecaysAfter) {
   EXPECT_LT(Rms(s, seconds - 0.05, seconds), 30.0);  // sounded out at the end
 }
 
+// The audio ends once the tail has sounded out, not seconds later: a voice
+// FluidSynth still counts as active (a long release far below hearing)
+// adds no silence to a ringtone. -72 dB of full scale counts as silence.
+TEST(RenderAudioTest, TheAudioEndsSoonAfterTheTailHasSoundedOut) {
+  const std::string font = SoundFontOrSkip();
+  if (font.empty()) GTEST_SKIP() << kNoSoundFont;
+  std::string reason;
+  auto synth = SmfSynth::Open(OneNote(), font, &reason);
+  ASSERT_TRUE(synth) << reason;
+  const std::vector<std::int16_t> s = RenderAll(*synth);
+  std::size_t lastLoud = 0;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (std::abs(static_cast<int>(s[i])) > 8) lastLoud = i / 2;
+  ASSERT_GT(lastLoud, static_cast<std::size_t>(1.5 * SmfSynth::kSampleRate));  // the tail is kept
+  const double silentAtEnd = static_cast<double>(s.size() / 2 - lastLoud) / SmfSynth::kSampleRate;
+  EXPECT_LT(silentAtEnd, 0.5);
+}
+
+// A rest of seconds inside the song is not its end: the note after it sounds.
+TEST(RenderAudioTest, ARestInsideTheSongDoesNotEndIt) {
+  const std::string font = SoundFontOrSkip();
+  if (font.empty()) GTEST_SKIP() << kNoSoundFont;
+  TrackBuilder track;  // C4 from 0.5 s to 1 s, E4 from 4 s to 5 s (tempo 120)
+  track.Delta(0).Tempo(500000).Delta(0).Program(0, 0);
+  track.Delta(480).NoteOn(0, 60, 100).Delta(480).NoteOff(0, 60);
+  track.Delta(3360).NoteOn(0, 64, 100).Delta(960).NoteOff(0, 64).Delta(0).EndOfTrack();
+  std::string reason;
+  auto synth = SmfSynth::Open(SmfBuilder(0, 480).Track(track).Build(), font, &reason);
+  ASSERT_TRUE(synth) << reason;
+  const std::vector<std::int16_t> s = RenderAll(*synth);
+  EXPECT_LT(Rms(s, 2.5, 3.95), 1.0);   // the rest
+  EXPECT_GT(Rms(s, 4.05, 4.95), 300.0);  // the second note
+}
+
 TEST(RenderAudioTest, NoNotesIsSilent) {
   const std::string font = SoundFontOrSkip();
   if (font.empty()) GTEST_SKIP() << kNoSoundFont;
