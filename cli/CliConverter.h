@@ -28,6 +28,8 @@ class CliConverter : public DefaultVoiceConverter {
  public:
   explicit CliConverter(SongInfoChoices choices) : choices_(std::move(choices)) {}
   int ConfirmSongInfo() override;
+  // The channels for the next files (--channels auto sets them per file).
+  void SetChannels(std::uint16_t mask) { choices_.channelMask = mask; }
 
  private:
   SongInfoChoices choices_;

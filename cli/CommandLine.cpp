@@ -68,15 +68,17 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   std::optional<std::string> jobs;
   convert->add_option("-j,--jobs", jobs, "Number of workers (default 1); 0: one per core")->type_name("N");
   std::optional<std::string> channels;
-  convert->add_option("--channels", channels, "One to four distinct MIDI channels, 1 to 16 (default 1,2,3,4)");
+  convert->add_option("--channels", channels,
+                      "One to four distinct MIDI channels, 1 to 16 (default 1,2,3,4), or auto: the suggested ones");
   std::array<std::optional<std::string>, kTextFieldCount> texts;
   for (int f = 0; f < kTextFieldCount; ++f)
     convert->add_option(kTextOptions[f], texts[f], std::string(kInfoFieldTexts[f].label) + " text (UTF-8)");
   std::optional<std::string> copyStatus;
   convert->add_option("--copy-status", copyStatus, "ok | no-copy | no-save");
 
-  CLI::App* inspect = app.add_subcommand("inspect", "Show the chunks, texts, voices and events of a VELM file");
-  inspect->add_option("FILE", commandLine.file, "VELM file")->required();
+  CLI::App* inspect = app.add_subcommand(
+      "inspect", "Show the chunks, texts, voices and events of a VELM file, or the channels of a MIDI file");
+  inspect->add_option("FILE", commandLine.file, "VELM or MIDI file")->required();
   inspect->add_flag("--json", commandLine.json, "Print JSON");
 
   CLI::App* check = app.add_subcommand("check", "Run the QB-1 conversion on a VELM file");
@@ -101,7 +103,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
       throw UsageError{"'" + std::string(argv[1]) + "' is not a command: use convert, inspect, check, render or export"};
     app.parse(argc, argv);
     if (jobs) commandLine.jobs = JobsOf(*jobs);
-    if (channels) {
+    if (channels && *channels == "auto") {
+      commandLine.autoChannels = true;
+    } else if (channels) {
       std::string error;
       const auto mask = ParseChannelList(*channels, error);
       if (!mask) throw UsageError{"--channels: " + error};

@@ -44,6 +44,7 @@ struct CommandLine {
   bool recursive = false;
   unsigned jobs = 1;                        // 0: one worker per core
   std::uint16_t channelMask = 0x000F;       // channels 1 to 4, as the dialog opens
+  bool autoChannels = false;                // --channels auto: each file's suggested channels
   std::array<std::optional<std::string>, kTextFieldCount> texts;  // CP932 bytes, unescaped
   std::optional<std::uint8_t> copyStatus;   // 0x00, 0x01 or 0x03
 

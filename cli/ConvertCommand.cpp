@@ -4,9 +4,12 @@
 #include <memory>
 #include <new>
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "cli/AutoChannels.h"
 #include "cli/BatchRunner.h"
 #include "cli/CliConverter.h"
 #include "cli/ConsoleSinks.h"
@@ -40,6 +43,9 @@ struct Worker : SaveDeferral {
   }
   void Defer(std::unique_ptr<SaveStream> save, std::string outputPath, std::string outLine) override {
     auto deferred = std::make_unique<DeferredSave>();
+    // With several workers each syncs its own files, alongside the others'
+    // conversions; the group then has only its renames and folders left.
+    if (syncHere) deferred->synced = save->Sync(&deferred->reason);
     deferred->save = std::move(save);
     deferred->outputPath = std::move(outputPath);
     deferred->outLine = std::move(outLine);
@@ -47,6 +53,7 @@ struct Worker : SaveDeferral {
     output.deferredAt = output.entries.size();
     output.deferred = std::move(deferred);
   }
+  bool syncHere = false;
   CliConverter converter;
   JobRecorder recorder;
   ClosedLineSink closedLog;
@@ -117,11 +124,50 @@ void InsertSaveLines(JobOutput& output) {
   output.deferred.reset();
 }
 
-bool HasOutLine(const JobOutput& output) {
+bool HasLine(const JobOutput& output, std::string_view start) {
   for (const JobOutput::Entry& e : output.entries)
-    if (!e.messageBox && !e.reason && e.text.rfind("OUT:\t", 0) == 0) return true;
+    if (!e.messageBox && !e.reason && e.text.rfind(start, 0) == 0) return true;
   return false;
 }
+
+bool HasOutLine(const JobOutput& output) { return HasLine(output, "OUT:\t"); }
+
+// A log line's text up to its first value.
+std::string_view FixedPart(int number) {
+  const std::string_view text = LoadResourceString(number);
+  return text.substr(0, text.find('%'));
+}
+
+// What became of the files of a batch, by their log lines.
+struct BatchCounts {
+  std::size_t files = 0;
+  std::size_t written = 0;
+  std::size_t withoutNotes = 0;  // of those written
+  std::size_t leftOut = 0;       // of those written, with the QB-1's 3-octave warning
+  std::size_t refused = 0;       // by the QB-1 check
+  std::size_t failed = 0;        // everything else without an OUT line
+
+  void Add(const JobOutput& output) {
+    ++files;
+    if (HasOutLine(output)) {
+      ++written;
+      if (HasLine(output, FixedPart(kIdsChosenChannelsHoldNoNotes)) || HasLine(output, FixedPart(kIdsSongHoldsNoNotes)))
+        ++withoutNotes;
+      if (HasLine(output, LoadResourceString(kIdsQbWarning))) ++leftOut;
+    } else if (HasLine(output, LoadResourceString(kIdsQbNotConverted))) {
+      ++refused;
+    } else {
+      ++failed;
+    }
+  }
+
+  [[nodiscard]] std::string Line() const {
+    return "smf2velm: " + std::to_string(files) + " files: " + std::to_string(written) + " written (" +
+           std::to_string(withoutNotes) + " without notes, " + std::to_string(leftOut) +
+           " with notes left out by the QB-1), " + std::to_string(refused) + " refused by the QB-1 check, " +
+           std::to_string(failed) + " failed";
+  }
+};
 
 }  // namespace
 
@@ -153,6 +199,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   std::vector<std::unique_ptr<Worker>> workers;
   try {
     for (std::size_t w = 0; w < workerCount; ++w) workers.push_back(std::make_unique<Worker>(choices, claims));
+    for (auto& worker : workers) worker->syncHere = workers.size() > 1;
   } catch (const std::bad_alloc&) {
     if (workers.empty()) {
       err << "smf2velm: " << ErrorText(ENOMEM) << '\n';
@@ -169,6 +216,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   if (progress) showProgress(0);
 
   bool allWritten = true;
+  BatchCounts counts;
   bool outputFailed = false;
   const auto writeOne = [&](std::size_t input, const JobOutput& output) {
         if (!output.ran) {
@@ -198,6 +246,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
         }
         log.Append(output);
         if (!HasOutLine(output)) allWritten = false;
+        counts.Add(output);
         if (progress) showProgress(input + 1);
   };
 
@@ -221,6 +270,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   const BatchResult batch = RunBatch(
       groups, workers.size(),
       [&](std::size_t w, std::size_t input, JobOutput& output) {
+        if (commandLine.autoChannels) workers[w]->converter.SetChannels(AutoChannels(inputs[input]));
         workers[w]->recorder.Begin(output);
         workers[w]->job.ConvertFile(inputs[input]);
       },
@@ -242,6 +292,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
         << FillText(LoadResourceString(kIdsFewerWorkers),
                     {std::to_string(batch.workers), std::to_string(workers.size()), batch.startFailure})
         << '\n';
+  if (inputs.size() > 1) err << counts.Line() << '\n';
   if (const int stop = StopRequested(); stop != 0) return StopExitStatus(stop);
   return allWritten && !log.Failed() ? 0 : 1;
 }

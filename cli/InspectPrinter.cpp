@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "cli/TextOption.h"
-#include "midi/KeyName.h"
+#include "base/KeyName.h"
 
 namespace orvanex {
 

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "midi/KeyName.h"
+#include "base/KeyName.h"
 #include "velm/VelmReport.h"
 
 namespace orvanex {

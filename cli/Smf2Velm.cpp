@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -12,10 +13,12 @@
 #include "cli/ExportCommand.h"
 #include "cli/InspectPrinter.h"
 #include "cli/RenderLauncher.h"
+#include "cli/SurveyPrinter.h"
 #include "velm/VelmDecoder.h"
 #include "job/FileSystem.h"
 #include "job/InputFile.h"
 #include "job/ProgramDirectory.h"
+#include "preview/ChannelSurvey.h"
 
 namespace orvanex {
 
@@ -25,6 +28,25 @@ struct FreeBlock {
   void operator()(std::uint8_t* block) const { std::free(block); }
 };
 
+// A MIDI file (recognised by its header): the channel survey, or the
+// reader's first problem (exit status 1).
+int InspectSmf(const std::uint8_t* data, std::size_t length, const CommandLine& commandLine) {
+  SurveyedSong song;
+  if (!song.Read(data, length)) {
+    if (commandLine.json)
+      std::cout << SmfProblemJson(song.Problem(), commandLine.file).dump(2) << '\n';
+    else
+      PrintSmfProblemText(song.Problem(), commandLine.file, std::cout);
+    return 1;
+  }
+  const SongSurvey survey = song.Survey();
+  if (commandLine.json)
+    std::cout << SurveyJson(survey, commandLine.file).dump(2) << '\n';
+  else
+    PrintSurveyText(survey, commandLine.file, std::cout);
+  return 0;
+}
+
 int RunInspect(const CommandLine& commandLine) {
   std::uint8_t* block = nullptr;
   std::size_t length = 0;
@@ -33,6 +55,7 @@ int RunInspect(const CommandLine& commandLine) {
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
+  if (length >= 4 && std::memcmp(data.get(), "MThd", 4) == 0) return InspectSmf(data.get(), length, commandLine);
   const VelmReport report = DecodeVelm(data.get(), length);
   if (commandLine.json)
     std::cout << InspectJson(report, commandLine.file).dump(2) << '\n';

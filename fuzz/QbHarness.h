@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "job/QbCheckContract.h"
 #include "qb1/QbConverter.h"
+#include "qb1/QbNoteReport.h"
 
 namespace orvanex::fuzz {
 
@@ -39,6 +41,36 @@ inline QbOutcome RunQb(QbConverter& converter, const std::uint8_t* file, std::ui
   return outcome;
 }
 
+// The same conversion with a note report: the same result and bytes, and on
+// success every note index once at most, with notes outside a window exactly
+// when the result says so.
+inline void CheckReport(QbConverter& converter, const std::uint8_t* file, std::uint32_t size, std::uint32_t capacity,
+                        const QbOutcome& plain, const std::uint8_t* plainBytes, std::uint8_t* area) {
+  QbNoteReport report;
+  std::uint32_t written = 0xFFFFFFFFu;
+  const int result = converter.Convert(file, size, area, capacity, written, &report);
+  Expect(result == plain.result, "a note report changes the result");
+  Expect(report.complete == (result >= 0), "a note report's completeness differs from the result");
+  if (result < 0) return;
+  Expect(written == plain.written, "a note report changes the size");
+  Expect(std::memcmp(area, plainBytes, written) == 0, "a note report changes the bytes");
+  bool outside = false;
+  std::uint32_t most = 0;
+  for (const QbNote& note : report.notes) {
+    outside = outside || note.outcome == QbNoteOutcome::kOutsideWindow;
+    if (note.index + 1 > most) most = note.index + 1;
+  }
+  Expect(outside == ((result & kQbNotesLeftOut) != 0), "the report's notes outside a window differ from the result");
+  // Indices 0 to most - 1, each once: as many notes as the largest index
+  // allows, and none twice.
+  Expect(report.notes.size() == most, "a note is reported twice or not at all");
+  std::vector<bool> seen(most, false);
+  for (const QbNote& note : report.notes) {
+    Expect(!seen[note.index], "a note is reported twice");
+    seen[note.index] = true;
+  }
+}
+
 // Checks one VELM file (any bytes) and returns the outcome with the job's area.
 // The same object then converts half of the file and the whole file again:
 // whatever the first conversions left behind must not change the answer.
@@ -52,6 +84,7 @@ inline QbOutcome CheckQb(const std::uint8_t* file, std::size_t size) {
   if (converter == nullptr) Broken("out of memory");
   new (converter) QbConverter();
   const QbOutcome first = RunQb(*converter, file, n, areaA, kQbAreaSize);
+  CheckReport(*converter, file, n, kQbAreaSize, first, areaA, areaB);
   static const bool verbose = std::getenv("ORVANEX_FUZZ_VERBOSE") != nullptr;
   if (verbose) std::fprintf(stderr, "QB-1 result %d, %u bytes\n", first.result, first.result >= 0 ? first.written : 0);
 
@@ -67,6 +100,12 @@ inline QbOutcome CheckQb(const std::uint8_t* file, std::size_t size) {
   // and from 84 bytes on (the whole setup block) it holds a prefix.
   const std::uint32_t small = static_cast<std::uint32_t>(size % 131);
   const QbOutcome cut = RunQb(*converter, file, n, areaB, small);
+  if (cut.result >= 0) {
+    static std::uint8_t areaC[kQbAreaSize];
+    static std::uint8_t cutBytes[kQbAreaSize];
+    std::memcpy(cutBytes, areaB, cut.written);
+    CheckReport(*converter, file, n, small, cut, cutBytes, areaC);
+  }
   Expect(cut.result >= 0 || first.result < 0, "a smaller area fails a file that converts");
   if (first.result >= 0 && cut.result >= 0 && small >= 84) {
     Expect(cut.written <= first.written, "a smaller area holds more");

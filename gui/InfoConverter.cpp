@@ -25,8 +25,10 @@ int CInfoConverter::ConfirmSongInfo() {
 
   CInformationDlg dialog(messageBox_, dialogParent_);
   dialog.SetSourceName(SourceName());
-  if (input_ != nullptr)
+  if (input_ != nullptr) {
     dialog.SetPreviewSource(input_->Data(), static_cast<std::size_t>(input_->Size()));
+    dialog.SetSurveySource(input_->Data(), static_cast<std::size_t>(input_->Size()));
+  }
   dialog.SetContentsType(shown.contentsType);
   // The order in which the dialog is given its values: the texts up to the
   // copyright, the copy status, then the two dates.

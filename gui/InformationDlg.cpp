@@ -10,6 +10,7 @@
 
 #include <limits>
 
+#include "gui/ChannelSurveyRow.h"
 #include "gui/Cp932Text.h"
 #include "gui/DialogUnits.h"
 #include "gui/PreviewWnd.h"
@@ -20,9 +21,12 @@
 namespace orvanex {
 namespace {
 
-// Dialog size and the rows of the edit fields, in dialog units.
+// Dialog size and the rows of the edit fields, in dialog units. The dialog
+// and its Load Option group are 24 units higher than the table gives them,
+// for the survey row, the note counts and the summary line under the boxes.
 constexpr int kDialogWidth = 346;
-constexpr int kDialogHeight = 274;
+constexpr int kSurveyRows = 24;
+constexpr int kDialogHeight = 274 + kSurveyRows;
 struct FieldRow {
   int labelY;
   int fieldY;
@@ -105,7 +109,7 @@ void CInformationDlg::CreateControls() {
     fields_[i] = edit;
   }
 
-  Place(new QGroupBox("Load Option", this), 28, 224, 275, 38);
+  Place(new QGroupBox("Load Option", this), 28, 224, 275, 38 + kSurveyRows);
   Place(new QLabel("Ch", this), 34, 237, 9, 12);
   for (int n = 0; n < kChannelCount; ++n) {
     const int x = ChannelBoxX(n);
@@ -116,6 +120,8 @@ void CInformationDlg::CreateControls() {
     connect(box, &QCheckBox::clicked, this, [this, n] { OnChannelToggled(n); });
     channelBoxes_[static_cast<std::size_t>(n)] = box;
   }
+  surveyRow_ = new CChannelSurveyRow(this, channelBoxes_);
+  connect(surveyRow_, &CChannelSurveyRow::SuggestionChosen, this, &CInformationDlg::TickChannels);
 }
 
 void CInformationDlg::showEvent(QShowEvent* event) {
@@ -189,6 +195,29 @@ void CInformationDlg::OnChannelToggled(int index) {
   }
   ok_->setEnabled(checkedCount_ > 0);
   UpdatePreview();
+  surveyRow_->FollowTicks(channelMask_);
+}
+
+void CInformationDlg::TickChannels(std::uint16_t mask) {
+  // Unticking first keeps the count within four on the way.
+  for (int n = 0; n < kChannelCount; ++n) {
+    QCheckBox* box = channelBoxes_[static_cast<std::size_t>(n)];
+    if (box->isChecked() && ((mask >> n) & 1) == 0) {
+      box->setChecked(false);
+      OnChannelToggled(n);
+    }
+  }
+  for (int n = 0; n < kChannelCount; ++n) {
+    QCheckBox* box = channelBoxes_[static_cast<std::size_t>(n)];
+    if (!box->isChecked() && ((mask >> n) & 1) != 0 && checkedCount_ < maxChannels_) {
+      box->setChecked(true);
+      OnChannelToggled(n);
+    }
+  }
+}
+
+void CInformationDlg::SetSurveySource(const std::uint8_t* smf, std::size_t size) {
+  if (smf != nullptr) surveyRow_->SetSource(smf, size);
 }
 
 void CInformationDlg::done(int result) {

@@ -16,6 +16,7 @@ class QPushButton;
 
 namespace orvanex {
 
+class CChannelSurveyRow;
 class CPreviewWnd;
 class TypingLimitValidator;
 
@@ -42,6 +43,10 @@ class CInformationDlg : public QDialog {
   // The MIDI file's bytes for the Preview button (not copied; they must
   // outlive the dialog). Without them the button is disabled.
   void SetPreviewSource(const std::uint8_t* smf, std::size_t size);
+  // The MIDI file's bytes for the channel survey of the Load Option group
+  // (copied when a worker surveys them). Without them the group shows no
+  // counts and Suggest stays disabled.
+  void SetSurveySource(const std::uint8_t* smf, std::size_t size);
 
   [[nodiscard]] const std::string& SourceName() const { return sourceName_; }
   [[nodiscard]] std::uint8_t ContentsType() const { return contentsType_; }
@@ -60,6 +65,8 @@ class CInformationDlg : public QDialog {
   [[nodiscard]] QLineEdit* Field(InfoField field) const { return fields_[Index(field)]; }
   // Box 0 is channel 1 (control 1235), box 15 channel 16 (control 1250).
   [[nodiscard]] QCheckBox* ChannelBox(int index) const { return channelBoxes_[static_cast<std::size_t>(index)]; }
+  // The counts, Suggest and the summary line under the boxes.
+  [[nodiscard]] CChannelSurveyRow* SurveyRow() const { return surveyRow_; }
 
   // OK: takes the list positions and the texts, then closes with Accepted;
   // stays open when an edited text holds a character CP932 cannot store.
@@ -74,6 +81,8 @@ class CInformationDlg : public QDialog {
   void CreateControls();
   void OnInitDialog();
   void OnChannelToggled(int index);
+  // Ticks exactly the channels of `mask` (at most four), as clicks would.
+  void TickChannels(std::uint16_t mask);
   // Opens the Preview window for the ticked channels, or brings it up.
   void OnPreview();
   void UpdatePreview();
@@ -100,6 +109,7 @@ class CInformationDlg : public QDialog {
   std::array<QLineEdit*, kInfoFieldCount> fields_{};
   std::array<TypingLimitValidator*, kInfoFieldCount> limits_{};
   std::array<QCheckBox*, kChannelCount> channelBoxes_{};
+  CChannelSurveyRow* surveyRow_ = nullptr;
 };
 
 }  // namespace orvanex

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "job/ChannelLogLines.h"
 #include "job/ConversionLog.h"
 #include "job/InputFile.h"
 #include "job/OutputPath.h"
@@ -109,13 +110,21 @@ void ConversionJob::Run(const std::string& inputPath, Log& log) {
       log.AppendLogLine(LoadResourceString(kIdsQbNotConverted));
       return;
     }
-    if (verdict > 0) log.AppendLogLine(LoadResourceString(kIdsQbWarning));
+    if (verdict > 0) {
+      log.AppendLogLine(LoadResourceString(kIdsQbWarning));
+      for (const std::string& line : WindowLossLines(converter_.LastChannelUse(), check->WindowLosses())) {
+        log.AppendLogLine(line);
+      }
+    }
   }
 
   // Made before the save, so that nothing is left to allocate between a
   // committed file and its line.
   const std::string outLine = "OUT:\t" + *outputPath + "\tVELM size = " + std::to_string(output.Size()) +
                               "[byte]\tQB1 size = " + std::to_string(qbSize) + "[byte]";
+  if (const std::optional<std::string> warning = NoNotesWarning(converter_.LastChannelUse())) {
+    log.AppendLogLine(*warning);
+  }
   Save(*outputPath, output, input.file, outLine, log);
 }
 

@@ -1,10 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "base/ByteBuffer.h"
 
 namespace orvanex {
+
+// The MIDI channels of the song the last conversion read, for the log.
+struct ChannelUse {
+  std::uint16_t withNotes = 0;  // bit n: MIDI channel n holds at least one note-on
+  std::uint16_t chosen = 0;     // bit n: MIDI channel n reaches the VELM file
+  std::int8_t midiOfVelm[4] = {-1, -1, -1, -1};  // the MIDI channel each VELM channel 0 to 3 carries
+};
 
 // What the conversion job needs from the converter object. The converter
 // lives as long as the main view and serves every job.
@@ -20,6 +28,10 @@ class ConverterContract {
   // file. Nonzero (1 cancelled, -100 not ready or no events): nothing was
   // generated. Failures are thrown (int codes); the job catches them all.
   virtual int ConvertSmf(ByteBuffer& in, ByteBuffer& out) = 0;
+
+  // The channels of the last ConvertSmf that built a file; a converter that
+  // does not tell leaves them empty, and the job then adds no line about them.
+  [[nodiscard]] virtual ChannelUse LastChannelUse() const { return {}; }
 };
 
 }  // namespace orvanex

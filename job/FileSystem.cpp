@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/utsname.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -17,19 +16,6 @@
 namespace orvanex {
 
 namespace {
-
-// syncfs reports the write-back errors of the file system only since Linux
-// 5.8; before, it says 0 whatever was lost, so it cannot stand in for the
-// files' own fsync.
-bool SyncfsReportsErrors() {
-  static const bool reports = [] {
-    utsname name {};
-    int major = 0, minor = 0;
-    if (::uname(&name) != 0 || std::sscanf(name.release, "%d.%d", &major, &minor) != 2) return false;
-    return major > 5 || (major == 5 && minor >= 8);
-  }();
-  return reports;
-}
 
 // The mask from /proc/self/status, which reads it without changing it; the
 // umask(0)/umask(old) pair is the fallback for kernels without that line.
@@ -59,13 +45,6 @@ int FileSystem::Fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
 int FileSystem::Stat(const char* path, struct stat* info) { return ::stat(path, info); }
 int FileSystem::Lstat(const char* path, struct stat* info) { return ::lstat(path, info); }
 int FileSystem::Fsync(int fd) { return ::fsync(fd); }
-int FileSystem::Syncfs(int fd) {
-  if (!SyncfsReportsErrors()) {
-    errno = ENOSYS;
-    return -1;
-  }
-  return ::syncfs(fd);
-}
 int FileSystem::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int FileSystem::MakeTemp(char* pattern) { return ::mkostemp(pattern, O_CLOEXEC); }
 int FileSystem::Rename(const char* from, const char* to) { return ::rename(from, to); }

@@ -25,9 +25,6 @@ class FileSystem {
   virtual int Stat(const char* path, struct stat* info);
   virtual int Lstat(const char* path, struct stat* info);
   virtual int Fsync(int fd);
-  // Linux syncfs: writes back the whole file system that holds `fd`.
-  // ENOSYS on kernels whose syncfs does not report write-back errors.
-  virtual int Syncfs(int fd);
   virtual int Fchmod(int fd, mode_t mode);
   virtual int MakeTemp(char* pattern);  // mkstemp
   virtual int Rename(const char* from, const char* to);

@@ -1,11 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace orvanex {
 
 // Bytes of the scratch area the QB-1 form is built in.
 inline constexpr std::uint32_t kQbAreaSize = 0x10000;
+
+// The notes of one VELM channel that the QB-1 left out for lying outside the
+// channel's 3-octave window; keys are MIDI key numbers.
+struct QbWindowLoss {
+  std::uint8_t velmChannel = 0;
+  std::uint32_t notes = 0;    // VELM notes of the channel
+  std::uint32_t outside = 0;  // of them, outside the window
+  std::uint8_t lowKey = 0;    // the window's lowest and highest key
+  std::uint8_t highKey = 0;
+};
 
 // What the conversion job needs from the QB-1 compatibility check. One
 // checker is made for each job and dropped at its end.
@@ -19,6 +30,11 @@ class QbCheckContract {
   // is set only when the result is 0 or positive.
   virtual int Convert(const std::uint8_t* data, std::uint32_t size, std::uint8_t* area, std::uint32_t capacity,
                       std::uint32_t* written) = 0;
+
+  // After a Convert with a result of 0 or more: one entry per VELM channel
+  // with notes outside its window, in channel order. Empty from a check that
+  // does not tell.
+  [[nodiscard]] virtual std::vector<QbWindowLoss> WindowLosses() const { return {}; }
 };
 
 }  // namespace orvanex

@@ -18,6 +18,9 @@ inline constexpr int kIdsLogFile = 2007;            // "KqcQB1.log"
 inline constexpr int kIdsFailedToConvert = 2008;
 inline constexpr int kIdsCanceledToConvert = 2009;
 inline constexpr int kIdsUnstorableText = 2010;     // a typed text CP932 cannot hold
+inline constexpr int kIdsChosenChannelsHoldNoNotes = 2011;  // before OUT: the notes are elsewhere
+inline constexpr int kIdsSongHoldsNoNotes = 2012;           // before OUT: no channel holds a note
+inline constexpr int kIdsNotesOutsideWindow = 2013;         // after the 3-octave warning, per channel
 // 2030 to 2039: the reliability work's texts (reasons and diagnostics).
 inline constexpr int kIdsNotRegularFile = 2030;    // a save's target is a FIFO, a folder, a device
 inline constexpr int kIdsIsTheInput = 2031;        // a save's target is the job's input

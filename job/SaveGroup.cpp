@@ -1,6 +1,8 @@
 #include "job/SaveGroup.h"
 
-#include <sys/stat.h>
+#include <atomic>
+#include <cerrno>
+#include <thread>
 
 
 namespace orvanex {
@@ -27,30 +29,34 @@ bool SaveGroup::Due() const {
 void SaveGroup::Commit() {
   for (DeferredSave* d : saves_) {
     d->done = true;
-    d->saved = true;
+    d->saved = d->reason.empty();
   }
-  // 1. Sync: one syncfs per file system; where it fails, each file alone.
-  std::vector<dev_t> devices(saves_.size(), 0);
-  std::vector<char> known(saves_.size(), 0);
-  for (std::size_t i = 0; i < saves_.size(); ++i) {
-    struct stat info {};
-    if (fs_.Fstat(saves_[i]->save->Descriptor(), &info) == 0) {
-      devices[i] = info.st_dev;
-      known[i] = 1;
-    }
+  // 1. Sync: each file's own fsync, on up to kSyncThreads threads at once,
+  // so that the file systems' journals take them together. (One syncfs per
+  // file system would also write back every other program's data there: on
+  // a busy disk it took up to 100 ms where the files' own syncs took 5.)
+  std::vector<int> errors(saves_.size(), 0);
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < saves_.size(); i = next++)
+      if (saves_[i]->saved && !saves_[i]->synced)
+        errors[i] = fs_.Fsync(saves_[i]->save->Descriptor()) == 0 ? 0 : errno;
+  };
+  std::size_t unsynced = 0;
+  for (const DeferredSave* d : saves_) unsynced += d->saved && !d->synced ? 1 : 0;
+  std::vector<std::thread> helpers;
+  const std::size_t wanted = unsynced < kSyncThreads ? unsynced : kSyncThreads;
+  try {
+    while (helpers.size() + 1 < wanted) helpers.emplace_back(work);
+  } catch (...) {
+    // Fewer threads (none may start): this one syncs what is left.
   }
-  std::vector<char> synced(saves_.size(), 0);
+  if (unsynced > 0) work();
+  for (std::thread& t : helpers) t.join();
   for (std::size_t i = 0; i < saves_.size(); ++i) {
-    if (!known[i] || synced[i]) continue;
-    // The first file of a file system not synced yet stands for all of it.
-    if (fs_.Syncfs(saves_[i]->save->Descriptor()) != 0) continue;
-    for (std::size_t j = i; j < saves_.size(); ++j)
-      if (known[j] && devices[j] == devices[i]) synced[j] = 1;
-  }
-  for (std::size_t i = 0; i < saves_.size(); ++i) {
-    if (synced[i]) continue;
-    std::string reason;
-    if (!saves_[i]->save->Sync(&reason)) Failed(*saves_[i], std::move(reason));
+    if (errors[i] == 0) continue;
+    saves_[i]->save->Abandon();
+    Failed(*saves_[i], ErrorText(errors[i]));
   }
   // 2. Renames, in the group's order.
   for (DeferredSave* d : saves_) {

@@ -19,9 +19,10 @@ struct DeferredSave {
   std::unique_ptr<SaveStream> save;
   std::string outputPath;  // as the job's lines name it
   std::string outLine;     // the job's OUT line
+  bool synced = false;     // already synced by whoever handed it on
   bool done = false;       // the group has committed or abandoned it
   bool saved = false;      // durable under its name
-  std::string reason;      // why not, when not saved
+  std::string reason;      // why not, when not saved (set before: failed already)
 };
 
 // Where a job hands its written save instead of committing it (the command
@@ -34,18 +35,20 @@ class SaveDeferral {
   virtual void Defer(std::unique_ptr<SaveStream> save, std::string outputPath, std::string outLine) = 0;
 };
 
-// Makes a batch's saves durable together: the files of one file system
-// with a single syncfs (each file's own fsync when that reports an error or
-// the kernel's syncfs cannot report one), then every rename, then each
-// folder's sync once. Each save that fails (its sync, its rename, its
-// folder's sync) fails alone; the others are saved. The guarantee is the
-// single save's: a target is replaced only by a complete, durable file.
+// Makes a batch's saves durable together: every file's fsync on a few
+// threads at once (a file handed on synced is not synced again), then every
+// rename, then each folder's sync once. Each
+// save that fails (its sync, its rename, its folder's sync) fails alone;
+// the others are saved. The guarantee is the single save's: a target is
+// replaced only by a complete, durable file.
 class SaveGroup {
  public:
   // A group is committed once it holds kMostFiles saves or its first save
   // has waited kLongestWait.
   static constexpr std::size_t kMostFiles = 32;
   static constexpr std::chrono::milliseconds kLongestWait{20};
+  // Threads that sync a group's files, the calling one included.
+  static constexpr std::size_t kSyncThreads = 8;
 
   explicit SaveGroup(FileSystem& fs = DefaultFileSystem()) : fs_(fs) {}
 

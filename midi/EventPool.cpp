@@ -17,7 +17,10 @@ namespace orvanex {
 namespace {
 
 constexpr std::size_t kFirstSlabBlocks = 64;
-constexpr std::size_t kLargestSlabBlocks = 65536;  // 3 MiB
+// Past this the slabs stop doubling: the unused rest of the newest slab
+// stays below 192 KiB, so n events take about n * 48 bytes, where one heap
+// block each took 64.
+constexpr std::size_t kLargestSlabBlocks = 4096;
 
 // A slab: this header (16 bytes, keeping the blocks 16-byte aligned), then
 // its blocks.

@@ -7,9 +7,9 @@ namespace orvanex {
 // Storage for MidiEvent objects: blocks of kBlockSize bytes cut from slabs
 // that each thread keeps for itself, so that making and deleting an event
 // costs no heap call. A deleted event's block is free again at once. Slabs
-// double in size (64 to 65536 blocks), so n events need O(log n) heap calls
-// and at most about twice their own size; Trim gives them back between
-// conversions and keeps one slab for the next.
+// double in size from 64 to 4096 blocks and stay at that, so n events need
+// about n / 4096 heap calls and little more than their own size; Trim gives
+// them back between conversions and keeps one slab for the next.
 //
 // A block is released on the thread that allocated it: each conversion makes
 // and deletes its events on its own thread.

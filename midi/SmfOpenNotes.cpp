@@ -6,7 +6,6 @@ namespace orvanex {
 
 namespace {
 constexpr std::size_t kFirstTableSize = 256;  // slots; a power of two
-constexpr std::size_t kFirstNodes = 256;
 }
 
 std::size_t SmfOpenNotes::Home(std::uint32_t key) const {
@@ -49,35 +48,34 @@ void SmfOpenNotes::GrowTable() {
 
 std::int32_t SmfOpenNotes::AppendNode() {
   // Every node is a note-on in the event list, whose count is an int32.
-  if (nodes_.size() >= 0x7FFFFFFF) Throw(ConversionFailure::kMalformedSmf);
-  if (nodes_.empty()) nodes_.reserve(kFirstNodes);
-  nodes_.emplace_back();
-  return static_cast<std::int32_t>(nodes_.size() - 1);
+  if (nodeCount_ >= 0x7FFFFFFF) Throw(ConversionFailure::kMalformedSmf);
+  if ((nodeCount_ & kChunkMask) == 0) chunks_.push_back(std::make_unique<Node[]>(kChunkNodes));
+  return static_cast<std::int32_t>(nodeCount_++);
 }
 
 inline std::int32_t SmfOpenNotes::NewNode(MidiEvent* event, std::uint32_t key, std::uint32_t track) {
   std::int32_t index;
   if (freeHead_ != kNone) {
     index = freeHead_;
-    freeHead_ = nodes_[static_cast<std::size_t>(index)].next;
+    freeHead_ = At(index).next;
   } else {
     index = AppendNode();
   }
   if (track >= trackHead_.size()) trackHead_.resize(std::size_t{track} + 1, kNone);
   std::int32_t& first = trackHead_[track];
-  nodes_[static_cast<std::size_t>(index)] = {event, key, kNone, kNone, first};
-  if (first != kNone) nodes_[static_cast<std::size_t>(first)].trackPrev = index;
+  At(index) = {event, key, kNone, kNone, first};
+  if (first != kNone) At(first).trackPrev = index;
   first = index;
   return index;
 }
 
 void SmfOpenNotes::FreeNode(std::int32_t index, std::uint32_t track) {
-  Node& node = nodes_[static_cast<std::size_t>(index)];
+  Node& node = At(index);
   if (node.trackPrev != kNone)
-    nodes_[static_cast<std::size_t>(node.trackPrev)].trackNext = node.trackNext;
+    At(node.trackPrev).trackNext = node.trackNext;
   else
     trackHead_[track] = node.trackNext;
-  if (node.trackNext != kNone) nodes_[static_cast<std::size_t>(node.trackNext)].trackPrev = node.trackPrev;
+  if (node.trackNext != kNone) At(node.trackNext).trackPrev = node.trackPrev;
   node = {nullptr, kNoKey, freeHead_, kNone, kNone};
   freeHead_ = index;
 }
@@ -91,7 +89,7 @@ void SmfOpenNotes::Open(std::uint32_t track, std::uint8_t channel, std::uint8_t 
     slot = {k, node, node};
     ++used_;
   } else {
-    nodes_[static_cast<std::size_t>(slot.tail)].next = node;
+    At(slot.tail).next = node;
     slot.tail = node;
   }
 }
@@ -102,7 +100,7 @@ void SmfOpenNotes::Close(std::uint32_t track, std::uint8_t channel, std::uint8_t
   Slot& slot = table_[i];
   if (slot.key == kNoKey) return;
   const std::int32_t head = slot.head;
-  const Node& node = nodes_[static_cast<std::size_t>(head)];
+  const Node& node = At(head);
   node.event->SetEndTick(tick);
   if (node.next == kNone)
     Erase(i);
@@ -114,7 +112,7 @@ void SmfOpenNotes::Close(std::uint32_t track, std::uint8_t channel, std::uint8_t
 void SmfOpenNotes::CloseTrack(std::uint32_t track, std::uint32_t tick) {
   if (track >= trackHead_.size()) return;
   for (std::int32_t n = trackHead_[track]; n != kNone;) {
-    Node& node = nodes_[static_cast<std::size_t>(n)];
+    Node& node = At(n);
     const std::int32_t next = node.trackNext;
     node.event->SetEndTick(tick);
     // The first note of a queue met here takes the whole queue out.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "midi/MidiEvent.h"
@@ -59,7 +60,15 @@ class SmfOpenNotes {
 
   std::vector<Slot> table_;       // linear probing, size a power of two, at most half full
   std::size_t used_ = 0;          // queues in the table
-  std::vector<Node> nodes_;       // pool; freed nodes are chained through next
+  // The node pool in chunks, which never move: growing it copies nothing
+  // and needs no second block while it grows. Freed nodes are chained
+  // through next.
+  static constexpr std::size_t kChunkBits = 10;  // 1024 nodes, 24 KiB
+  static constexpr std::size_t kChunkNodes = std::size_t{1} << kChunkBits;
+  static constexpr std::size_t kChunkMask = kChunkNodes - 1;
+  Node& At(std::int32_t i) { return chunks_[static_cast<std::size_t>(i) >> kChunkBits][static_cast<std::size_t>(i) & kChunkMask]; }
+  std::vector<std::unique_ptr<Node[]>> chunks_;
+  std::size_t nodeCount_ = 0;
   std::int32_t freeHead_ = kNone;
   std::vector<std::int32_t> trackHead_;  // per track, its youngest open note
 };

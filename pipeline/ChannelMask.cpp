@@ -61,4 +61,28 @@ void ApplyChannelMask(EventList& events, std::uint16_t mask) {
   FilterEvents(events, [](const MidiEvent&) { return true; });
 }
 
+int VelmChannelOf(std::uint16_t mask, int channel) {
+  constexpr int kVelmChannels = 4;  // the encoder writes channels 0 to 3 only
+  if (mask == 0) return channel < kVelmChannels ? channel : -1;
+  if (((mask >> channel) & 1) == 0) return -1;
+  int number = 0;
+  for (int c = 0; c < channel; ++c) number += (mask >> c) & 1;
+  return number < kVelmChannels ? number : -1;
+}
+
+ChannelUse ChannelUseOf(const EventList& events, std::uint16_t mask) {
+  ChannelUse use;
+  for (std::int32_t i = 0; i < events.Count(); ++i) {
+    const std::uint8_t status = events.At(i)->ByteAt(0);
+    if ((status & 0xF0) == 0x90) use.withNotes |= static_cast<std::uint16_t>(1u << (status & 0x0F));
+  }
+  for (int channel = 0; channel < 16; ++channel) {
+    const int v = VelmChannelOf(mask, channel);
+    if (v < 0) continue;
+    use.chosen |= static_cast<std::uint16_t>(1u << channel);
+    use.midiOfVelm[v] = static_cast<std::int8_t>(channel);
+  }
+  return use;
+}
+
 }  // namespace orvanex

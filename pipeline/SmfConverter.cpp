@@ -40,17 +40,25 @@ int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {
   const EventListOwner owner(events);  // deletes what is listed on every way out
   std::uint16_t division = 0;
   std::uint32_t tempo = 120;
+  channelUse_ = {};
   ReadSmf(input, division, tempo, events);
   if (events.Count() == 0) return Code(ConversionResult::kNotReady);
   if (ConfirmSongInfo() != 1) return Code(ConversionResult::kDeclined);
 
-  ApplyChannelMask(events, channelMask_);
+  const ChannelUse use = ChannelUseOf(events, channelMask_);
+  BuildChoice(output, events, channelMask_, tempo, division);
+  channelUse_ = use;
+  return 0;
+}
+
+void SmfConverter::BuildChoice(ByteBuffer& output, EventList& events, std::uint16_t mask, std::uint32_t tempo,
+                               std::uint16_t division) {
+  ApplyChannelMask(events, mask);
   CompleteStartStop(events);
   AddStartStopForPhrases(events);
   SetupRecord setup{};
   PrepareEvents(setup, events);
   BuildFile(output, setup, static_cast<std::uint16_t>(tempo), division, events);
-  return 0;
 }
 
 }  // namespace orvanex

@@ -53,12 +53,22 @@ class SmfConverter : public ConverterContract {
   // Read and allocation failures leave as thrown codes (0, -108, -48, 999).
   int RunConversion(ByteBuffer& input, ByteBuffer& output);
 
+  // The pipeline after the confirmation, on events that ReadSmf made: keeps
+  // the channels of `mask` (0: all), completes the start and stop points,
+  // prepares the events and builds the file into `output`. The caller still
+  // owns the events listed afterwards.
+  void BuildChoice(ByteBuffer& output, EventList& events, std::uint16_t mask, std::uint32_t tempo,
+                   std::uint16_t division);
+
   // Merges the SMF's tracks into `events` and copies its texts into the
   // song information. `tempo` is 120 when the file sets none.
   void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events);
   // Where and why the last ReadSmf refused its file; empty text when it did
   // not (or no file was read yet).
   [[nodiscard]] const SmfProblem& ReadProblem() const { return readProblem_; }
+
+  // The channels of the last RunConversion that built a file.
+  [[nodiscard]] ChannelUse LastChannelUse() const override { return channelUse_; }
 
   // The voice for a bank and program: the first library for bank 0, the
   // second for every other bank. Both libraries must be set.
@@ -88,6 +98,7 @@ class SmfConverter : public ConverterContract {
   std::uint16_t channelMask_ = 0;
   std::string sourceName_;
   SmfProblem readProblem_;
+  ChannelUse channelUse_;
 };
 
 }  // namespace orvanex

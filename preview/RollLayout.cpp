@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "midi/KeyName.h"
+#include "base/KeyName.h"
 
 namespace orvanex {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "velm/VelmDecoder.h"
-#include "midi/KeyName.h"
+#include "base/KeyName.h"
 #include "preview/RollConversion.h"
 #include "preview/RollOutcomes.h"
 #include "velm/VoiceTableData.h"

@@ -1,25 +1,37 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "job/QbCheckContract.h"
 #include "qb1/QbConverter.h"
+#include "qb1/QbNoteReport.h"
 
 namespace orvanex {
 
-// The conversion job's QB-1 check, answered by one QbConverter.
+// Per VELM channel, the notes outside its window (channels without any are
+// not listed).
+[[nodiscard]] std::vector<QbWindowLoss> WindowLossesOf(const QbNoteReport& report);
+
+// The conversion job's QB-1 check, answered by one QbConverter with a note
+// report, from which it tells the notes left outside the windows.
 class QbCheck final : public QbCheckContract {
  public:
   int Convert(const std::uint8_t* data, std::uint32_t size, std::uint8_t* area, std::uint32_t capacity,
               std::uint32_t* written) override {
     std::uint32_t n = 0;
-    const int result = converter_.Convert(data, size, area, capacity, n);
+    const int result = converter_.Convert(data, size, area, capacity, n, &report_);
     if (result >= 0 && written != nullptr) *written = n;
     return result;
   }
 
+  [[nodiscard]] std::vector<QbWindowLoss> WindowLosses() const override {
+    return report_.complete ? WindowLossesOf(report_) : std::vector<QbWindowLoss>{};
+  }
+
  private:
   QbConverter converter_;
+  QbNoteReport report_;
 };
 
 }  // namespace orvanex

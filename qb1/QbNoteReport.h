@@ -32,13 +32,13 @@ struct QbNoteOutcomeName {
 
 inline constexpr std::array<QbNoteOutcomeName, kQbNoteOutcomeCount> kQbNoteOutcomeNames = {{
     {QbNoteOutcome::kKept, "kept", "kept"},
-    {QbNoteOutcome::kOutsideWindow, "outside_window", "outside the window"},
-    {QbNoteOutcome::kOutsidePlayRange, "outside_play_range", "outside start to stop"},
-    {QbNoteOutcome::kNoGate, "no_gate", "no gate time"},
-    {QbNoteOutcome::kTooShort, "too_short", "too short"},
+    {QbNoteOutcome::kOutsideWindow, "outsideWindow", "outside the window"},
+    {QbNoteOutcome::kOutsidePlayRange, "outsidePlayRange", "outside start to stop"},
+    {QbNoteOutcome::kNoGate, "noGate", "no gate time"},
+    {QbNoteOutcome::kTooShort, "tooShort", "too short"},
     {QbNoteOutcome::kJoined, "joined", "joined to the note before"},
     {QbNoteOutcome::kDisplaced, "displaced", "displaced by another note"},
-    {QbNoteOutcome::kNoRoom, "no_room", "no room left"},
+    {QbNoteOutcome::kNoRoom, "noRoom", "no room left"},
 }};
 
 [[nodiscard]] constexpr const QbNoteOutcomeName& NameOf(QbNoteOutcome outcome) {

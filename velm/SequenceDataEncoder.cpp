@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 
 #include "velm/SequenceDataHeldNotes.h"
@@ -29,8 +30,8 @@ std::uint8_t ControlByte(std::uint32_t channel, std::uint8_t type) {
 }
 
 // The stream's first block: bytes per event, at most kMostReserved.
-constexpr std::int64_t kReservedBytesPerEvent = 3;
-constexpr std::int64_t kMostReserved = 64 * 1024;
+constexpr std::uint64_t kReservedBytesPerEvent = 3;
+constexpr std::uint64_t kMostReserved = 64 * 1024;
 
 class Encoder {
  public:
@@ -45,8 +46,10 @@ class Encoder {
 
   void Run(const SetupRecord& setup, const EventList& events, ByteBuffer& out) {
     // A few bytes per event cover most songs in one block; the cap keeps a
-    // list of events that write nothing from holding much.
-    out.Reserve(std::min<std::int64_t>(kReservedBytesPerEvent * std::int64_t{events.Count()} + 64, kMostReserved));
+    // list of events that write nothing from holding much. A power of two,
+    // so that the doublings that follow end exactly at the stream's ceiling.
+    const std::uint64_t estimate = kReservedBytesPerEvent * static_cast<std::uint64_t>(events.Count()) + 64;
+    out.Reserve(static_cast<std::int64_t>(std::bit_ceil(std::min(estimate, kMostReserved))));
     WriteHeader(setup);
     const SequenceDataWorkingList working(events, time_.ticksPerClock);
     for (const WorkingEvent& e : working.Events()) {

@@ -74,6 +74,7 @@ TEST(CommandLineTest, ConvertDefaultsAreThoseOfTheDialogOpening) {
   EXPECT_EQ(c.command, Command::kConvert);
   EXPECT_EQ(c.paths, (std::vector<std::string>{"a.mid", "folder"}));
   EXPECT_EQ(c.channelMask, 0x000F);
+  EXPECT_FALSE(c.autoChannels);
   EXPECT_EQ(c.jobs, 1u);
   EXPECT_FALSE(c.recursive);
   EXPECT_FALSE(c.logPath.has_value());
@@ -98,6 +99,14 @@ TEST(CommandLineTest, ConvertTakesEveryOption) {
       "V", "C", "K", "\x93\xFA", "A", "L", "M", "R", "(C) A,B", "2024", ""};
   EXPECT_EQ(c.texts, texts);  // CP932, not yet escaped; an empty value is a value
   EXPECT_EQ(c.copyStatus, std::optional<std::uint8_t>(0x03));
+}
+
+TEST(CommandLineTest, ChannelsAuto) {
+  const Parsed p = Parse({"convert", "--channels", "auto", "a.mid"});
+  ASSERT_FALSE(p.status.has_value()) << p.err;
+  EXPECT_TRUE(p.commandLine.autoChannels);
+  const Parsed word = Parse({"convert", "--channels", "Auto", "a.mid"});
+  EXPECT_EQ(word.status, std::optional<int>(kExitUsage));  // the word is exact
 }
 
 TEST(CommandLineTest, CopyStatusWords) {

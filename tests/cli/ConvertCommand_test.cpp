@@ -35,7 +35,12 @@ TEST(ConvertCommandTest, ProgressLineForMoreThanTenFiles) {
   EXPECT_EQ(err.rfind("\r\033[K0/11 " + (dir / "s0.mid"), 0), 0u) << err;
   EXPECT_NE(err.find("\r\033[K1/11 " + (dir / "s1.mid")), std::string::npos);
   EXPECT_NE(err.find("\r\033[K10/11 " + (dir / "s9.mid")), std::string::npos);  // bytewise: s10 before s2
-  EXPECT_EQ(err.substr(err.size() - 8), "\r\033[K\r\033[K");
+  // Then the batch's summary line.
+  const std::string summary =
+      "smf2velm: 11 files: 11 written (0 without notes, 0 with notes left out by the QB-1), 0 refused by the QB-1 "
+      "check, 0 failed\n";
+  ASSERT_GT(err.size(), summary.size() + 8);
+  EXPECT_EQ(err.substr(err.size() - summary.size() - 8), "\r\033[K\r\033[K" + summary);
 }
 
 TEST(ConvertCommandTest, ThreadsThatCannotStartAreSaidOnceAndTheBatchRuns) {
@@ -54,7 +59,11 @@ TEST(ConvertCommandTest, ThreadsThatCannotStartAreSaidOnceAndTheBatchRuns) {
   };
   std::ostringstream out, err;
   EXPECT_EQ(RunConvert(commandLine, out, err, false, oneOnly), 0);
-  EXPECT_EQ(err.str(), "smf2velm: only 1 of 4 workers could be started: Resource temporarily unavailable\n");
+  // Then the batch's summary line.
+  EXPECT_EQ(err.str(),
+            "smf2velm: only 1 of 4 workers could be started: Resource temporarily unavailable\n"
+            "smf2velm: 6 files: 6 written (0 without notes, 0 with notes left out by the QB-1), 0 refused by the "
+            "QB-1 check, 0 failed\n");
   std::size_t written = 0;
   for (int i = 0; i < 6; ++i) written += std::filesystem::exists(dir / ("s" + std::to_string(i) + ".vlm"));
   EXPECT_EQ(written, 6u);
@@ -62,7 +71,35 @@ TEST(ConvertCommandTest, ThreadsThatCannotStartAreSaidOnceAndTheBatchRuns) {
 
 TEST(ConvertCommandTest, NoProgressLineForTenFiles) {
   test::TempFolder dir;
-  EXPECT_EQ(ProgressOf(10, dir), "");
+  EXPECT_EQ(ProgressOf(10, dir),
+            "smf2velm: 10 files: 10 written (0 without notes, 0 with notes left out by the QB-1), 0 refused by the "
+            "QB-1 check, 0 failed\n");
+}
+
+// The summary counts each outcome once; one file alone gets none.
+TEST(ConvertCommandTest, BatchSummaryCountsEveryOutcome) {
+  test::TempFolder dir;
+  const std::string examples = test::SourceDir() + "/examples/";
+  std::filesystem::copy_file(examples + "evening_song.mid", dir / "a.mid");  // notes outside a window
+  std::filesystem::copy_file(examples + "scale.mid", dir / "b.mid");
+  test::WriteFile(dir / "c.mid", "MThd");                                       // refused by the reader
+  // Only channel 16 holds notes.
+  test::WriteFile(dir / "d.mid", std::string("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x0D"
+                                             "\0\x9F\x3C\x64\x83\x60\x8F\x3C\0\0\xFF\x2F\0", 35));
+  CommandLine commandLine;
+  commandLine.paths = {dir.Path()};
+  commandLine.logPath = dir / "log";
+  commandLine.songInfoPath = dir / "none.dat";
+  std::ostringstream out, err;
+  EXPECT_EQ(RunConvert(commandLine, out, err, false), 1);
+  EXPECT_EQ(err.str(),
+            "smf2velm: 4 files: 3 written (1 without notes, 1 with notes left out by the QB-1), 0 refused by the "
+            "QB-1 check, 1 failed\n");
+
+  commandLine.paths = {dir / "b.mid"};
+  std::ostringstream out1, err1;
+  EXPECT_EQ(RunConvert(commandLine, out1, err1, false), 0);
+  EXPECT_EQ(err1.str(), "");
 }
 
 }  // namespace

@@ -333,7 +333,9 @@ TEST_F(ConvertFaultsTest, AnUnwritableDefaultLogIsSaidOnceAndTheRunGoesOn) {
   args.insert(args.end(), inputs.begin(), inputs.end());
   const test::ProgramResult r = test::RunProgram(program, args, dir.Path(), dir.Path());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "smf2velm: cannot write the log " + (dir / "program/KqcQB1.log") + ": Is a directory\n");
+  EXPECT_EQ(r.err, "smf2velm: cannot write the log " + (dir / "program/KqcQB1.log") +
+                       ": Is a directory\nsmf2velm: 3 files: 3 written (0 without notes, 0 with notes left out by the "
+                       "QB-1), 0 refused by the QB-1 check, 0 failed\n");
   EXPECT_EQ(Blocks(r.out).size(), 3u);
 }
 
@@ -356,7 +358,9 @@ TEST_F(ConvertFaultsTest, ANamedLogThatFillsUpIsSaidOnceAndFailsTheRun) {
   const std::string seen = ReadFile(dir / "inside-status");
   EXPECT_EQ(seen.substr(0, 2), "1\n") << seen;
   const std::string message = "smf2velm: cannot write the log " + small + "/log: No space left on device\n";
-  EXPECT_EQ(seen.substr(2), message);
+  EXPECT_EQ(seen.substr(2), message +
+                                "smf2velm: 40 files: 40 written (0 without notes, 0 with notes left out by the QB-1), 0 "
+                                "refused by the QB-1 check, 0 failed\n");
 }
 
 TEST_F(ConvertFaultsTest, OneFileUnderSeveralNamesIsWrittenOnceInARun) {
@@ -384,7 +388,9 @@ TEST_F(ConvertFaultsTest, OneFileUnderSeveralNamesIsWrittenOnceInARun) {
     const std::string same = ": The same file as the output of an earlier input\n";
     EXPECT_EQ(r.err, "smf2velm: songs/song.vlm" + same + "smf2velm: songs/song.vlm" + same + "smf2velm: songs/b.vlm" +
                          same + "smf2velm: songs/c.vlm" + same +
-                         "smf2velm: songs/self.vlm: The output is the input file\n");
+                         "smf2velm: songs/self.vlm: The output is the input file\n"
+                         "smf2velm: 7 files: 2 written (0 without notes, 0 with notes left out by the QB-1), 0 "
+                         "refused by the QB-1 check, 5 failed\n");
     // The earlier input's output is kept: song.mid and a.mid are scale.
     fs::create_directory(dir / "ref");
     fs::copy_file(scale, dir / "ref/scale.mid", fs::copy_options::overwrite_existing);
@@ -394,7 +400,7 @@ TEST_F(ConvertFaultsTest, OneFileUnderSeveralNamesIsWrittenOnceInARun) {
     EXPECT_EQ(ReadFile(dir / "songs/a.vlm"), reference);
     EXPECT_EQ(ReadFile(dir / "songs/b.vlm"), reference);
     EXPECT_EQ(ReadFile(dir / "songs/self.vlm"), ReadFile(phrases));
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 5);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 6);  // and the summary line
     EXPECT_EQ(Blocks(ReadFile(dir / "log")).size(), 7u);
     fs::remove(dir / "log");
   }

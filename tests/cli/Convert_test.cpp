@@ -32,6 +32,7 @@ class ConvertTest : public testing::Test {
 const std::vector<std::string> kExampleLog = {
     "IN:\tsongs/evening_song.mid\tSMF size = 339[byte]",
     "WARNING: QB-1 can not play one or more notes in the generated VELM, because of 3 octaves.",
+    "  channel 1: 2 of 12 notes lie outside its QB-1 window (C#3 to C6)",
     "OUT:\tsongs/evening_song.vlm\tVELM size = 437[byte]\tQB1 size = 192[byte]",
     "",
     "IN:\tsongs/phrases.mid\tSMF size = 355[byte]",
@@ -47,7 +48,10 @@ TEST_F(ConvertTest, ExamplesGiveTheirLogOnTheConsoleAndInTheLogFile) {
   test::WriteFile(dir / "KqcQB1.log", "earlier\r\n");
   const auto r = Run({"convert", "--log", "KqcQB1.log", "--songinfo", SongInfo(), "songs"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");  // no terminal, no progress line
+  // No terminal, no progress line; the batch's summary.
+  EXPECT_EQ(r.err,
+            "smf2velm: 3 files: 3 written (0 without notes, 1 with notes left out by the QB-1), 0 refused by the "
+            "QB-1 check, 0 failed\n");
   EXPECT_EQ(LogLines(r.out), kExampleLog);
   EXPECT_EQ(r.out.back(), '\n');
   EXPECT_EQ(ReadFile(dir / "KqcQB1.log"), "earlier\r\n" + r.out);  // appended, never truncated

@@ -131,11 +131,34 @@ TEST(EndToEnd, ANoteOutsideTheWindowsWarnsAndStillWrites) {
                                    .Delta(0).EndOfTrack())
                         .Build();
   const Outcome out = Convert(smf);
-  ASSERT_EQ(out.lines.size(), 4u);
+  ASSERT_EQ(out.lines.size(), 5u);
   EXPECT_EQ(out.lines[1],
             "WARNING: QB-1 can not play one or more notes in the generated VELM, because of 3 octaves.");
-  EXPECT_EQ(out.lines[2].rfind("OUT:\tDIR/song.vlm\t", 0), 0u);
+  // QB-1 keys 67 to 194 (MIDI + 67) span octave indices -1 to 9: piano's
+  // preferred window 1 lies inside them, MIDI keys 49 (C#3) to 84 (C6).
+  EXPECT_EQ(out.lines[2], "  channel 1: 2 of 3 notes lie outside its QB-1 window (C#3 to C6)");
+  EXPECT_EQ(out.lines[3].rfind("OUT:\tDIR/song.vlm\t", 0), 0u);
   EXPECT_TRUE(VerifyVelmFile(out.velm.data(), out.velm.size()).AllHold());
+}
+
+// The channel line names the MIDI channel the user chose, not the VELM one.
+TEST(EndToEnd, TheWindowLineNamesTheChosenChannel) {
+  TrackBuilder track;
+  track.Delta(0).NoteOn(2, 60, 100).Delta(10).NoteOn(5, 60, 100).Delta(470).NoteOff(2, 60).Delta(0).NoteOff(5, 60);
+  for (int key : {100, 101, 60}) track.Delta(0).NoteOn(5, key, 100).Delta(480).NoteOff(5, key);
+  const Outcome out = Convert(SmfBuilder(0, 480).Track(track.Delta(0).EndOfTrack()).Build(), 0x0024);
+  ASSERT_EQ(out.lines.size(), 5u) << out.lines[1];
+  // Channel 6 (VELM channel 1): keys 60 to 101, QB-1 127 to 168, indices 3
+  // to 7: window 1 is the first candidate inside the range.
+  EXPECT_EQ(out.lines[2], "  channel 6: 2 of 4 notes lie outside its QB-1 window (C#3 to C6)");
+}
+
+TEST(EndToEnd, ASongWithoutNotesIsWrittenWithAWarning) {
+  const Bytes smf = SmfBuilder(0, 480).Track(TrackBuilder().Delta(0).Program(0, 5).Delta(480).EndOfTrack()).Build();
+  const Outcome out = Convert(smf);
+  ASSERT_EQ(out.lines.size(), 4u);
+  EXPECT_EQ(out.lines[1], "WARNING: The song holds no notes.");
+  EXPECT_EQ(out.lines[2].rfind("OUT:\tDIR/song.vlm\t", 0), 0u) << out.lines[2];
 }
 
 TEST(EndToEnd, AMaskDroppingEveryChannelStillBuildsAnEmptySong) {
@@ -144,9 +167,11 @@ TEST(EndToEnd, AMaskDroppingEveryChannelStillBuildsAnEmptySong) {
                         .Build();
   const Outcome out = Convert(smf, 0x0002);
   // The reader found events, so the song is built and confirmed; the mask
-  // then drops every one of them and the file holds an empty sequence.
-  ASSERT_EQ(out.lines.size(), 3u);
-  EXPECT_EQ(out.lines[1].rfind("OUT:\tDIR/song.vlm\t", 0), 0u) << out.lines[1];
+  // then drops every one of them and the file holds an empty sequence. The
+  // line before OUT says where the notes are.
+  ASSERT_EQ(out.lines.size(), 4u);
+  EXPECT_EQ(out.lines[1], "WARNING: The chosen channels hold no notes; notes are on channels 1.");
+  EXPECT_EQ(out.lines[2].rfind("OUT:\tDIR/song.vlm\t", 0), 0u) << out.lines[2];
   EXPECT_TRUE(VerifyVelmFile(out.velm.data(), out.velm.size()).AllHold());
 }
 

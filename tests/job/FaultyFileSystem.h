@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,8 +26,7 @@ class FaultyFileSystem : public FileSystem {
   std::optional<ino_t> writeInode;
   int fsyncErrno = 0;        // files only
   std::optional<ino_t> fsyncInode;  // with it, only that file's fsync fails
-  int syncfsErrno = 0;
-  std::vector<dev_t> syncfsDevices;  // the file system of every Syncfs
+  std::vector<dev_t> fsyncDevices;  // the file system of every file's Fsync
   int folderFsyncErrno = 0;  // folders only
   int renameErrno = 0;
   std::string renameTarget;  // with it, only the rename onto that path fails
@@ -70,16 +70,15 @@ class FaultyFileSystem : public FileSystem {
   int Fsync(int fd) override {
     struct stat info {};
     const bool folder = FileSystem::Fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
-    calls.push_back(folder ? "fsync folder" : "fsync");
+    {
+      // A group of saves syncs its files on several threads.
+      const std::lock_guard<std::mutex> lock(CallsMutex());
+      calls.push_back(folder ? "fsync folder" : "fsync");
+      if (!folder) fsyncDevices.push_back(info.st_dev);
+    }
     int error = folder ? folderFsyncErrno : fsyncErrno;
     if (!folder && fsyncInode && info.st_ino != *fsyncInode) error = 0;
     return error != 0 ? Fail(error) : FileSystem::Fsync(fd);
-  }
-  int Syncfs(int fd) override {
-    struct stat info {};
-    if (FileSystem::Fstat(fd, &info) == 0) syncfsDevices.push_back(info.st_dev);
-    calls.push_back("syncfs");
-    return syncfsErrno != 0 ? Fail(syncfsErrno) : FileSystem::Syncfs(fd);
   }
   int Rename(const char* from, const char* to) override {
     calls.push_back("rename");
@@ -117,6 +116,11 @@ class FaultyFileSystem : public FileSystem {
   uid_t Geteuid() override { return euid ? *euid : FileSystem::Geteuid(); }
 
  private:
+  // One for all instances, so that the object stays copyable.
+  static std::mutex& CallsMutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
   // How many of `count` bytes may be written to `fd` before the failure.
   std::size_t Allowed(int fd, std::size_t count) {
     if (writeErrno == 0) return count;

@@ -68,12 +68,13 @@ class SaveGroupTest : public ::testing::Test {
   FaultyFileSystem system_;
 };
 
-TEST_F(SaveGroupTest, OneSyncOfTheFileSystemThenEveryRenameThenTheFolderOnce) {
+TEST_F(SaveGroupTest, EveryFileSyncedThenEveryRenameThenTheFolderOnce) {
   SaveGroup group(system_);
   auto saves = ThreeOverOldFiles(group);
   system_.calls.clear();
   group.Commit();
-  EXPECT_EQ(system_.calls, (std::vector<std::string>{"syncfs", "rename", "rename", "rename", "fsync folder"}));
+  EXPECT_EQ(system_.calls, (std::vector<std::string>{"fsync", "fsync", "fsync", "rename", "rename", "rename",
+                                                      "fsync folder"}));
   for (const char* name : {"a.vlm", "b.vlm", "c.vlm"}) EXPECT_EQ(ReadBytes(dir_ / name), std::string("new ") + name);
   for (const auto& d : saves) {
     EXPECT_TRUE(d->done);
@@ -91,7 +92,6 @@ TEST_F(SaveGroupTest, ASyncOrRenameFailureFailsThatFileAlone) {
     SaveGroup group(system_);
     auto saves = ThreeOverOldFiles(group);
     if (std::string(fault) == "sync") {
-      system_.syncfsErrno = EIO;  // the file system's sync reports an error: each file alone
       system_.fsyncErrno = EIO;
       system_.fsyncInode = InodeOf(*saves[1]);
     } else {
@@ -99,7 +99,10 @@ TEST_F(SaveGroupTest, ASyncOrRenameFailureFailsThatFileAlone) {
       system_.renameTarget = dir_ / "b.vlm";
     }
     group.Commit();
-    system_ = FaultyFileSystem();
+    system_.fsyncErrno = 0;
+    system_.fsyncInode.reset();
+    system_.renameErrno = 0;
+    system_.renameTarget.clear();
     EXPECT_TRUE(saves[0]->saved) << saves[0]->reason;
     EXPECT_FALSE(saves[1]->saved);
     EXPECT_EQ(saves[1]->reason, ErrorText(std::string(fault) == "sync" ? EIO : EXDEV));
@@ -111,7 +114,7 @@ TEST_F(SaveGroupTest, ASyncOrRenameFailureFailsThatFileAlone) {
   }
 }
 
-// syncfs covers one file system: a group over two is synced on both.
+// A group over two file systems is synced on both: every file by itself.
 TEST_F(SaveGroupTest, AGroupOverTwoFileSystemsIsSyncedOnBoth) {
   struct stat here {};
   struct stat shm {};
@@ -128,16 +131,11 @@ TEST_F(SaveGroupTest, AGroupOverTwoFileSystemsIsSyncedOnBoth) {
   group.Add(second.get());
   group.Add(third.get());
   group.Commit();
-  std::vector<dev_t> devices = system_.syncfsDevices;
+  std::vector<dev_t> devices = system_.fsyncDevices;
   std::sort(devices.begin(), devices.end());
-  std::vector<dev_t> expected = {here.st_dev, shm.st_dev};
+  std::vector<dev_t> expected = {here.st_dev, here.st_dev, shm.st_dev};
   std::sort(expected.begin(), expected.end());
-  if (devices.empty()) {
-    // A kernel whose syncfs cannot report errors: every file synced alone.
-    EXPECT_EQ(std::count(system_.calls.begin(), system_.calls.end(), "fsync"), 3);
-  } else {
-    EXPECT_EQ(devices, expected);
-  }
+  EXPECT_EQ(devices, expected);
   EXPECT_TRUE(first->saved && second->saved && third->saved);
   EXPECT_EQ(ReadBytes(other / "b.vlm"), "on the second");
   EXPECT_EQ(ReadBytes(dir_ / "c.vlm"), "on the first again");

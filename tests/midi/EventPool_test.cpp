@@ -38,13 +38,14 @@ TEST_F(EventPoolTest, ADeletedEventsBlockIsTheNextOnesAtOnce) {
   delete c;
 }
 
-// n events cost O(log n) slabs, not one heap block each; Trim waits until
-// every block is free and then keeps a single slab.
+// n events cost a slab per 4096 (after the first few, doubling from 64),
+// not one heap block each; Trim waits until every block is free and then
+// keeps a single slab.
 TEST_F(EventPoolTest, SlabsGrowGeometricallyAndTrimKeepsOne) {
   std::vector<std::unique_ptr<MidiEvent>> events;
   for (int i = 0; i < 100000; ++i) events.push_back(std::make_unique<MidiEvent>(i, 3, kNoteOn));
   EXPECT_EQ(EventPool::BlocksInUse(), 100000u);
-  EXPECT_LE(EventPool::Slabs(), 12u);  // 64 + 128 + ... doubling to 65536 blocks
+  EXPECT_LE(EventPool::Slabs(), 7u + 100000u / 4096u + 1u);  // 64 + ... + 4096, then 4096 each
   for (std::size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i]->StartTick(), i) << i;
   EventPool::Trim();  // blocks in use: nothing is freed
   EXPECT_GT(EventPool::Slabs(), 1u);

@@ -69,3 +69,41 @@ TEST(ApplyChannelMask, LongEventKeepsItsBytesWhenRenumbered) {
 
 }  // namespace
 }  // namespace orvanex
+
+namespace orvanex {
+namespace {
+
+TEST(VelmChannelOf, FollowsTheRenumberingAndTheFourChannelLimit) {
+  struct Case {
+    std::uint16_t mask;
+    int channel;
+    int velm;
+  };
+  const Case cases[] = {
+      {0x0000, 0, 0},  {0x0000, 3, 3},  {0x0000, 4, -1},  // mask 0 keeps the numbers
+      {0x000A, 1, 0},  {0x000A, 3, 1},  {0x000A, 2, -1},  // channels 2 and 4 shown to the user
+      {0x8200, 9, 0},  {0x8200, 15, 1},
+      {0x001F, 3, 3},  {0x001F, 4, -1},                    // a fifth channel lands on VELM channel 4
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(VelmChannelOf(c.mask, c.channel), c.velm) << std::hex << c.mask << " channel " << std::dec << c.channel;
+  }
+}
+
+TEST(ChannelUseOf, ChannelsWithNoteOnsAndWhereTheMaskPutsThem) {
+  test::OwnedEvents events;
+  events.Add(0, {0xC2, 0x05})                // a program change holds no note
+      .Add(0, {0x99, 0x24, 0x64}, 10)        // channel 9 (10 to the user)
+      .Add(5, {0x9F, 0x3C, 0x64}, 20)        // channel 15
+      .Add(6, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});
+  const ChannelUse use = ChannelUseOf(events.list, 0x8204);
+  EXPECT_EQ(use.withNotes, 0x8200);
+  EXPECT_EQ(use.chosen, 0x8204);
+  EXPECT_EQ(use.midiOfVelm[0], 2);
+  EXPECT_EQ(use.midiOfVelm[1], 9);
+  EXPECT_EQ(use.midiOfVelm[2], 15);
+  EXPECT_EQ(use.midiOfVelm[3], -1);
+}
+
+}  // namespace
+}  // namespace orvanex

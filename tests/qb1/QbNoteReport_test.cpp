@@ -6,7 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "pipeline/DefaultVoiceConverter.h"
 #include "pipeline/VelmConverter.h"
+#include "velm/VelmDecoder.h"
 #include "qb1/QbNoteReport.h"
 #include "tests/qb1/QbRun.h"
 #include "tests/support/SongBuilder.h"
@@ -50,39 +57,34 @@ std::vector<O> ByIndex(const QbNoteReport& report) {
   return out;
 }
 
-// Note events of a file's sequence data, counted by the grammar the
-// generator writes: a duration, then FF F0 L <L bytes>, FF X, 00 00 00 (the
-// end), 00 C [V], or a note byte and its gate.
+// Note events of a file's sequence data, as the VELM decoder reads them.
 std::size_t CountNoteEvents(const Bytes& file) {
-  const std::uint8_t* d = file.data();
-  for (std::size_t i = 0; i + 8 <= file.size(); ++i) {
-    if (std::memcmp(d + i, "Mtsq", 4) != 0) continue;
-    const std::size_t size = std::size_t{d[i + 4]} << 24 | std::size_t{d[i + 5]} << 16 | std::size_t{d[i + 6]} << 8 | d[i + 7];
-    std::size_t p = i + 8;
-    const std::size_t end = p + size;
-    auto number = [&] {
-      if (d[p++] < 0x80) return;
-      if (d[p++] < 0x80) return;
-      ++p;
-    };
-    std::size_t notes = 0;
-    while (p < end) {
-      number();
-      const std::uint8_t s = d[p++];
-      if (s == 0xFF) {
-        if (d[p++] == 0xF0) p += 1 + d[p];
-      } else if (s == 0x00) {
-        const std::uint8_t c = d[p++];
-        if (c == 0x00) break;
-        if ((c & 0x30) == 0x30) ++p;
-      } else {
-        ++notes;
-        number();
-      }
-    }
-    return notes;
+  const VelmReport decoded = DecodeVelm(file.data(), file.size());
+  std::size_t notes = 0;
+  for (const auto& track : decoded.tracks) {
+    for (const auto& event : track.events) notes += event.kind == "note" ? 1 : 0;
   }
-  return 0;
+  return notes;
+}
+
+// The report over one file: every note once, and the result's flags.
+void ExpectPartition(const Bytes& file, std::uint32_t capacity, const std::string& name) {
+  const Reported r = ConvertBoth(file, capacity);
+  ASSERT_GE(r.plain.result, 0) << name;
+  EXPECT_EQ(r.withReport.result, r.plain.result) << name;
+  EXPECT_EQ(r.withReport.written, r.plain.written) << name;
+  EXPECT_EQ(r.withReport.form, r.plain.form) << name;
+  const std::vector<O> outcomes = ByIndex(r.report);
+  EXPECT_EQ(outcomes.size(), CountNoteEvents(file)) << name;
+  const bool outside = std::count(outcomes.begin(), outcomes.end(), O::kOutsideWindow) > 0;
+  EXPECT_EQ(outside, (r.plain.result & kQbNotesLeftOut) != 0) << name;
+  const bool noRoom = std::count(outcomes.begin(), outcomes.end(), O::kNoRoom) > 0;
+  if (noRoom) {
+    EXPECT_NE(r.plain.result & kQbOutputFull, 0) << name;
+  }
+  std::uint32_t total = 0;
+  for (std::uint32_t n : r.report.Counts()) total += n;
+  EXPECT_EQ(total, outcomes.size()) << name;
 }
 
 // One file per outcome; no tempo code (one unit about 17.74 ms), piano in
@@ -207,23 +209,37 @@ TEST(QbNoteReport, GeneratedFilesArePartitioned) {
     converter.BuildFile(out, test::PianoSetup(), 120, 480, const_cast<EventList&>(songs[s].List()));
     const Bytes file = test::BufferBytes(out);
     for (std::uint32_t capacity : {65536u, 84u, 96u, 300u}) {
-      const Reported r = ConvertBoth(file, capacity);
-      const std::string name = "song " + std::to_string(s) + " area " + std::to_string(capacity);
-      ASSERT_GE(r.plain.result, 0) << name;
-      EXPECT_EQ(r.withReport.result, r.plain.result) << name;
-      EXPECT_EQ(r.withReport.form, r.plain.form) << name;
-      const std::vector<O> outcomes = ByIndex(r.report);
-      EXPECT_EQ(outcomes.size(), CountNoteEvents(file)) << name;
-      const bool outside = std::count(outcomes.begin(), outcomes.end(), O::kOutsideWindow) > 0;
-      EXPECT_EQ(outside, (r.plain.result & kQbNotesLeftOut) != 0) << name;
-      const bool noRoom = std::count(outcomes.begin(), outcomes.end(), O::kNoRoom) > 0;
-      if (noRoom) {
-        EXPECT_NE(r.plain.result & kQbOutputFull, 0) << name;
+      ExpectPartition(file, capacity, "song " + std::to_string(s) + " area " + std::to_string(capacity));
+    }
+  }
+}
+
+// The examples, converted with channels 1 to 4 and with each channel alone.
+TEST(QbNoteReport, ExamplesArePartitioned) {
+  struct Confirming : DefaultVoiceConverter {
+    std::uint16_t mask = 0;
+    int ConfirmSongInfo() override {
+      SetChannelMask(mask);
+      return 1;
+    }
+  };
+  const char* source = std::getenv("ORVANEX_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  for (const char* name : {"evening_song.mid", "phrases.mid", "scale.mid"}) {
+    std::ifstream in(std::string(source) + "/examples/" + name, std::ios::binary);
+    Bytes smf{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(smf.empty()) << name;
+    for (int m = -1; m < 16; ++m) {
+      Confirming converter;
+      converter.mask = m < 0 ? 0x000F : std::uint16_t(1u << m);
+      ByteBuffer input;
+      input.Wrap(smf.data(), std::int32_t(smf.size()), false);
+      ByteBuffer out;
+      ASSERT_EQ(converter.ConvertSmf(input, out), 0) << name;
+      const Bytes file = test::BufferBytes(out);
+      for (std::uint32_t capacity : {65536u, 100u}) {
+        ExpectPartition(file, capacity, std::string(name) + " mask " + std::to_string(converter.mask));
       }
-      const auto counts = r.report.Counts();
-      std::uint32_t total = 0;
-      for (std::uint32_t n : counts) total += n;
-      EXPECT_EQ(total, outcomes.size()) << name;
     }
   }
 }

@@ -1,4 +1,4 @@
-#include "midi/KeyName.h"
+#include "base/KeyName.h"
 
 namespace orvanex {
 

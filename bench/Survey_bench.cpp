@@ -1,0 +1,124 @@
+// The channel survey: one read, then every channel with notes converted on
+// its own (pipeline and QB-1 check) and the suggestion confirmed.
+//   BM_Survey/generated_20KB   a song of about 20 KB built here: eight
+//                              channels of chords and runs, program changes
+//   BM_Survey/largest          the largest file scripts/worst-cases wrote
+//                              into bench/generated/ (or ORVANEX_WORST_CASES)
+//   BM_SurveyChoice/...        one conversion of channels 1 to 4 of a song
+//                              read once: what the dialog's summary line
+//                              costs per tick
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "preview/ChannelSurvey.h"
+#include "tests/support/SmfBuilder.h"
+
+namespace orvanex {
+namespace {
+
+using test::Bytes;
+
+Bytes TwentyKilobyteSong() {
+  test::TrackBuilder t;
+  t.Delta(0).Tempo(500000);
+  for (int c = 0; c < 8; ++c) t.Delta(0).Program(c, c * 9);
+  for (int i = 0; i < 2600; ++i) {
+    const int c = i % 8;
+    const int key = 36 + (i * 7) % 60;
+    t.Delta(i % 2 == 0 ? 120 : 0).NoteOn(c, key, 90);
+    t.Delta(60).NoteOff(c, key);
+    if (i % 400 == 399) t.Delta(0).Program(c, (i / 400) * 5);
+  }
+  t.Delta(0).EndOfTrack();
+  return test::SmfBuilder(0, 480).Track(t).Build();
+}
+
+Bytes LargestGenerated(std::string& name) {
+  const char* env = std::getenv("ORVANEX_WORST_CASES");
+  const std::filesystem::path folder =
+      env != nullptr ? std::filesystem::path(env) : std::filesystem::path(__FILE__).parent_path() / "generated";
+  std::error_code error;
+  std::filesystem::path largest;
+  std::uintmax_t size = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.path().extension() == ".mid" && entry.file_size() > size) {
+      size = entry.file_size();
+      largest = entry.path();
+    }
+  }
+  if (largest.empty()) return {};
+  name = largest.filename().string();
+  std::ifstream in(largest, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void RunSurvey(benchmark::State& state, const Bytes& smf) {
+  std::uint32_t notes = 0;
+  for (auto _ : state) {
+    SurveyedSong song;
+    if (!song.Read(smf.data(), smf.size())) {
+      state.SkipWithError("the file is refused");
+      return;
+    }
+    const SongSurvey survey = song.Survey();
+    notes = 0;
+    for (const ChannelSurveyLine& line : survey.channels) notes += line.midiNotes;
+    benchmark::DoNotOptimize(survey.suggestion);
+  }
+  state.counters["smf_KB"] = static_cast<double>(smf.size()) / 1000.0;
+  state.counters["midi_notes"] = notes;
+}
+
+void BM_Survey_Generated20KB(benchmark::State& state) {
+  static const Bytes smf = TwentyKilobyteSong();
+  RunSurvey(state, smf);
+}
+BENCHMARK(BM_Survey_Generated20KB)->Name("BM_Survey/generated_20KB")->Unit(benchmark::kMillisecond);
+
+void BM_Survey_Largest(benchmark::State& state) {
+  static std::string name;
+  static const Bytes smf = LargestGenerated(name);
+  if (smf.empty()) {
+    state.SkipWithError("no generated songs: run scripts/worst-cases");
+    return;
+  }
+  state.SetLabel(name);
+  RunSurvey(state, smf);
+}
+BENCHMARK(BM_Survey_Largest)->Name("BM_Survey/largest")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void RunChoice(benchmark::State& state, const Bytes& smf) {
+  SurveyedSong song;
+  if (!song.Read(smf.data(), smf.size())) {
+    state.SkipWithError("the file is refused");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(song.Convert(0x000F).velmNotes);
+}
+
+void BM_SurveyChoice_Generated20KB(benchmark::State& state) {
+  static const Bytes smf = TwentyKilobyteSong();
+  RunChoice(state, smf);
+}
+BENCHMARK(BM_SurveyChoice_Generated20KB)->Name("BM_SurveyChoice/generated_20KB")->Unit(benchmark::kMillisecond);
+
+void BM_SurveyChoice_Largest(benchmark::State& state) {
+  static std::string name;
+  static const Bytes smf = LargestGenerated(name);
+  if (smf.empty()) {
+    state.SkipWithError("no generated songs: run scripts/worst-cases");
+    return;
+  }
+  state.SetLabel(name);
+  RunChoice(state, smf);
+}
+BENCHMARK(BM_SurveyChoice_Largest)->Name("BM_SurveyChoice/largest")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace orvanex

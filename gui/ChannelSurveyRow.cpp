@@ -1,0 +1,179 @@
+#include "gui/ChannelSurveyRow.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "gui/DialogUnits.h"
+#include "job/ChannelLogLines.h"
+#include "preview/ChannelSurvey.h"
+#include "preview/SurveyText.h"
+
+namespace orvanex {
+
+// One survey on a worker: its own copy of the song and of the defaults, and
+// the object to tell when it is done (cleared when that object goes). The
+// worker reads and converts with a SurveyedSong of its own, made and dropped
+// on the worker (events live and die on the thread that makes them); only the
+// plain figures come back.
+struct SurveyTask {
+  std::vector<std::uint8_t> smf;
+  SongInfoDefaults defaults = DefaultSongInfo;
+  SongSurvey survey;
+  bool read = false;
+  std::atomic<bool> stop{false};
+  std::mutex mutex;
+  QObject* receiver = nullptr;  // guarded by mutex
+};
+
+namespace {
+
+std::size_t workerThreshold = 256 * 1024;
+
+// Row of the counts and the summary line, in dialog units.
+constexpr int kCountY = 257;
+constexpr int kSummaryY = 268;
+
+// Up to three digits fit under a box: 999, then 1.2k, then 12k.
+QString CountText(std::uint32_t notes) {
+  if (notes < 1000) return QString::number(notes);
+  if (notes < 10000) return QString::number(notes / 1000) + "." + QString::number(notes % 1000 / 100) + "k";
+  return QString::number(notes / 1000) + "k";
+}
+
+// Reads and surveys; false when the song cannot be read or converted.
+bool Survey(SurveyedSong& song, const std::uint8_t* smf, std::size_t size, SongSurvey& survey,
+            const std::atomic<bool>* stop) {
+  try {
+    if (!song.Read(smf, size)) return false;
+    survey = song.Survey(stop);
+    return true;
+  } catch (...) {
+    return false;  // no figures; the conversion itself reports the failure
+  }
+}
+
+}  // namespace
+
+std::size_t CChannelSurveyRow::WorkerThreshold() { return workerThreshold; }
+void CChannelSurveyRow::SetWorkerThreshold(std::size_t bytes) { workerThreshold = bytes; }
+
+CChannelSurveyRow::CChannelSurveyRow(QWidget* dialog, const std::array<QCheckBox*, 16>& boxes)
+    : QObject(dialog), boxes_(boxes) {
+  QFont small = FormFont();
+  small.setPixelSize(9);
+  for (int n = 0; n < 16; ++n) {
+    // Centred under its box, as the channel number is above it.
+    auto* count = new QLabel(dialog);
+    const QRect box = boxes[static_cast<std::size_t>(n)]->geometry();
+    count->setGeometry(box.x() - DialogUnitsX(3), DialogUnitsY(kCountY), DialogUnitsX(15), DialogUnitsY(8));
+    count->setFont(small);
+    count->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    count->setObjectName("notes" + QString::number(n + 1));
+    counts_[static_cast<std::size_t>(n)] = count;
+  }
+  suggest_ = new QPushButton("Suggest", dialog);
+  suggest_->setGeometry(DialogRect(253, 243, 45, 14));
+  suggest_->setObjectName("suggest");
+  suggest_->setAutoDefault(false);
+  suggest_->setEnabled(false);
+  connect(suggest_, &QPushButton::clicked, this, [this] {
+    if (Suggestion() != 0) Q_EMIT SuggestionChosen(Suggestion());
+  });
+  summary_ = new QLabel(dialog);
+  summary_->setGeometry(DialogRect(34, kSummaryY, 264, 16));
+  summary_->setWordWrap(true);
+  summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  summary_->setObjectName("summary");
+}
+
+CChannelSurveyRow::~CChannelSurveyRow() { Forget(); }
+
+void CChannelSurveyRow::SetSource(const std::uint8_t* smf, std::size_t size) {
+  Forget();
+  ready_ = false;
+  song_ = std::make_unique<SurveyedSong>();
+  if (size <= workerThreshold) {
+    ready_ = Survey(*song_, smf, size, survey_, nullptr);
+    OnReady();
+    return;
+  }
+  summary_->setText("Surveying the channels...");
+  task_ = std::make_shared<SurveyTask>();
+  task_->smf.assign(smf, smf + size);
+  task_->receiver = this;
+  std::thread([task = task_] {
+    {
+      SurveyedSong song(task->defaults);
+      task->read = Survey(song, task->smf.data(), task->smf.size(), task->survey, &task->stop);
+    }
+    const std::lock_guard<std::mutex> lock(task->mutex);
+    if (task->receiver != nullptr) QMetaObject::invokeMethod(task->receiver, "OnSurveyDone", Qt::QueuedConnection);
+  }).detach();
+}
+
+void CChannelSurveyRow::Forget() {
+  if (task_ == nullptr) return;
+  task_->stop = true;
+  const std::lock_guard<std::mutex> lock(task_->mutex);
+  task_->receiver = nullptr;
+  task_.reset();
+}
+
+// The worker is done: this thread reads the song once more for the summary's
+// conversions.
+void CChannelSurveyRow::OnSurveyDone() {
+  if (task_ == nullptr) return;
+  survey_ = task_->survey;
+  ready_ = task_->read && song_->Read(task_->smf.data(), task_->smf.size());
+  task_.reset();
+  OnReady();
+}
+
+std::uint16_t CChannelSurveyRow::Suggestion() const { return ready_ ? survey_.suggestion : 0; }
+
+void CChannelSurveyRow::OnReady() {
+  if (!ready_) {
+    summary_->setText("");
+    return;
+  }
+  ShowSurvey();
+  FollowTicks(ticked_);
+}
+
+void CChannelSurveyRow::ShowSurvey() {
+  const SongSurvey& s = survey_;
+  for (int n = 0; n < 16; ++n) {
+    const ChannelSurveyLine& line = s.channels[static_cast<std::size_t>(n)];
+    QLabel* count = counts_[static_cast<std::size_t>(n)];
+    count->setText(CountText(line.midiNotes));
+    count->setEnabled(line.midiNotes > 0);  // greyed without notes
+    const QString tip = QString::fromStdString(ChannelLineText(line));
+    count->setToolTip(tip);
+    boxes_[static_cast<std::size_t>(n)]->setToolTip(tip);
+  }
+  suggest_->setEnabled(s.suggestion != 0);
+  suggest_->setToolTip(s.suggestion == 0 ? QString()
+                                         : QString::fromStdString("Ticks channels " + ChannelNumbers(s.suggestion) +
+                                                                  ": " + std::to_string(s.suggested.velmNotes) +
+                                                                  " VELM notes, " + std::to_string(s.suggested.Kept()) +
+                                                                  " kept by the QB-1"));
+}
+
+void CChannelSurveyRow::FollowTicks(std::uint16_t mask) {
+  ticked_ = mask;
+  if (!ready_) return;
+  if (mask == 0) {
+    summary_->setText("");
+    return;
+  }
+  const ChoiceFigures figures = song_->Convert(mask);
+  summary_->setText(QString::fromStdString(ChoiceSummaryText(survey_, figures)));
+}
+
+}  // namespace orvanex

@@ -1,0 +1,37 @@
+#include "job/ChannelLogLines.h"
+
+#include "base/KeyName.h"
+#include "job/ResourceStrings.h"
+
+namespace orvanex {
+
+std::string ChannelNumbers(std::uint16_t mask) {
+  std::string out;
+  for (int channel = 0; channel < 16; ++channel) {
+    if (((mask >> channel) & 1) == 0) continue;
+    if (!out.empty()) out += ", ";
+    out += std::to_string(channel + 1);
+  }
+  return out;
+}
+
+std::optional<std::string> NoNotesWarning(const ChannelUse& use) {
+  if (use.chosen == 0 || (use.withNotes & use.chosen) != 0) return std::nullopt;
+  if (use.withNotes == 0) return std::string(LoadResourceString(kIdsSongHoldsNoNotes));
+  return FillText(LoadResourceString(kIdsChosenChannelsHoldNoNotes), {ChannelNumbers(use.withNotes)});
+}
+
+std::vector<std::string> WindowLossLines(const ChannelUse& use, const std::vector<QbWindowLoss>& losses) {
+  std::vector<std::string> lines;
+  for (const QbWindowLoss& loss : losses) {
+    if (loss.outside == 0 || loss.velmChannel > 3) continue;
+    const int midi = use.midiOfVelm[loss.velmChannel];
+    if (midi < 0) continue;
+    lines.push_back(FillText(LoadResourceString(kIdsNotesOutsideWindow),
+                             {std::to_string(midi + 1), std::to_string(loss.outside), std::to_string(loss.notes),
+                              KeyName(loss.lowKey), KeyName(loss.highKey)}));
+  }
+  return lines;
+}
+
+}  // namespace orvanex

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "job/ConverterContract.h"
+#include "job/QbCheckContract.h"
+
+namespace orvanex {
+
+// "1, 9, 16": the channels of a mask as the user counts them (bit n is
+// channel n + 1).
+[[nodiscard]] std::string ChannelNumbers(std::uint16_t mask);
+
+// The warning for a file written without a note: the chosen channels hold
+// none (naming the channels that do), or the song has none at all. Nothing
+// when the chosen channels hold a note or the converter did not tell.
+[[nodiscard]] std::optional<std::string> NoNotesWarning(const ChannelUse& use);
+
+// One line per channel with notes outside its QB-1 window: the count, the
+// channel's VELM notes and the window's keys.
+[[nodiscard]] std::vector<std::string> WindowLossLines(const ChannelUse& use, const std::vector<QbWindowLoss>& losses);
+
+}  // namespace orvanex

@@ -1,0 +1,22 @@
+#include "qb1/QbCheck.h"
+
+namespace orvanex {
+
+std::vector<QbWindowLoss> WindowLossesOf(const QbNoteReport& report) {
+  std::vector<QbWindowLoss> losses;
+  for (const QbChannelWindow& w : report.windows) {
+    QbWindowLoss loss;
+    loss.velmChannel = w.channel;
+    loss.lowKey = w.lowKey;
+    loss.highKey = w.highKey;
+    for (const QbNote& n : report.notes) {
+      if (n.channel != w.channel) continue;
+      ++loss.notes;
+      if (n.outcome == QbNoteOutcome::kOutsideWindow) ++loss.outside;
+    }
+    if (loss.outside > 0) losses.push_back(loss);
+  }
+  return losses;
+}
+
+}  // namespace orvanex

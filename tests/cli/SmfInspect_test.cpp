@@ -1,0 +1,112 @@
+// `smf2velm inspect` of MIDI files and `convert --channels auto`, as
+// separate processes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "CliTestSupport.h"
+#include "tests/support/SmfBuilder.h"
+
+namespace orvanex {
+namespace {
+
+using test::SmfBuilder;
+using test::TrackBuilder;
+
+std::string Text(const test::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Channel 6 holds C4 (0-480) and E4 (240-720), channel 10 two drum notes;
+// nothing else. Division 480, tempo 120: tick 480 plays at 496 ms, 720 at
+// S(720) = 185 units, 740 ms.
+test::Bytes TwoChannelSong() {
+  TrackBuilder t;
+  t.Delta(0).Program(5, 40).Delta(0).NoteOn(5, 60, 100).Delta(0).NoteOn(9, 60, 100);
+  t.Delta(240).NoteOn(5, 64, 100).Delta(0).NoteOff(9, 60).Delta(0).NoteOn(9, 62, 100);
+  t.Delta(240).NoteOff(5, 60).Delta(0).NoteOff(9, 62).Delta(240).NoteOff(5, 64).Delta(0).EndOfTrack();
+  return SmfBuilder(0, 480).Track(t).Build();
+}
+
+class SmfInspectTest : public testing::Test {
+ protected:
+  test::ProgramResult Run(std::vector<std::string> args) { return test::RunSmf2Velm(args, dir.Path(), dir.Path()); }
+  test::TempFolder dir;
+};
+
+TEST_F(SmfInspectTest, TheSurveyAsATable) {
+  test::WriteFile(dir / "song.mid", Text(TwoChannelSong()));
+  const auto r = Run({"inspect", "song.mid"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string head =
+      "song.mid: Standard MIDI File, division 480, tempo 120 beats per minute\n"
+      "Channels (each converted on its own; keys with C4 = 60, times in ms):\n"
+      "  ch  notes  lowest  highest  at once  first ms  last ms  VELM notes  QB-1 kept  program\n"
+      "   6      2  C4      E4             2         0      740           2          2  40 VIOLIN\n"
+      "  10      2  C4      D4             1         0      496           2          2  0 PIANO (none given), percussion\n"
+      "Suggested channels: 6, 10\n"
+      "  converted together: 4 VELM notes, 4 kept by the QB-1\n"
+      "  VELM size ";
+  EXPECT_EQ(r.out.substr(0, head.size()), head);
+  EXPECT_NE(r.out.find(" bytes (with the song's own texts), QB-1 result 0, QB-1 size "), std::string::npos);
+}
+
+TEST_F(SmfInspectTest, TheSurveyAsJson) {
+  test::WriteFile(dir / "song.mid", Text(TwoChannelSong()));
+  const auto r = Run({"inspect", "--json", "song.mid"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["kind"], "smf");
+  EXPECT_EQ(j["division"], 480);
+  ASSERT_EQ(j["channels"].size(), 2u);
+  const auto& c = j["channels"][0];
+  EXPECT_EQ(c["channel"], 6);
+  EXPECT_EQ(c["midiNotes"], 2);
+  EXPECT_EQ(c["lowestName"], "C4");
+  EXPECT_EQ(c["highestKey"], 64);
+  EXPECT_EQ(c["mostAtOnce"], 2);
+  EXPECT_EQ(c["program"], 40);
+  EXPECT_EQ(c["voice"], "VIOLIN");
+  EXPECT_EQ(c["lastNoteMs"], 740);
+  EXPECT_EQ(c["alone"]["velmNotes"], 2);
+  EXPECT_EQ(c["alone"]["outcomes"]["kept"], 2);
+  EXPECT_EQ(c["alone"]["outcomes"]["outsideWindow"], 0);
+  EXPECT_EQ(j["channels"][1]["percussion"], true);
+  EXPECT_EQ(j["suggestion"]["channels"], nlohmann::json::array({6, 10}));
+  EXPECT_EQ(j["suggestion"]["confirmed"]["velmNotes"], 4);
+}
+
+TEST_F(SmfInspectTest, ARefusedFileGivesTheReadersFirstProblem) {
+  test::Bytes smf = TwoChannelSong();
+  smf[22 + 5] = 0x85;  // the key byte of the first note (after delta 00, C5 28, delta 00, 95)
+  test::WriteFile(dir / "bad.mid", Text(smf));
+  const auto r = Run({"inspect", "bad.mid"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "bad.mid: Standard MIDI File that cannot be read\n  at byte 27: a note message has key 133, above 127\n");
+  const auto j = Run({"inspect", "--json", "bad.mid"});
+  EXPECT_EQ(j.status, 1);
+  const auto parsed = nlohmann::json::parse(j.out);
+  EXPECT_EQ(parsed["problems"][0]["offset"], 27);
+}
+
+TEST_F(SmfInspectTest, ChannelsAutoConvertsTheSuggestedChannels) {
+  test::WriteFile(dir / "song.mid", Text(TwoChannelSong()));
+  const auto plain = Run({"convert", "--log", "log", "--songinfo", "none.dat", "song.mid"});
+  const auto lines = test::LogLines(plain.out);
+  ASSERT_EQ(lines.size(), 4u) << plain.out;
+  EXPECT_EQ(lines[1], "WARNING: The chosen channels hold no notes; notes are on channels 6, 10.");
+
+  const auto suggested = Run({"convert", "--channels", "auto", "--log", "log", "--songinfo", "none.dat", "song.mid"});
+  const auto autoLines = test::LogLines(suggested.out);
+  ASSERT_EQ(autoLines.size(), 3u) << suggested.out;
+  EXPECT_EQ(autoLines[1].rfind("OUT:\tsong.vlm\t", 0), 0u);
+  const test::Bytes velmAuto = [&] {
+    const std::string s = test::ReadFile(dir / "song.vlm");
+    return test::Bytes(s.begin(), s.end());
+  }();
+  const auto given = Run({"convert", "--channels", "6,10", "--log", "log", "--songinfo", "none.dat", "song.mid"});
+  EXPECT_EQ(test::ReadFile(dir / "song.vlm"), Text(velmAuto));  // the same as choosing 6 and 10
+}
+
+}  // namespace
+}  // namespace orvanex

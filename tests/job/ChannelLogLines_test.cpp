@@ -1,0 +1,59 @@
+#include "job/ChannelLogLines.h"
+
+#include <gtest/gtest.h>
+
+namespace orvanex {
+namespace {
+
+ChannelUse Use(std::uint16_t withNotes, std::uint16_t chosen, std::initializer_list<int> midiOfVelm) {
+  ChannelUse use;
+  use.withNotes = withNotes;
+  use.chosen = chosen;
+  int v = 0;
+  for (int m : midiOfVelm) use.midiOfVelm[v++] = static_cast<std::int8_t>(m);
+  return use;
+}
+
+TEST(ChannelLogLines, NoNotesWarning) {
+  struct Case {
+    const char* name;
+    ChannelUse use;
+    const char* expected;  // nullptr: no line
+  };
+  const Case cases[] = {
+      {"notes elsewhere", Use(0x8300, 0x000F, {0, 1, 2, 3}),
+       "WARNING: The chosen channels hold no notes; notes are on channels 9, 10, 16."},
+      {"no notes at all", Use(0x0000, 0x000F, {0, 1, 2, 3}), "WARNING: The song holds no notes."},
+      {"one chosen channel holds notes", Use(0x8301, 0x000F, {0, 1, 2, 3}), nullptr},
+      {"converter did not tell", ChannelUse{}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> line = NoNotesWarning(c.use);
+    if (c.expected == nullptr) {
+      EXPECT_FALSE(line.has_value()) << c.name;
+    } else {
+      EXPECT_EQ(line.value_or("(none)"), c.expected) << c.name;
+    }
+  }
+}
+
+TEST(ChannelLogLines, WindowLossLinesNameTheMidiChannelAndKeys) {
+  // MIDI channels 2, 5, 10 became VELM channels 0, 1, 2.
+  const ChannelUse use = Use(0x0212, 0x0212, {1, 4, 9});
+  const std::vector<QbWindowLoss> losses = {{1, 210, 14, 49, 84}, {2, 30, 1, 37, 72}, {0, 5, 0, 61, 96}};
+  const std::vector<std::string> expected = {
+      "  channel 5: 14 of 210 notes lie outside its QB-1 window (C#3 to C6)",
+      "  channel 10: 1 of 30 notes lie outside its QB-1 window (C#2 to C5)",
+  };
+  EXPECT_EQ(WindowLossLines(use, losses), expected);
+  EXPECT_TRUE(WindowLossLines(use, {}).empty());
+}
+
+TEST(ChannelLogLines, ChannelNumbersCountFromOne) {
+  EXPECT_EQ(ChannelNumbers(0x0000), "");
+  EXPECT_EQ(ChannelNumbers(0x0001), "1");
+  EXPECT_EQ(ChannelNumbers(0x8300), "9, 10, 16");
+}
+
+}  // namespace
+}  // namespace orvanex
