@@ -21,6 +21,7 @@ inline constexpr int kIdsUnstorableText = 2010;     // a typed text CP932 cannot
 inline constexpr int kIdsChosenChannelsHoldNoNotes = 2011;  // before OUT: the notes are elsewhere
 inline constexpr int kIdsSongHoldsNoNotes = 2012;           // before OUT: no channel holds a note
 inline constexpr int kIdsNotesOutsideWindow = 2013;         // after the 3-octave warning, per channel
+inline constexpr int kIdsChosenChannelsHoldNoNotesOne = 2014;  // 2011 when the notes are on one channel
 // 2020 to 2029: everyday use (no-clobber, slot cuts).
 inline constexpr int kIdsSkippedExists = 2020;     // "SKIPPED:\t%s\texists" (no-clobber)
 inline constexpr int kIdsSlotCut = 2021;           // a slot text cut to fit
