@@ -73,7 +73,7 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
   app.add_option("-o,--output", request.output, "Output file; its extension picks the kind: " + ExtensionList())
       ->required();
   app.add_option("--channels", request.channels,
-                 "For a MIDI file: one to four MIDI channels 1 to 16 (default 1,2,3,4), or auto");
+                 "For a MIDI file: one to four MIDI channels 1 to 16 (default 1,2,3,4)");
   std::optional<std::string> width;
   app.add_option("--width", width, "Pictures: width in pixels (default " + std::to_string(kRollDefaultWidth) + ")")
       ->type_name("PIXELS");
