@@ -44,6 +44,15 @@ void EventList::Grow() {
   capacity_ = static_cast<std::int32_t>(wanted);
 }
 
+void EventList::ReserveStorage(std::int64_t slots) {
+  if (slots <= storage_) return;
+  if (slots > std::numeric_limits<std::int32_t>::max()) Throw(ConversionFailure::kListAlloc);
+  auto* p = static_cast<MidiEvent**>(std::realloc(items_, static_cast<std::size_t>(slots) * sizeof(MidiEvent*)));
+  if (p == nullptr) Throw(ConversionFailure::kListAlloc);
+  items_ = p;
+  storage_ = slots;
+}
+
 void EventList::InsertAt(std::int32_t index, MidiEvent* event) {
   if (index >= count_) {
     Append(event);

@@ -24,6 +24,9 @@ class EventList {
   // 0-based; an index at or past Count() appends.
   void InsertAt(std::int32_t index, MidiEvent* event);
   void Clear() { count_ = 0; }
+  // Storage for `slots` pointers, so that appending up to there moves
+  // nothing; Capacity still grows by 100. 999 when it cannot be had.
+  void ReserveStorage(std::int64_t slots);
   // Replaces the own array by a copy of the other's pointers.
   void AssignFrom(const EventList& other);
 

@@ -31,7 +31,8 @@ constexpr std::uint64_t kLastTick = 0x7FFFFFFF;
 // Below this a MIDI clock (division / 24 ticks) would be 0 ticks long.
 constexpr std::uint16_t kMinDivision = 24;
 constexpr std::uint32_t kDefaultTempo = 120;  // beats per minute
-constexpr int kTrackBits = 16;                // track index in a merge key
+constexpr int kTrackBits = 16;
+constexpr std::int64_t kReservedEvents = 65536;                // track index in a merge key
 
 enum MetaType : std::uint8_t {
   kMetaText = 0x01,
@@ -112,6 +113,10 @@ class Reader {
   // the merge.
   void ReadChunks(const std::uint8_t* place, const std::uint8_t* inputEnd) {
     cursors_.reserve(trackCount_);
+    // Most events take four bytes or more of a file: the list's storage at
+    // once for most songs (at most kReservedEvents; past that it grows).
+    const std::int64_t estimate = (inputEnd - place) / 4;
+    events_.ReserveStorage(estimate < kReservedEvents ? estimate : kReservedEvents);
     heap_.reserve(trackCount_);
     openNotes_.ReserveTracks(trackCount_);
     for (std::uint32_t i = 0; i < trackCount_; ++i) {

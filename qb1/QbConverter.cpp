@@ -19,6 +19,7 @@ int QbConverter::Convert(const std::uint8_t* data, std::uint32_t size, std::uint
   ResetState();
   if (int r = CheckFile(); r < 0) return r;
   if (int r = WalkChunks(); r < 0) return r;
+  ReserveReport();
   if (int r = ScanChannels(); r < 0) return r;
   if (int r = ScanNotes(); r < 0) return r;
   ChooseWindows();
@@ -30,6 +31,19 @@ int QbConverter::Convert(const std::uint8_t* data, std::uint32_t size, std::uint
   written = memorySink_.BytesWritten();
   if (report_ != nullptr) report_->complete = true;
   return (outOfRange_ ? kQbNotesLeftOut : 0) + (events == kOutputFullSignal ? kQbOutputFull : 0);
+}
+
+// Room in the report for a song's notes at once (a note takes at least two
+// bytes of sequence data), up to kReservedNotes; past that it grows as it
+// goes. Without the room it grows all the same.
+void QbConverter::ReserveReport() {
+  if (report_ == nullptr) return;
+  try {
+    report_->windows.reserve(kChannels);
+    const std::size_t bound = tracks_[0].sequenceSize / 2;
+    report_->notes.reserve(bound < kReservedNotes ? bound : kReservedNotes);
+  } catch (...) {
+  }
 }
 
 // What the stages read before they write it; the rest of the state is

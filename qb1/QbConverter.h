@@ -131,6 +131,8 @@ class QbConverter {
   };
 
   void ResetState();
+  void ReserveReport();
+  static constexpr std::size_t kReservedNotes = 8192;
 
   // Reading primitives.
   bool SeekTo(std::uint64_t position);

@@ -48,6 +48,21 @@ TEST(EventList, GrowsByHundreds) {
   for (int i = 0; i < 201; ++i) EXPECT_EQ(list.At(i), events[i].get());
 }
 
+// Reserved storage is not capacity: it still grows by 100, but the slots
+// stay where they are while the reserve lasts.
+TEST(EventList, ReservedStorageKeepsTheCapacitySteps) {
+  EventList list;
+  list.ReserveStorage(1000);
+  EXPECT_EQ(list.Capacity(), 100);
+  MidiEvent** items = list.Items();
+  for (int i = 0; i < 1000; ++i) list.Append(nullptr);
+  EXPECT_EQ(list.Items(), items);
+  EXPECT_EQ(list.Capacity(), 1000);
+  EXPECT_EQ(list.Count(), 1000);
+  list.Append(nullptr);
+  EXPECT_EQ(list.Capacity(), 1100);
+}
+
 TEST(EventList, InsertAtGrowsOneEarlierThanAppend) {
   auto events = MakeEvents(101);
   EventList list;
