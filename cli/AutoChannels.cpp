@@ -22,8 +22,12 @@ std::uint16_t AutoChannels(const std::string& path) {
   std::size_t length = 0;
   if (ReadWholeFile(DefaultFileSystem(), path, &block, &length) != ReadResult::kOk) return kDialogChannels;
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
+  return AutoChannels(data.get(), length);
+}
+
+std::uint16_t AutoChannels(const std::uint8_t* data, std::size_t size) {
   SurveyedSong song;
-  if (!song.Read(data.get(), length)) return kDialogChannels;
+  if (!song.Read(data, size)) return kDialogChannels;
   try {
     const std::uint16_t suggestion = song.Survey().suggestion;
     return suggestion != 0 ? suggestion : kDialogChannels;

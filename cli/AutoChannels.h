@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,5 +11,7 @@ namespace orvanex {
 // when the file cannot be read or no channel holds a note the VELM file
 // keeps (the job then reports what it finds).
 [[nodiscard]] std::uint16_t AutoChannels(const std::string& path);
+// The same for a file already read.
+[[nodiscard]] std::uint16_t AutoChannels(const std::uint8_t* data, std::size_t size);
 
 }  // namespace orvanex
