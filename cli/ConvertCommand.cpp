@@ -151,7 +151,8 @@ struct BatchCounts {
     ++files;
     if (HasOutLine(output)) {
       ++written;
-      if (HasLine(output, FixedPart(kIdsChosenChannelsHoldNoNotes)) || HasLine(output, FixedPart(kIdsSongHoldsNoNotes)))
+      if (HasLine(output, FixedPart(kIdsChosenChannelsHoldNoNotes)) ||
+          HasLine(output, FixedPart(kIdsChosenChannelsHoldNoNotesOne)) || HasLine(output, FixedPart(kIdsSongHoldsNoNotes)))
         ++withoutNotes;
       if (HasLine(output, LoadResourceString(kIdsQbWarning))) ++leftOut;
     } else if (HasLine(output, LoadResourceString(kIdsQbNotConverted))) {

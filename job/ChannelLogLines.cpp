@@ -18,7 +18,9 @@ std::string ChannelNumbers(std::uint16_t mask) {
 std::optional<std::string> NoNotesWarning(const ChannelUse& use) {
   if (use.chosen == 0 || (use.withNotes & use.chosen) != 0) return std::nullopt;
   if (use.withNotes == 0) return std::string(LoadResourceString(kIdsSongHoldsNoNotes));
-  return FillText(LoadResourceString(kIdsChosenChannelsHoldNoNotes), {ChannelNumbers(use.withNotes)});
+  const bool one = (use.withNotes & (use.withNotes - 1)) == 0;
+  return FillText(LoadResourceString(one ? kIdsChosenChannelsHoldNoNotesOne : kIdsChosenChannelsHoldNoNotes),
+                  {ChannelNumbers(use.withNotes)});
 }
 
 std::vector<std::string> WindowLossLines(const ChannelUse& use, const std::vector<QbWindowLoss>& losses) {

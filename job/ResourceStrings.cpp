@@ -25,6 +25,7 @@ constexpr ResourceString kStrings[] = {
     {kIdsUnstorableText, "The field \"%s\" contains characters that cannot be stored in the song information."},
     {kIdsChosenChannelsHoldNoNotes, "WARNING: The chosen channels hold no notes; notes are on channels %s."},
     {kIdsSongHoldsNoNotes, "WARNING: The song holds no notes."},
+    {kIdsChosenChannelsHoldNoNotesOne, "WARNING: The chosen channels hold no notes; notes are on channel %s."},
     {kIdsNotesOutsideWindow, "  channel %d: %d of %d notes lie outside its QB-1 window (%s to %s)"},
     {kIdsNotRegularFile, "Not a regular file"},
     {kIdsIsTheInput, "The output is the input file"},

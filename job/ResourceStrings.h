@@ -21,6 +21,7 @@ inline constexpr int kIdsUnstorableText = 2010;     // a typed text CP932 cannot
 inline constexpr int kIdsChosenChannelsHoldNoNotes = 2011;  // before OUT: the notes are elsewhere
 inline constexpr int kIdsSongHoldsNoNotes = 2012;           // before OUT: no channel holds a note
 inline constexpr int kIdsNotesOutsideWindow = 2013;         // after the 3-octave warning, per channel
+inline constexpr int kIdsChosenChannelsHoldNoNotesOne = 2014;  // 2011 when the notes are on one channel
 // 2030 to 2039: the reliability work's texts (reasons and diagnostics).
 inline constexpr int kIdsNotRegularFile = 2030;    // a save's target is a FIFO, a folder, a device
 inline constexpr int kIdsIsTheInput = 2031;        // a save's target is the job's input

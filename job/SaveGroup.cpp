@@ -4,10 +4,29 @@
 #include <cerrno>
 #include <thread>
 
-
 namespace orvanex {
 
 namespace {
+
+// Runs step(i) for every i below count on up to SaveGroup::kSyncThreads
+// threads, the calling one included; with fewer when threads cannot start,
+// down to this one alone.
+template <typename Step>
+void OnThreads(std::size_t count, const Step& step) {
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < count; i = next++) step(i);
+  };
+  std::vector<std::thread> helpers;
+  const std::size_t wanted = count < SaveGroup::kSyncThreads ? count : SaveGroup::kSyncThreads;
+  try {
+    helpers.reserve(wanted);
+    while (helpers.size() + 1 < wanted) helpers.emplace_back(work);
+  } catch (...) {
+  }
+  work();
+  for (std::thread& t : helpers) t.join();
+}
 
 void Failed(DeferredSave& d, std::string reason) {
   d.saved = false;
@@ -31,39 +50,29 @@ void SaveGroup::Commit() {
     d->done = true;
     d->saved = d->reason.empty();
   }
-  // 1. Sync: each file's own fsync, on up to kSyncThreads threads at once,
-  // so that the file systems' journals take them together. (One syncfs per
-  // file system would also write back every other program's data there: on
-  // a busy disk it took up to 100 ms where the files' own syncs took 5.)
+  // 1. Sync: each file's own fsync, several at once, so that the file
+  // systems' journals take them together. (One syncfs per file system
+  // would also write back every other program's data there: on a busy disk
+  // it took up to 100 ms where the files' own syncs took 5.)
   std::vector<int> errors(saves_.size(), 0);
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t i = next++; i < saves_.size(); i = next++)
-      if (saves_[i]->saved && !saves_[i]->synced)
-        errors[i] = fs_.Fsync(saves_[i]->save->Descriptor()) == 0 ? 0 : errno;
-  };
-  std::size_t unsynced = 0;
-  for (const DeferredSave* d : saves_) unsynced += d->saved && !d->synced ? 1 : 0;
-  std::vector<std::thread> helpers;
-  const std::size_t wanted = unsynced < kSyncThreads ? unsynced : kSyncThreads;
-  try {
-    while (helpers.size() + 1 < wanted) helpers.emplace_back(work);
-  } catch (...) {
-    // Fewer threads (none may start): this one syncs what is left.
-  }
-  if (unsynced > 0) work();
-  for (std::thread& t : helpers) t.join();
+  OnThreads(saves_.size(), [&](std::size_t i) {
+    if (saves_[i]->saved && !saves_[i]->synced)
+      errors[i] = fs_.Fsync(saves_[i]->save->Descriptor()) == 0 ? 0 : errno;
+  });
   for (std::size_t i = 0; i < saves_.size(); ++i) {
     if (errors[i] == 0) continue;
     saves_[i]->save->Abandon();
     Failed(*saves_[i], ErrorText(errors[i]));
   }
-  // 2. Renames, in the group's order.
-  for (DeferredSave* d : saves_) {
-    if (!d->saved) continue;
-    std::string reason;
-    if (!d->save->Finish(false, &reason)) Failed(*d, std::move(reason));
-  }
+  // 2. Renames, several at once too: a rename over an old file frees the
+  // old one's blocks, a few milliseconds each on a busy disk.
+  std::vector<std::string> reasons(saves_.size());
+  std::vector<char> renamed(saves_.size(), 0);
+  OnThreads(saves_.size(), [&](std::size_t i) {
+    if (saves_[i]->saved) renamed[i] = saves_[i]->save->Finish(false, &reasons[i]) ? 1 : 0;
+  });
+  for (std::size_t i = 0; i < saves_.size(); ++i)
+    if (saves_[i]->saved && !renamed[i]) Failed(*saves_[i], std::move(reasons[i]));
   // 3. Each folder once; its failure fails every save renamed into it.
   for (std::size_t i = 0; i < saves_.size(); ++i) {
     DeferredSave& d = *saves_[i];

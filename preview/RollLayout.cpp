@@ -167,7 +167,10 @@ std::string LegendText(const RollChannel& channel, int index) {
   if (channel.bank != 0) text += "bank " + std::to_string(channel.bank) + ", ";
   text += "program " + std::to_string(channel.program);
   if (!channel.voiceName.empty()) text += " " + channel.voiceName;
-  text += " - " + std::to_string(channel.kept) + " kept, " + std::to_string(channel.leftOut) + " left out";
+  if (channel.noOutcome > 0)
+    text += " - " + std::to_string(channel.noOutcome) + " notes, no QB-1 outcome";
+  else
+    text += " - " + std::to_string(channel.kept) + " kept, " + std::to_string(channel.leftOut) + " left out";
   return text;
 }
 

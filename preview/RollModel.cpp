@@ -133,6 +133,7 @@ std::string NoteDescription(const RollModel& model, const RollNote& note) {
   if (midi >= 0) text += " (MIDI channel " + std::to_string(midi + 1) + ")";
   text += "\nStart " + Seconds(note.startMs) + ", length " + Seconds(note.lengthMs) + "\n";
   text += "Volume " + std::to_string(note.volume) + "\n";
+  if (model.qbResult < 0) return text + "QB-1: no outcome (it cannot convert the file)";
   text += note.kept ? std::string("QB-1: kept") : "QB-1: left out (" + std::string(note.reason) + ")";
   return text;
 }

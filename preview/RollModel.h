@@ -44,6 +44,7 @@ struct RollChannel {
   std::optional<RollWindow> window;  // where the QB-1 plays it
   int kept = 0;
   int leftOut = 0;
+  int noOutcome = 0;            // notes without an outcome: the QB-1 cannot convert the file
 };
 
 // The picture of one song before it is laid out: everything both painters

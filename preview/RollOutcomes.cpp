@@ -26,6 +26,10 @@ void ApplyQbOutcomes(RollModel& model, const std::uint8_t* data, std::size_t siz
       if (w.channel < kRollChannels && w.hasWindow) model.channels[w.channel].window = RollWindow{w.lowKey, w.highKey};
   }
   for (RollNote& note : model.notes) {
+    if (!report.complete) {  // a file the QB-1 refuses: no note is kept or left out
+      ++model.channels[note.channel].noOutcome;
+      continue;
+    }
     const QbNote* outcome = note.sequenceIndex < byIndex.size() ? byIndex[note.sequenceIndex] : nullptr;
     note.kept = outcome == nullptr || outcome->outcome == QbNoteOutcome::kKept;
     note.reason = note.kept ? std::string_view() : NameOf(outcome->outcome).text;

@@ -171,6 +171,16 @@ TEST_F(RenderTest, HelpComesFromTheRenderProgram) {
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Usage: smf2velm render"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("--width PIXELS"), std::string::npos);
+  // What sound plays and what it does not.
+  std::string flat = r.out;
+  for (char& ch : flat)
+    if (ch == '\n') ch = ' ';
+  EXPECT_NE(flat.find("General MIDI instruments of a sound font (FluidSynth), in place of the handset's FM voices"),
+            std::string::npos);
+  EXPECT_NE(flat.find("not a model of how the QB-1 sounds"), std::string::npos);
+  // The suggested choice is offered, and taken.
+  EXPECT_NE(flat.find("or auto"), std::string::npos) << r.out;
+  EXPECT_EQ(Run({Example("scale.mid"), "--channels", "auto", "-o", "out.png"}).status, 0);
 }
 
 }  // namespace

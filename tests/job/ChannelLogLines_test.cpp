@@ -23,6 +23,8 @@ TEST(ChannelLogLines, NoNotesWarning) {
   const Case cases[] = {
       {"notes elsewhere", Use(0x8300, 0x000F, {0, 1, 2, 3}),
        "WARNING: The chosen channels hold no notes; notes are on channels 9, 10, 16."},
+      {"notes on one other channel", Use(0x8000, 0x000F, {0, 1, 2, 3}),
+       "WARNING: The chosen channels hold no notes; notes are on channel 16."},
       {"no notes at all", Use(0x0000, 0x000F, {0, 1, 2, 3}), "WARNING: The song holds no notes."},
       {"one chosen channel holds notes", Use(0x8301, 0x000F, {0, 1, 2, 3}), nullptr},
       {"converter did not tell", ChannelUse{}, nullptr},

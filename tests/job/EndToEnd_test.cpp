@@ -170,7 +170,7 @@ TEST(EndToEnd, AMaskDroppingEveryChannelStillBuildsAnEmptySong) {
   // then drops every one of them and the file holds an empty sequence. The
   // line before OUT says where the notes are.
   ASSERT_EQ(out.lines.size(), 4u);
-  EXPECT_EQ(out.lines[1], "WARNING: The chosen channels hold no notes; notes are on channels 1.");
+  EXPECT_EQ(out.lines[1], "WARNING: The chosen channels hold no notes; notes are on channel 1.");
   EXPECT_EQ(out.lines[2].rfind("OUT:\tDIR/song.vlm\t", 0), 0u) << out.lines[2];
   EXPECT_TRUE(VerifyVelmFile(out.velm.data(), out.velm.size()).AllHold());
 }

@@ -81,7 +81,10 @@ class FaultyFileSystem : public FileSystem {
     return error != 0 ? Fail(error) : FileSystem::Fsync(fd);
   }
   int Rename(const char* from, const char* to) override {
-    calls.push_back("rename");
+    {
+      const std::lock_guard<std::mutex> lock(CallsMutex());
+      calls.push_back("rename");
+    }
     const bool fails = renameErrno != 0 && (renameTarget.empty() || renameTarget == to);
     return fails ? Fail(renameErrno) : FileSystem::Rename(from, to);
   }

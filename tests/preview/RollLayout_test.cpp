@@ -166,6 +166,10 @@ TEST(RollLayoutTest, TheLegendHasALineForEachChannelInUseAndTheMarks) {
   EXPECT_EQ(LegendText(model.channels[0], 0), "Channel 1 (MIDI channel 5) - program 24 Nylon Gt - 310 kept, 12 left out");
   model.channels[2].bank = 1;
   EXPECT_EQ(LegendText(model.channels[2], 2), "Channel 3 - bank 1, program 0 - 1 kept, 0 left out");
+  RollChannel refused = model.channels[2];  // of a file the QB-1 cannot convert
+  refused.kept = 0;
+  refused.noOutcome = 7;
+  EXPECT_EQ(LegendText(refused, 2), "Channel 3 - bank 1, program 0 - 7 notes, no QB-1 outcome");
   std::set<std::string> texts;
   for (const RollItem& item : LayOutRoll(model).items)
     if (item.shape == RollShape::kText) texts.insert(item.text);

@@ -133,6 +133,26 @@ TEST(RollModelTest, ADamagedFileIsReadAsFarAsTheDecoderGoes) {
   EXPECT_TRUE(header.notes.empty());
 }
 
+// A file the QB-1 cannot convert gives its notes no outcome: none is
+// counted as kept or left out, and the tooltip says why.
+TEST(RollModelTest, ANoteOfAFileTheQb1RefusesHasNoOutcome) {
+  std::vector<std::uint8_t> velm;
+  (void)ModelOf(ThreeChannelSong(), kChannels1And3, &velm);
+  const RollModel model = RollFromVelm(velm.data(), velm.size() - 8, "cut.vlm");
+  ASSERT_LT(model.qbResult, 0);
+  ASSERT_FALSE(model.notes.empty());
+  int noOutcome = 0;
+  for (const RollChannel& c : model.channels) {
+    EXPECT_EQ(c.kept, 0);
+    EXPECT_EQ(c.leftOut, 0);
+    noOutcome += c.noOutcome;
+  }
+  EXPECT_EQ(noOutcome, static_cast<int>(model.notes.size()));
+  EXPECT_EQ(model.LeftOutCount(), 0);
+  const std::string text = NoteDescription(model, model.notes[0]);
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1), "QB-1: no outcome (it cannot convert the file)");
+}
+
 TEST(RollModelTest, AMidiFileTheConverterRefusesGivesAProblemAndNoSequence) {
   const Bytes notSmf = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0};
   const RollModel model = ModelOf(notSmf, 0b1111);
