@@ -23,9 +23,13 @@ std::optional<SongSurvey> SurveyFile(const std::string& path) {
   std::size_t length = 0;
   if (ReadWholeFile(DefaultFileSystem(), path, &block, &length) != ReadResult::kOk) return std::nullopt;
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
+  return SurveyBytes(data.get(), length);
+}
+
+std::optional<SongSurvey> SurveyBytes(const std::uint8_t* data, std::size_t size) {
   try {
     SurveyedSong song;
-    if (!song.Read(data.get(), length)) return std::nullopt;
+    if (!song.Read(data, size)) return std::nullopt;
     return song.Survey();
   } catch (...) {
     return std::nullopt;  // the job meets the same failure and logs it
@@ -37,6 +41,8 @@ std::uint16_t AutoChannels(const std::optional<SongSurvey>& survey) {
 }
 
 std::uint16_t AutoChannels(const std::string& path) { return AutoChannels(SurveyFile(path)); }
+
+std::uint16_t AutoChannels(const std::uint8_t* data, std::size_t size) { return AutoChannels(SurveyBytes(data, size)); }
 
 std::string SurveySummary(const SongSurvey& survey) {
   std::string notes;

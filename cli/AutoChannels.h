@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@ namespace orvanex {
 // when the file cannot be read or no channel holds a note the VELM file
 // keeps (the job then reports what it finds).
 [[nodiscard]] std::uint16_t AutoChannels(const std::string& path);
+// The same for a file already read.
+[[nodiscard]] std::uint16_t AutoChannels(const std::uint8_t* data, std::size_t size);
 // The same from a survey already made (nothing: the file could not be
 // surveyed).
 [[nodiscard]] std::uint16_t AutoChannels(const std::optional<SongSurvey>& survey);
@@ -20,6 +23,8 @@ namespace orvanex {
 // The channel survey of the MIDI file at `path`; nothing when it cannot be
 // read or surveyed (the job then reports what it finds).
 [[nodiscard]] std::optional<SongSurvey> SurveyFile(const std::string& path);
+// The same for a file already read.
+[[nodiscard]] std::optional<SongSurvey> SurveyBytes(const std::uint8_t* data, std::size_t size);
 
 // The survey in one line, for -v: "notes on channels 1 (24), 2 (8), 10
 // (40); suggested 1, 2, 10: the QB-1 keeps 70 of 72 VELM notes"; "no notes"

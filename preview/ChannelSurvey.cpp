@@ -49,13 +49,6 @@ std::uint32_t MostAtOnce(std::vector<std::pair<std::uint32_t, int>>& edges) {
   return most;
 }
 
-std::string VoiceName(const VoiceEntry& voice) {
-  std::string name(reinterpret_cast<const char*>(voice.name), sizeof voice.name);
-  name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
-}
-
 }  // namespace
 
 struct SurveyedSong::State {
@@ -177,7 +170,7 @@ SongSurvey SurveyedSong::Survey(const std::atomic<bool>* stop) {
       line.program = program;
       line.programGiven = true;
     }
-    line.voiceName = VoiceName(state_->converter.FindVoice(0, line.program));
+    line.voiceName = VoiceNameOf(state_->converter.FindVoice(0, line.program));
     if (n.count == 0) continue;
     line.lowestKey = n.lowest;
     line.highestKey = n.highest;

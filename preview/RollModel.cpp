@@ -7,25 +7,24 @@
 #include "base/KeyName.h"
 #include "preview/RollConversion.h"
 #include "preview/RollOutcomes.h"
+#include "velm/VoiceLibrary.h"
 #include "velm/VoiceTableData.h"
 
 namespace orvanex {
 
 namespace {
 
-// The name of a built-in voice: bytes 2 to 15 of its record, NUL-padded.
-// Both voice libraries are loaded from the one table, so the bank does not
-// change the name.
+// The name of a built-in voice. Both voice libraries are loaded from the
+// one table, so the bank does not change the name.
 std::string VoiceName(int program) {
-  for (std::size_t r = 0; r < kVoiceCount; ++r) {
-    const std::uint8_t* record = kVoiceTable + r * kVoiceRecordSize;
-    if (record[1] != program) continue;
-    std::string name(reinterpret_cast<const char*>(record + 2), 14);
-    name.erase(std::find(name.begin(), name.end(), '\0'), name.end());
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    return name;
-  }
-  return {};
+  static const VoiceLibrary library = [] {
+    VoiceLibrary loaded;
+    ByteBuffer table;
+    table.Wrap(const_cast<std::uint8_t*>(kVoiceTable), static_cast<std::int32_t>(kVoiceTableSize), false);
+    LoadVoiceLibrary(loaded, table);
+    return loaded;
+  }();
+  return VoiceNameOf(FindVoice(library, library, 0, program));
 }
 
 std::string ProblemText(const VelmProblem& problem) {

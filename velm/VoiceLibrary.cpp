@@ -26,4 +26,11 @@ const VoiceEntry& FindVoice(const VoiceLibrary& bankZero, const VoiceLibrary& ot
   return library.entries[program];
 }
 
+std::string VoiceNameOf(const VoiceEntry& voice) {
+  std::string name(reinterpret_cast<const char*>(voice.name), sizeof voice.name);
+  name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
 }  // namespace orvanex

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/ByteBuffer.h"
 
@@ -38,5 +39,9 @@ void LoadVoiceLibrary(VoiceLibrary& library, ByteBuffer& table);
 // outside 0 to 127 selects entry 0.
 [[nodiscard]] const VoiceEntry& FindVoice(const VoiceLibrary& bankZero, const VoiceLibrary& otherBanks,
                                           int bank, int program);
+
+// A voice's name as shown: its 14 name bytes up to the first NUL, without
+// trailing spaces.
+[[nodiscard]] std::string VoiceNameOf(const VoiceEntry& voice);
 
 }  // namespace orvanex

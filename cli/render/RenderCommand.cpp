@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 
+#include "cli/AutoChannels.h"
 #include "cli/ChannelList.h"
 #include "cli/CommandLine.h"
 #include "cli/render/RenderKinds.h"
@@ -51,9 +52,9 @@ std::vector<std::string> GivenOptions(const CLI::App& app) {
   return given;
 }
 
-std::uint16_t ChannelMaskOf(const std::optional<std::string>& channels) {
+std::uint16_t ChannelMaskOf(const std::optional<std::string>& channels, const std::uint8_t* smf, std::size_t size) {
   if (!channels) return 0x000F;  // channels 1 to 4, as the dialog opens
-  if (*channels == "auto") throw UsageError{"--channels auto: the suggested choice is not available yet"};
+  if (*channels == "auto") return AutoChannels(smf, size);
   std::string error;
   const auto mask = ParseChannelList(*channels, error);
   if (!mask) throw UsageError{"--channels: " + error};
@@ -73,7 +74,8 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
   app.add_option("-o,--output", request.output, "Output file; its extension picks the kind: " + ExtensionList())
       ->required();
   app.add_option("--channels", request.channels,
-                 "For a MIDI file: one to four MIDI channels 1 to 16 (default 1,2,3,4)");
+                 "For a MIDI file: one to four MIDI channels 1 to 16 (default 1,2,3,4), or auto (the suggested choice, as "
+                 "convert --channels auto takes it)");
   std::optional<std::string> width;
   app.add_option("--width", width, "Pictures: width in pixels (default " + std::to_string(kRollDefaultWidth) + ")")
       ->type_name("PIXELS");
@@ -119,7 +121,7 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
   if (LooksLikeSmf(data.get(), length)) {
     std::uint16_t mask = 0;
     try {
-      mask = ChannelMaskOf(request.channels);
+      mask = ChannelMaskOf(request.channels, data.get(), length);
     } catch (const UsageError& e) {
       return ReportUsageError(err, e.message);
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "CliTestSupport.h"
+#include "tests/support/SmfBuilder.h"
 
 namespace orvanex {
 namespace {
@@ -145,6 +146,26 @@ TEST_F(RenderTest, TheRenderProgramIsFoundBesideSmf2VelmNeverThroughPath) {
   EXPECT_FALSE(Exists(dir / "out.png"));
 }
 
+TEST_F(RenderTest, ChannelsAutoDrawsTheSuggestedChoice) {
+  // Notes on channels 9 and 16 only: the suggestion is 9 and 16, and the
+  // default channels 1 to 4 hold nothing.
+  test::TrackBuilder t;
+  t.Delta(0).NoteOn(8, 60, 100).Delta(0).NoteOn(15, 67, 100);
+  t.Delta(480).NoteOff(8, 60).Delta(0).NoteOff(15, 67).Delta(0).EndOfTrack();
+  const test::Bytes smf = test::SmfBuilder(0, 480).Track(t).Build();
+  test::WriteFile(dir / "song.mid", std::string(smf.begin(), smf.end()));
+  const auto automatic = Run({"song.mid", "--channels", "auto", "-o", "auto.png"});
+  EXPECT_EQ(automatic.status, 0) << automatic.err;
+  const auto chosen = Run({"song.mid", "--channels", "9,16", "-o", "chosen.png"});
+  EXPECT_EQ(chosen.status, 0) << chosen.err;
+  const auto defaults = Run({"song.mid", "-o", "default.png"});
+  EXPECT_EQ(defaults.status, 0) << defaults.err;
+  const std::string picture = ReadFile(dir / "auto.png");
+  EXPECT_EQ(picture.substr(0, 8), kPngSignature);
+  EXPECT_EQ(picture, ReadFile(dir / "chosen.png"));
+  EXPECT_NE(picture, ReadFile(dir / "default.png"));
+}
+
 TEST_F(RenderTest, HelpComesFromTheRenderProgram) {
   const auto r = Run({"--help"});
   EXPECT_EQ(r.status, 0);
@@ -157,9 +178,9 @@ TEST_F(RenderTest, HelpComesFromTheRenderProgram) {
   EXPECT_NE(flat.find("General MIDI instruments of a sound font (FluidSynth), in place of the handset's FM voices"),
             std::string::npos);
   EXPECT_NE(flat.find("not a model of how the QB-1 sounds"), std::string::npos);
-  // No suggested choice yet: the help does not offer what is refused.
-  EXPECT_EQ(r.out.find("auto"), std::string::npos) << r.out;
-  EXPECT_EQ(Run({Example("scale.mid"), "--channels", "auto", "-o", "out.png"}).status, 2);
+  // The suggested choice is offered, and taken.
+  EXPECT_NE(flat.find("or auto"), std::string::npos) << r.out;
+  EXPECT_EQ(Run({Example("scale.mid"), "--channels", "auto", "-o", "out.png"}).status, 0);
 }
 
 }  // namespace
