@@ -8,8 +8,8 @@
 #include "midi/EventList.h"
 #include "midi/EventOwnership.h"
 #include "midi/MidiEvent.h"
-#include "pipeline/DefaultVoiceConverter.h"
 #include "preview/ChannelSuggestion.h"
+#include "preview/FixedMaskConverter.h"
 #include "qb1/QbConverter.h"
 #include "velm/TempoRate.h"
 #include "velm/TimeMath.h"
@@ -19,13 +19,6 @@ namespace orvanex {
 namespace {
 
 bool IsChannelMessage(std::uint8_t status) { return status >= 0x80 && status <= 0xEF; }
-
-// Confirms nothing: the survey converts with the song information as the
-// job starts it (the defaults, then what the reader takes from the file).
-class SurveyConverter final : public DefaultVoiceConverter {
- public:
-  int ConfirmSongInfo() override { return 1; }
-};
 
 // The MIDI side of one channel, gathered in one pass over the events.
 struct ChannelNotes {
@@ -54,7 +47,10 @@ std::uint32_t MostAtOnce(std::vector<std::pair<std::uint32_t, int>>& edges) {
 struct SurveyedSong::State {
   explicit State(const SongInfoDefaults& d) : defaults(d) {}
   SongInfoDefaults defaults;
-  SurveyConverter converter;
+  // The survey never asks for a confirmation: it converts with the song
+  // information as the job starts it (the defaults, then what the reader
+  // takes from the file).
+  FixedMaskConverter converter;
   EventList events;
   EventListOwner owner{events};
   std::uint16_t division = 0;

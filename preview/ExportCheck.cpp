@@ -1,23 +1,9 @@
 #include "preview/ExportCheck.h"
 
 #include "velm/VelmDecoder.h"
-#include "pipeline/DefaultVoiceConverter.h"
+#include "preview/FixedMaskConverter.h"
 
 namespace orvanex {
-
-namespace {
-
-// Confirms the song as the dialog does after the default ticks, channels 1
-// to 4, with OK.
-class FirstFourChannels : public DefaultVoiceConverter {
- public:
-  int ConfirmSongInfo() override {
-    SetChannelMask(0x000F);
-    return 1;
-  }
-};
-
-}  // namespace
 
 std::optional<std::vector<NoteKey>> ReconvertedNotes(const std::vector<std::uint8_t>& smf) {
   std::vector<std::uint8_t> copy = smf;
@@ -25,7 +11,9 @@ std::optional<std::vector<NoteKey>> ReconvertedNotes(const std::vector<std::uint
   input.Wrap(copy.data(), static_cast<std::int32_t>(copy.size()), false);
   ByteBuffer output;
   try {
-    FirstFourChannels converter;
+    // Confirmed as the dialog does after the default ticks, channels 1 to 4,
+    // with OK.
+    FixedMaskConverter converter({.takeAsShown = false, .channelMask = 0x000F});
     if (converter.RunConversion(input, output) != 0) return std::nullopt;
   } catch (int) {
     return std::nullopt;

@@ -3,31 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pipeline/DefaultVoiceConverter.h"
 #include "midi/EventOwnership.h"
 #include "midi/SmfReader.h"
-#include "songinfo/ShownSongInfo.h"
+#include "preview/FixedMaskConverter.h"
 #include "velm/TempoRate.h"
 #include "velm/TimeMath.h"
 
 namespace orvanex {
 
 namespace {
-
-// The job's converter with the Information dialog answered as OK answers it
-// when nothing is touched but the channel boxes.
-class RollConverter final : public DefaultVoiceConverter {
- public:
-  explicit RollConverter(std::uint16_t channelMask) : channelMask_(channelMask) {}
-  int ConfirmSongInfo() override {
-    TakeAsShown(SongInformation());
-    SetChannelMask(channelMask_);
-    return 1;
-  }
-
- private:
-  std::uint16_t channelMask_;
-};
 
 // The input as the job holds it: a block of its own with a zero byte after
 // the last input byte.
@@ -78,7 +62,9 @@ std::vector<RollNote> ContextNotes(const ByteBuffer& input, std::uint16_t channe
 
 RollConversion ConvertForRoll(const std::uint8_t* data, std::size_t size, std::uint16_t channelMask) {
   RollConversion conversion;
-  RollConverter converter(channelMask);
+  // The Information dialog answered as OK answers it when nothing is touched
+  // but the channel boxes.
+  FixedMaskConverter converter({.takeAsShown = true, .channelMask = channelMask});
   ByteBuffer input;
   if (!AttachCopy(input, data, size)) {
     conversion.problem = "not enough memory to convert the MIDI file";
