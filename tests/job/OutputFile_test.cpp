@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/job/FaultyFileSystem.h"
+#include "tests/job/StatOf.h"
 #include "tests/support/TempDir.h"
 
 namespace orvanex {
@@ -16,6 +17,7 @@ namespace {
 
 using test::FaultyFileSystem;
 using test::ReadBytes;
+using test::StatOf;
 using test::TempDir;
 using test::WriteBytes;
 
@@ -25,12 +27,6 @@ constexpr std::string_view kNew = "NEW CONTENT";
 
 bool Save(FileSystem& system, const std::string& path) {
   return SaveFile(system, path, reinterpret_cast<const std::uint8_t*>(kNew.data()), kNew.size());
-}
-
-struct stat StatOf(const std::string& path) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
-  return info;
 }
 
 // Only the files the test made: no temporary file may be left behind.

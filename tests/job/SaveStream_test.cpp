@@ -15,6 +15,7 @@
 #include "job/OutputFile.h"
 #include "job/StaleTemporaries.h"
 #include "tests/job/FaultyFileSystem.h"
+#include "tests/job/StatOf.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -23,16 +24,11 @@ namespace {
 
 using test::FaultyFileSystem;
 using test::ReadBytes;
+using test::StatOf;
 using test::TempDir;
 using test::WriteBytes;
 
 namespace fs = std::filesystem;
-
-struct stat StatOf(const std::string& path) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
-  return info;
-}
 
 // The names in `folder` that a save's temporary file would have.
 std::vector<std::string> TemporariesIn(const std::string& folder) {
