@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,15 @@ std::vector<std::uint8_t> OneNote() {
   return SmfBuilder(0, 480).Track(track).Build();
 }
 
+// The synthesiser for `smf` on `font`; null, with the reason as a failure,
+// when it does not open.
+std::unique_ptr<SmfSynth> OpenSynth(const std::vector<std::uint8_t>& smf, const std::string& font) {
+  std::string reason;
+  auto synth = SmfSynth::Open(smf, font, &reason);
+  EXPECT_TRUE(synth) << reason;
+  return synth;
+}
+
 std::vector<std::int16_t> RenderAll(SmfSynth& synth) {
   std::vector<std::int16_t> samples;
   std::vector<std::int16_t> block(2 * 4096);
@@ -85,9 +95,8 @@ double Rms(const std::vector<std::int16_t>& s, double fromSeconds, double toSeco
 TEST(RenderAudioTest, OneNoteSoundsBetweenItsStartAndEndAndDecaysAfter) {
   const std::string font = SoundFontOrSkip();
   if (font.empty()) GTEST_SKIP() << kNoSoundFont;
-  std::string reason;
-  auto synth = SmfSynth::Open(OneNote(), font, &reason);
-  ASSERT_TRUE(synth) << reason;
+  auto synth = OpenSynth(OneNote(), font);
+  ASSERT_TRUE(synth);
   const std::vector<std::int16_t> s = RenderAll(*synth);
   const double seconds = static_cast<double>(s.size() / 2) / SmfSynth::kSampleRate;
   EXPECT_GT(seconds, 1.5);          // the tail after the note-off is there
@@ -103,9 +112,8 @@ TEST(RenderAudioTest, OneNoteSoundsBetweenItsStartAndEndAndDecaysAfter) {
 TEST(RenderAudioTest, TheAudioEndsSoonAfterTheTailHasSoundedOut) {
   const std::string font = SoundFontOrSkip();
   if (font.empty()) GTEST_SKIP() << kNoSoundFont;
-  std::string reason;
-  auto synth = SmfSynth::Open(OneNote(), font, &reason);
-  ASSERT_TRUE(synth) << reason;
+  auto synth = OpenSynth(OneNote(), font);
+  ASSERT_TRUE(synth);
   const std::vector<std::int16_t> s = RenderAll(*synth);
   std::size_t lastLoud = 0;
   for (std::size_t i = 0; i < s.size(); ++i)
@@ -123,9 +131,8 @@ TEST(RenderAudioTest, ARestInsideTheSongDoesNotEndIt) {
   track.Delta(0).Tempo(500000).Delta(0).Program(0, 0);
   track.Delta(480).NoteOn(0, 60, 100).Delta(480).NoteOff(0, 60);
   track.Delta(3360).NoteOn(0, 64, 100).Delta(960).NoteOff(0, 64).Delta(0).EndOfTrack();
-  std::string reason;
-  auto synth = SmfSynth::Open(SmfBuilder(0, 480).Track(track).Build(), font, &reason);
-  ASSERT_TRUE(synth) << reason;
+  auto synth = OpenSynth(SmfBuilder(0, 480).Track(track).Build(), font);
+  ASSERT_TRUE(synth);
   const std::vector<std::int16_t> s = RenderAll(*synth);
   EXPECT_LT(Rms(s, 2.5, 3.95), 1.0);   // the rest
   EXPECT_GT(Rms(s, 4.05, 4.95), 300.0);  // the second note
@@ -136,9 +143,8 @@ TEST(RenderAudioTest, NoNotesIsSilent) {
   if (font.empty()) GTEST_SKIP() << kNoSoundFont;
   TrackBuilder track;
   track.Delta(0).Tempo(500000).Delta(0).Program(0, 0).Delta(960).Control(0, 7, 100).Delta(0).EndOfTrack();
-  std::string reason;
-  auto synth = SmfSynth::Open(SmfBuilder(0, 480).Track(track).Build(), font, &reason);
-  ASSERT_TRUE(synth) << reason;
+  auto synth = OpenSynth(SmfBuilder(0, 480).Track(track).Build(), font);
+  ASSERT_TRUE(synth);
   const std::vector<std::int16_t> s = RenderAll(*synth);
   for (std::int16_t v : s) ASSERT_EQ(v, 0);
 }
@@ -146,9 +152,9 @@ TEST(RenderAudioTest, NoNotesIsSilent) {
 TEST(RenderAudioTest, WavHeaderIsPatchedWithTheLength) {
   const std::string font = SoundFontOrSkip();
   if (font.empty()) GTEST_SKIP() << kNoSoundFont;
+  auto synth = OpenSynth(OneNote(), font);
+  ASSERT_TRUE(synth);
   std::string reason;
-  auto synth = SmfSynth::Open(OneNote(), font, &reason);
-  ASSERT_TRUE(synth) << reason;
   MemorySink sink;
   ASSERT_TRUE(RenderAudio(*synth, *AudioKindOf("out.WAV"), sink, &reason)) << reason;
   const auto& b = sink.Bytes();
@@ -175,9 +181,9 @@ TEST(RenderAudioTest, FlacAndOggEncode) {
   const std::string font = SoundFontOrSkip();
   if (font.empty()) GTEST_SKIP() << kNoSoundFont;
   for (const char* path : {"x.flac", "x.ogg"}) {
+    auto synth = OpenSynth(OneNote(), font);
+    ASSERT_TRUE(synth);
     std::string reason;
-    auto synth = SmfSynth::Open(OneNote(), font, &reason);
-    ASSERT_TRUE(synth) << reason;
     MemorySink sink;
     ASSERT_TRUE(RenderAudio(*synth, *AudioKindOf(path), sink, &reason)) << path << ": " << reason;
     const std::string magic(sink.Bytes().begin(), sink.Bytes().begin() + 4);
@@ -188,9 +194,9 @@ TEST(RenderAudioTest, FlacAndOggEncode) {
 TEST(RenderAudioTest, AFullDiskIsReportedWithItsReason) {
   const std::string font = SoundFontOrSkip();
   if (font.empty()) GTEST_SKIP() << kNoSoundFont;
+  auto synth = OpenSynth(OneNote(), font);
+  ASSERT_TRUE(synth);
   std::string reason;
-  auto synth = SmfSynth::Open(OneNote(), font, &reason);
-  ASSERT_TRUE(synth) << reason;
   FullSink sink(100000);
   EXPECT_FALSE(RenderAudio(*synth, *AudioKindOf("x.wav"), sink, &reason));
   EXPECT_EQ(reason, "No space left on device");
