@@ -81,7 +81,9 @@ void BM_Survey_Generated20KB(benchmark::State& state) {
 }
 BENCHMARK(BM_Survey_Generated20KB)->Name("BM_Survey/generated_20KB")->Unit(benchmark::kMillisecond);
 
-void BM_Survey_Largest(benchmark::State& state) {
+// Runs `run` on the largest song scripts/worst-cases made, labelled with its
+// name.
+void OnLargest(benchmark::State& state, void (*run)(benchmark::State&, const Bytes&)) {
   static std::string name;
   static const Bytes smf = LargestGenerated(name);
   if (smf.empty()) {
@@ -89,8 +91,10 @@ void BM_Survey_Largest(benchmark::State& state) {
     return;
   }
   state.SetLabel(name);
-  RunSurvey(state, smf);
+  run(state, smf);
 }
+
+void BM_Survey_Largest(benchmark::State& state) { OnLargest(state, RunSurvey); }
 BENCHMARK(BM_Survey_Largest)->Name("BM_Survey/largest")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void RunChoice(benchmark::State& state, const Bytes& smf) {
@@ -108,16 +112,7 @@ void BM_SurveyChoice_Generated20KB(benchmark::State& state) {
 }
 BENCHMARK(BM_SurveyChoice_Generated20KB)->Name("BM_SurveyChoice/generated_20KB")->Unit(benchmark::kMillisecond);
 
-void BM_SurveyChoice_Largest(benchmark::State& state) {
-  static std::string name;
-  static const Bytes smf = LargestGenerated(name);
-  if (smf.empty()) {
-    state.SkipWithError("no generated songs: run scripts/worst-cases");
-    return;
-  }
-  state.SetLabel(name);
-  RunChoice(state, smf);
-}
+void BM_SurveyChoice_Largest(benchmark::State& state) { OnLargest(state, RunChoice); }
 BENCHMARK(BM_SurveyChoice_Largest)->Name("BM_SurveyChoice/largest")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
