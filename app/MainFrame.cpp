@@ -11,7 +11,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
-
 #include <algorithm>
 #include <string_view>
 
@@ -44,9 +43,8 @@ QStringList DroppedPaths(const QMimeData* data) {
 }  // namespace
 
 CMainFrame::CMainFrame(COrvanexDoc& document)
-    : QMainWindow(nullptr,
-                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                      Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       view_(new COrvanexView(document, this)) {
   setWindowTitle(ApplicationTitle());
   setWindowIcon(ProgramIcon());

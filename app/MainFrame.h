@@ -16,7 +16,7 @@ class CMainFrame : public QMainWindow {
   Q_OBJECT
 
  public:
-  static constexpr int kWidth = 674;   // pixels at creation
+  static constexpr int kWidth = 674;  // pixels at creation
   static constexpr int kHeight = 384;
   // Menu command numbers.
   static constexpr int kIdFileConvert = 32771;

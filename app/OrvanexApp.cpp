@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
-
 #include <string>
 
 #include "app/MainFrame.h"
@@ -19,9 +18,7 @@ COrvanexApp::COrvanexApp() = default;
 
 COrvanexApp::~COrvanexApp() = default;
 
-bool COrvanexApp::InitInstance(const QStringList& arguments) {
-  return InitInstance(arguments, ReadProgramDirectory());
-}
+bool COrvanexApp::InitInstance(const QStringList& arguments) { return InitInstance(arguments, ReadProgramDirectory()); }
 
 bool COrvanexApp::InitInstance(const QStringList& arguments, const std::string& programDirectory) {
   ProgramDirectory = programDirectory;
@@ -39,7 +36,8 @@ bool COrvanexApp::InitInstance(const QStringList& arguments, const std::string& 
   // one after another, as if dropped, once the event loop runs.
   QStringList paths;
   for (const QString& argument : arguments) paths.append(QFileInfo(argument).absoluteFilePath());
-  if (!paths.isEmpty()) QTimer::singleShot(0, frame_.get(), [frame = frame_.get(), paths] { frame->OnDropFiles(paths); });
+  if (!paths.isEmpty())
+    QTimer::singleShot(0, frame_.get(), [frame = frame_.get(), paths] { frame->OnDropFiles(paths); });
   return true;
 }
 

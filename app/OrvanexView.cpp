@@ -1,17 +1,15 @@
 #include "app/OrvanexView.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTextBlock>
 #include <QTextCursor>
-
-#include <QDir>
-#include <QFileInfo>
-#include <QSettings>
-
 #include <cstdlib>
 #include <vector>
 
@@ -99,7 +97,7 @@ void COrvanexView::ConvertFile(const std::string& inputPath) {
 }
 
 std::optional<std::string> COrvanexView::ChooseFile(const char* suffix, const QStringList& filters,
-                                                   const QString& selected) {
+                                                    const QString& selected) {
   QFileDialog dialog(this);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTimer>
-
 #include <cstdio>
 
 #include "app/MainFrame.h"

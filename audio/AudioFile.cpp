@@ -1,11 +1,10 @@
 #include "audio/AudioFile.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <sndfile.h>
 #include <vector>
 
 namespace orvanex {
@@ -22,10 +21,9 @@ constexpr std::size_t kBlockFrames = 4096;
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
   if (text.size() < end.size()) return false;
-  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                    [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                    });
+  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
 }
 
 // libsndfile's virtual file over the sink.
@@ -38,7 +36,9 @@ sf_count_t Length(void* user) { return static_cast<sf_count_t>(static_cast<Chann
 
 sf_count_t SeekTo(sf_count_t offset, int whence, void* user) {
   AudioSink& sink = static_cast<Channel*>(user)->sink;
-  const auto base = static_cast<sf_count_t>(whence == SEEK_CUR ? sink.Position() : whence == SEEK_END ? sink.Size() : 0);
+  const auto base = static_cast<sf_count_t>(whence == SEEK_CUR   ? sink.Position()
+                                            : whence == SEEK_END ? sink.Size()
+                                                                 : 0);
   const sf_count_t target = std::max<sf_count_t>(0, base + offset);
   sink.Seek(static_cast<std::uint64_t>(target));
   return target;
@@ -93,8 +93,8 @@ bool RenderAudio(SmfSynth& synth, const AudioKind& kind, AudioSink& sink, std::s
   if (!channel.failure.empty()) ok = false;
   if (!ok)
     *reason = !channel.failure.empty() ? channel.failure
-              : !encoderError.empty() ? "libsndfile: " + encoderError
-                                      : std::string("libsndfile could not finish the file");
+              : !encoderError.empty()  ? "libsndfile: " + encoderError
+                                       : std::string("libsndfile could not finish the file");
   return ok;
 }
 

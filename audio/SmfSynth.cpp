@@ -1,11 +1,10 @@
 #include "audio/SmfSynth.h"
 
-#include <fluidsynth.h>
-#include <glib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fluidsynth.h>
+#include <glib.h>
 #include <mutex>
 
 namespace orvanex {
@@ -104,7 +103,8 @@ std::unique_ptr<SmfSynth> SmfSynth::Open(const std::vector<std::uint8_t>& smf, c
     return nullptr;
   }
   parts->player = new_fluid_player(parts->synth);
-  if (parts->player == nullptr || fluid_player_add_mem(parts->player, parts->smf.data(), parts->smf.size()) != FLUID_OK ||
+  if (parts->player == nullptr ||
+      fluid_player_add_mem(parts->player, parts->smf.data(), parts->smf.size()) != FLUID_OK ||
       fluid_player_play(parts->player) != FLUID_OK) {
     *reason = "FluidSynth cannot play the MIDI data" + (error.empty() ? std::string() : ": " + error);
     return nullptr;

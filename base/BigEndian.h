@@ -11,8 +11,7 @@ namespace orvanex {
 }
 
 [[nodiscard]] constexpr std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         std::uint32_t{p[3]};
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
 }
 
 constexpr void WriteBigEndian16(std::uint8_t* p, std::uint16_t value) {

@@ -12,7 +12,7 @@ namespace orvanex {
 namespace {
 constexpr std::int64_t kMaxSize = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kFirstBlock = 256;  // bytes
-}
+}  // namespace
 
 ByteBuffer::ByteBuffer(std::int32_t capacity) {
   if (capacity > 0) {

@@ -9,9 +9,7 @@
 // (escaping, field splitting, cutting) asks this unit.
 namespace orvanex {
 
-[[nodiscard]] constexpr bool IsLeadByte(std::uint8_t b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+[[nodiscard]] constexpr bool IsLeadByte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // Length in bytes (1 or 2) of the character that starts at text[i], for a
 // text of n bytes (i < n).

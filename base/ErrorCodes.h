@@ -10,17 +10,17 @@ namespace orvanex {
 
 // What a conversion throws.
 enum class ConversionFailure : int {
-  kMalformedSmf = 0,    // every failure of the SMF reader
-  kReadPastEnd = -48,   // read past the end of a ByteBuffer
-  kNoMemory = -108,     // failed allocation (or a size past the limits)
-  kListAlloc = 999,     // failed EventList array allocation
+  kMalformedSmf = 0,   // every failure of the SMF reader
+  kReadPastEnd = -48,  // read past the end of a ByteBuffer
+  kNoMemory = -108,    // failed allocation (or a size past the limits)
+  kListAlloc = 999,    // failed EventList array allocation
 };
 
 // What ConvertSmf and RunConversion return.
 enum class ConversionResult : int {
-  kBuilt = 0,       // the file is in the output buffer
-  kDeclined = 1,    // ConfirmSongInfo did not answer 1 (the dialog was cancelled)
-  kNotReady = -100, // a voice library is missing, or the song has no events
+  kBuilt = 0,        // the file is in the output buffer
+  kDeclined = 1,     // ConfirmSongInfo did not answer 1 (the dialog was cancelled)
+  kNotReady = -100,  // a voice library is missing, or the song has no events
 };
 
 [[nodiscard]] constexpr int Code(ConversionFailure failure) { return static_cast<int>(failure); }

@@ -3,9 +3,8 @@
 // program-change filter, and deleting every event at the end.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-
 #include <cstdint>
+#include <sys/resource.h>
 
 #include "midi/EventOwnership.h"
 #include "midi/SmfReader.h"

@@ -3,7 +3,6 @@
 // notes are kept, left outside their windows and displaced.
 
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <vector>
 
@@ -40,9 +39,9 @@ void BM_QbCheck(benchmark::State& state, bool withReport) {
   QbConverter converter;
   for (auto _ : state) {
     std::uint32_t written = 0;
-    const int result = converter.Convert(file.data(), static_cast<std::uint32_t>(file.size()), area.data(),
-                                         static_cast<std::uint32_t>(area.size()), written,
-                                         withReport ? &report : nullptr);
+    const int result =
+        converter.Convert(file.data(), static_cast<std::uint32_t>(file.size()), area.data(),
+                          static_cast<std::uint32_t>(area.size()), written, withReport ? &report : nullptr);
     benchmark::DoNotOptimize(result);
     benchmark::DoNotOptimize(written);
   }

@@ -4,7 +4,6 @@
 // "realtime_factor": seconds of song per second of rendering.
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstring>
 
@@ -37,7 +36,8 @@ class NullSink : public AudioSink {
 // 120 beats per minute, 480 ticks a beat: 60 s are 120 beats.
 std::vector<std::uint8_t> FourChannelMinute() {
   TrackBuilder track;
-  track.Delta(0).Tempo(500000).Delta(0).Program(0, 0).Delta(0).Program(1, 48).Delta(0).Program(2, 33).Delta(0).Program(3, 88);
+  track.Delta(0).Tempo(500000).Delta(0).Program(0, 0).Delta(0).Program(1, 48).Delta(0).Program(2, 33).Delta(0).Program(
+      3, 88);
   track.Delta(0).NoteOn(3, 60, 80);
   for (int beat = 0; beat < 120; ++beat) {
     track.Delta(0).NoteOn(0, 60 + beat % 12, 100).Delta(0).NoteOn(1, 64, 90).Delta(0).NoteOn(2, 36 + beat % 5, 100);

@@ -3,7 +3,6 @@
 // modulation events, and one note held for the whole 16 MiB stream.
 
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 
 #include "base/ErrorCodes.h"

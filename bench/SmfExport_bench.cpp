@@ -4,7 +4,6 @@
 // to 100,000 notes.
 
 #include <benchmark/benchmark.h>
-
 #include <optional>
 
 #include "base/ByteBuffer.h"

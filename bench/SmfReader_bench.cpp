@@ -7,9 +7,8 @@
 // figure).
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-
 #include <cstdint>
+#include <sys/resource.h>
 
 #include "base/ByteBuffer.h"
 #include "midi/EventList.h"
@@ -55,8 +54,10 @@ void RunRead(benchmark::State& state, Bytes& smf, std::int64_t messages, bool pa
     DeleteEvents(list);
     if (pauseForCleanup) state.ResumeTiming();
   }
-  state.counters["events/s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["messages/s"] = benchmark::Counter(static_cast<double>(messages), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["events/s"] =
+      benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["messages/s"] =
+      benchmark::Counter(static_cast<double>(messages), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["events"] = static_cast<double>(events);
   state.counters["file_MiB"] = static_cast<double>(smf.size()) / (1024.0 * 1024.0);
   state.counters["peak_rss_MiB"] = PeakRssMiB();
@@ -114,8 +115,11 @@ void BM_ReadSmf_65535Tracks(benchmark::State& state) {
   static const Bytes built = [] {
     SmfBuilder smf(1, 480);
     for (int t = 0; t < 65535; ++t)
-      smf.Track(TrackBuilder().Delta(static_cast<std::uint32_t>(t % 1000)).NoteOn(t % 16, t % 128, 100)
-                    .Delta(100000).EndOfTrack());
+      smf.Track(TrackBuilder()
+                    .Delta(static_cast<std::uint32_t>(t % 1000))
+                    .NoteOn(t % 16, t % 128, 100)
+                    .Delta(100000)
+                    .EndOfTrack());
     return smf.Build();
   }();
   Bytes smf = built;

@@ -9,7 +9,6 @@
 //                              costs per tick
 
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

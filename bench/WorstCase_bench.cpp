@@ -14,17 +14,16 @@
 // A cost that grows linearly shows as per-byte figures that stay level
 // across the three sizes of a case.
 
-#include <benchmark/benchmark.h>
-#include <malloc.h>
-
 #include <algorithm>
 #include <atomic>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -57,8 +56,7 @@ void Count(void* p, bool allocated) {
   }
   const std::int64_t now = heapInUse.fetch_add(n, std::memory_order_relaxed) + n;
   std::int64_t peak = heapPeak.load(std::memory_order_relaxed);
-  while (now > peak && !heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-  }
+  while (now > peak && !heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {}
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "job/ChannelLogLines.h"
 #include "job/FileSystem.h"
 #include "job/InputFile.h"
-#include "job/ChannelLogLines.h"
 #include "preview/ChannelSurvey.h"
 
 namespace orvanex {

@@ -20,8 +20,7 @@ void RunOne(const RunJob& run, std::size_t worker, std::size_t input, JobOutput&
   output.ran = true;
   try {
     run(worker, input, output);
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ struct JobOutput {
   struct Entry {
     bool messageBox = false;  // false: a log line, unless it is a reason
     std::string text;
-    bool reason = false;      // why the step before failed (standard error)
+    bool reason = false;  // why the step before failed (standard error)
   };
   std::vector<Entry> entries;
   bool ran = false;  // false: the batch stopped before this job began
@@ -33,7 +33,7 @@ struct JobOutput {
 using StartThread = std::function<std::thread(std::function<void()> work)>;
 
 struct BatchResult {
-  std::size_t workers = 0;  // the workers that ran: fewer when threads failed to start
+  std::size_t workers = 0;   // the workers that ran: fewer when threads failed to start
   std::string startFailure;  // why a thread could not be started (empty: all started)
 };
 

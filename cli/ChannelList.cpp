@@ -42,7 +42,8 @@ std::optional<std::uint16_t> ParseChannelList(std::string_view list, std::string
   std::size_t from = 0;
   while (true) {
     const std::size_t comma = list.find(',', from);
-    const std::string_view item = list.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
+    const std::string_view item =
+        list.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
     // "N" or a range "FIRST-LAST".
     const std::size_t dash = item.find('-');
     const auto first = ChannelOf(dash == std::string_view::npos ? item : item.substr(0, dash), error);

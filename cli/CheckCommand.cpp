@@ -2,9 +2,8 @@
 
 #include <cstdlib>
 #include <memory>
-#include <ostream>
-
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "job/ConversionJob.h"
 #include "job/InputFile.h"

@@ -13,9 +13,8 @@ std::vector<std::string> SlotCutRemarks(const ShownSongInfo& shown) {
     if (!IsSlotField(field)) continue;
     const SlotFit fit = FitInSlot(shown.Text(field));
     if (fit.Cut())
-      remarks.push_back(FillText(LoadResourceString(kIdsSlotCut), {TextOf(field).label,
-                                                                   std::to_string(fit.kept),
-                                                                   std::to_string(fit.characters)}));
+      remarks.push_back(FillText(LoadResourceString(kIdsSlotCut),
+                                 {TextOf(field).label, std::to_string(fit.kept), std::to_string(fit.characters)}));
   }
   return remarks;
 }

@@ -1,7 +1,6 @@
 #include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
-
 #include <charconv>
 #include <ostream>
 #include <string_view>
@@ -16,9 +15,9 @@ namespace {
 
 constexpr const char* kProgram = "smf2velm";
 
-constexpr const char* kTextOptions[kTextFieldCount] = {
-    "--vendor", "--carrier", "--category", "--title", "--artist", "--lyricist",
-    "--composer", "--arranger", "--copyright", "--created-date", "--updated-date"};
+constexpr const char* kTextOptions[kTextFieldCount] = {"--vendor",    "--carrier",      "--category",    "--title",
+                                                       "--artist",    "--lyricist",     "--composer",    "--arranger",
+                                                       "--copyright", "--created-date", "--updated-date"};
 
 struct UsageError {
   std::string message;
@@ -42,7 +41,9 @@ unsigned JobsOf(const std::string& word) {
 }
 
 // The commands in the order they were added, each with its help.
-std::vector<CLI::App*> Commands(CLI::App& app) { return app.get_subcommands([](CLI::App*) { return true; }); }
+std::vector<CLI::App*> Commands(CLI::App& app) {
+  return app.get_subcommands([](CLI::App*) { return true; });
+}
 
 CLI::App* CommandNamed(CLI::App& app, std::string_view name) {
   for (CLI::App* command : Commands(app))
@@ -86,8 +87,8 @@ int ReportUsageError(std::ostream& err, std::string_view message) {
   return kExitUsage;
 }
 
-std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLine,
-                                    std::ostream& out, std::ostream& err) {
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLine, std::ostream& out,
+                                    std::ostream& err) {
   CLI::App app{"Converts Standard MIDI Files into VELM files and checks them for the QB-1 chip.", kProgram};
   app.set_version_flag("-V,--version", std::string(kProgram) + " " ORVANEX_VERSION);
   app.add_flag_callback(
@@ -101,26 +102,31 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
 
   CLI::App* convert = app.add_subcommand("convert", "Convert MIDI files (and the .mid/.midi files of folders) to VELM");
   convert->add_option("PATH", commandLine.paths, "MIDI files or folders")->required();
-  convert->add_option("-d,--output-dir", commandLine.outputDir,
-                      "Write the VELM files into DIR (created when missing; with -r the subfolders are recreated below it)")
+  convert
+      ->add_option(
+          "-d,--output-dir", commandLine.outputDir,
+          "Write the VELM files into DIR (created when missing; with -r the subfolders are recreated below it)")
       ->type_name("DIR");
   convert->add_flag("-n,--no-clobber", commandLine.noClobber,
                     "Leave an existing output alone and log SKIPPED in place of OUT");
   convert->add_flag("-q,--quiet", commandLine.quiet, "No log lines on standard output (the log file still gets them)");
-  convert->add_flag("-v,--verbose", commandLine.verbose, "Per file, on standard error: where the notes are (the channel survey) and the channels kept");
+  convert->add_flag("-v,--verbose", commandLine.verbose,
+                    "Per file, on standard error: where the notes are (the channel survey) and the channels kept");
   convert->add_option("--log", commandLine.logPath, "Log file (default: KqcQB1.log of the installation)")
       ->type_name("FILE");
-  convert->add_option("--songinfo", commandLine.songInfoPath,
-                      "Song-information defaults (default: songinfo.dat of the installation); must be readable")
+  convert
+      ->add_option("--songinfo", commandLine.songInfoPath,
+                   "Song-information defaults (default: songinfo.dat of the installation); must be readable")
       ->type_name("FILE");
   convert->add_flag("-r,--recursive", commandLine.recursive, "Walk subfolders of folders too");
   // Taken as text so that a bad value is reported in the option's own words.
   std::optional<std::string> jobs;
   convert->add_option("-j,--jobs", jobs, "Number of workers (default 1); 0: one per core")->type_name("N");
   std::optional<std::string> channels;
-  convert->add_option("--channels", channels,
-                      "One to four distinct MIDI channels 1 to 16, numbers or ranges (default 1-4; e.g. \"1-3,9\"), "
-                      "or auto: each file's suggested channels")
+  convert
+      ->add_option("--channels", channels,
+                   "One to four distinct MIDI channels 1 to 16, numbers or ranges (default 1-4; e.g. \"1-3,9\"), "
+                   "or auto: each file's suggested channels")
       ->type_name("LIST");
   std::array<std::optional<std::string>, kTextFieldCount> texts;
   for (int f = 0; f < kTextFieldCount; ++f)
@@ -147,8 +153,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
       "export", "Write what a VELM file plays as a Standard MIDI File (format 1, MIDI channels 1 to 4)");
   exportCommand->add_option("IN", commandLine.file, "VELM file")->required();
   exportCommand->add_option("-o,--output", commandLine.output, "MIDI file to write")->required();
-  exportCommand->add_option("--qb1", commandLine.noteSet,
-                            "all | kept | left-out: every VELM note, or only those the QB-1 keeps or leaves out")
+  exportCommand
+      ->add_option("--qb1", commandLine.noteSet,
+                   "all | kept | left-out: every VELM note, or only those the QB-1 keeps or leaves out")
       ->check(CLI::IsMember({"all", "kept", "left-out"}));
 
   CLI::App* help = app.add_subcommand("help", "Show the help of smf2velm or of one command");
@@ -224,9 +231,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     commandLine.renderArguments = render->remaining();
     return std::nullopt;
   }
-  commandLine.command = app.got_subcommand(convert) ? Command::kConvert
+  commandLine.command = app.got_subcommand(convert)   ? Command::kConvert
                         : app.got_subcommand(inspect) ? Command::kInspect
-                        : app.got_subcommand(check) ? Command::kCheck : Command::kExport;
+                        : app.got_subcommand(check)   ? Command::kCheck
+                                                      : Command::kExport;
   return std::nullopt;
 }
 

@@ -42,24 +42,24 @@ struct CommandLine {
   std::optional<std::string> logPath;       // --log, else the installation's KqcQB1.log
   std::optional<std::string> songInfoPath;  // --songinfo, else the installation's songinfo.dat
   bool recursive = false;
-  unsigned jobs = 1;                        // 0: one worker per core
-  std::uint16_t channelMask = 0x000F;       // channels 1 to 4, as the dialog opens
-  bool autoChannels = false;                // --channels auto: each file's suggested channels
+  unsigned jobs = 1;                                              // 0: one worker per core
+  std::uint16_t channelMask = 0x000F;                             // channels 1 to 4, as the dialog opens
+  bool autoChannels = false;                                      // --channels auto: each file's suggested channels
   std::array<std::optional<std::string>, kTextFieldCount> texts;  // CP932 bytes, unescaped
-  std::optional<std::uint8_t> copyStatus;   // 0x00, 0x01 or 0x03
-  std::optional<std::string> outputDir;     // -d: outputs there instead of beside the inputs
-  bool noClobber = false;                   // -n: an existing output is left alone
-  bool quiet = false;                       // -q: no log lines on standard output
-  bool verbose = false;                     // -v: per file, the channels (and survey) on standard error
+  std::optional<std::uint8_t> copyStatus;                         // 0x00, 0x01 or 0x03
+  std::optional<std::string> outputDir;                           // -d: outputs there instead of beside the inputs
+  bool noClobber = false;                                         // -n: an existing output is left alone
+  bool quiet = false;                                             // -q: no log lines on standard output
+  bool verbose = false;  // -v: per file, the channels (and survey) on standard error
 
   // inspect, check
   std::vector<std::string> files;
-  bool json = false;                        // one JSON document per file, one per line
+  bool json = false;  // one JSON document per file, one per line
 
   // export
   std::string file;
-  std::string output;                       // -o
-  std::string noteSet = "all";              // --qb1: all, kept, left-out
+  std::string output;           // -o
+  std::string noteSet = "all";  // --qb1: all, kept, left-out
   // render: everything after the command, for smf2velm-render
   std::vector<std::string> renderArguments;
 };

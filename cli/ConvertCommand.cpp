@@ -123,7 +123,8 @@ void InsertSaveLines(JobOutput& output) {
   if (d.saved) {
     output.entries.insert(place, {false, std::move(d.outLine)});
   } else {
-    const auto next = output.entries.insert(place, {false, FillText(LoadResourceString(kIdsCouldNotSave), {d.outputPath})});
+    const auto next =
+        output.entries.insert(place, {false, FillText(LoadResourceString(kIdsCouldNotSave), {d.outputPath})});
     output.entries.insert(next + 1, {false, d.outputPath + ": " + d.reason, true});
   }
   output.deferred.reset();
@@ -161,7 +162,8 @@ struct BatchCounts {
     if (HasOutLine(output)) {
       ++written;
       if (HasLine(output, FixedPart(kIdsChosenChannelsHoldNoNotes)) ||
-          HasLine(output, FixedPart(kIdsChosenChannelsHoldNoNotesOne)) || HasLine(output, FixedPart(kIdsSongHoldsNoNotes)))
+          HasLine(output, FixedPart(kIdsChosenChannelsHoldNoNotesOne)) ||
+          HasLine(output, FixedPart(kIdsSongHoldsNoNotes)))
         ++withoutNotes;
       if (HasLine(output, LoadResourceString(kIdsQbWarning))) ++leftOut;
     } else if (HasSkippedLine(output)) {
@@ -274,34 +276,32 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   BatchCounts counts;
   bool outputFailed = false;
   const auto writeOne = [&](std::size_t input, const JobOutput& output) {
-        if (!output.ran) {
-          allWritten = false;
-          return;
-        }
-        if (progress) err << "\r\033[K";
-        if (!outputFailed) {
-          errno = 0;
-          // Log lines end in LF on the console; the log file keeps CR LF.
-          for (const JobOutput::Entry& e : output.entries) {
-            if (e.reason || e.messageBox)
-              err << "smf2velm: " << e.text << '\n';
-            else if (!commandLine.quiet)
-              out << e.text << '\n';
-          }
-          // A closed pipe (SIGPIPE is ignored), a full disk, /dev/full: the
-          // batch stops as if interrupted, and the log still gets every job
-          // that ran.
-          if (!out.flush()) {
-            const int error = errno != 0 ? errno : EIO;
-            outputFailed = true;
-            RequestStop(kStopOutputFailed);
-            err << "smf2velm: " << FillText(LoadResourceString(kIdsOutputFailed), {ErrorText(error)}) << '\n';
-          }
-        }
-        log.Append(output);
-        if (!HasOutLine(output) && !HasSkippedLine(output)) allWritten = false;
-        counts.Add(output);
-        if (progress) showProgress(input + 1);
+    if (!output.ran) {
+      allWritten = false;
+      return;
+    }
+    if (progress) err << "\r\033[K";
+    if (!outputFailed) {
+      errno = 0;
+      // Log lines end in LF on the console; the log file keeps CR LF.
+      for (const JobOutput::Entry& e : output.entries) {
+        if (e.reason || e.messageBox) err << "smf2velm: " << e.text << '\n';
+        else if (!commandLine.quiet) out << e.text << '\n';
+      }
+      // A closed pipe (SIGPIPE is ignored), a full disk, /dev/full: the
+      // batch stops as if interrupted, and the log still gets every job
+      // that ran.
+      if (!out.flush()) {
+        const int error = errno != 0 ? errno : EIO;
+        outputFailed = true;
+        RequestStop(kStopOutputFailed);
+        err << "smf2velm: " << FillText(LoadResourceString(kIdsOutputFailed), {ErrorText(error)}) << '\n';
+      }
+    }
+    log.Append(output);
+    if (!HasOutLine(output) && !HasSkippedLine(output)) allWritten = false;
+    counts.Add(output);
+    if (progress) showProgress(input + 1);
   };
 
   // Saves are made durable in groups (SaveGroup): a job's output waits,
@@ -311,10 +311,8 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   SaveGroup group;
   std::vector<std::pair<std::size_t, JobOutput>> waiting;
   const auto flush = [&] {
-    if (StopRequested() != 0)
-      group.Abandon(LoadResourceString(kIdsInterrupted));
-    else
-      group.Commit();
+    if (StopRequested() != 0) group.Abandon(LoadResourceString(kIdsInterrupted));
+    else group.Commit();
     for (auto& [input, output] : waiting) {
       if (output.deferred) InsertSaveLines(output);
       writeOne(input, output);
@@ -344,7 +342,8 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
         waiting.emplace_back(input, std::move(output));
         if (group.Due() || StopRequested() != 0) flush();
       },
-      startThread, [&] {
+      startThread,
+      [&] {
         if (group.Due()) flush();
       });
   flush();

@@ -4,12 +4,12 @@
 #include <memory>
 #include <ostream>
 
-#include "velm/VelmDecoder.h"
 #include "job/FileSystem.h"
 #include "job/InputFile.h"
 #include "job/OutputFile.h"
 #include "preview/SmfExport.h"
 #include "preview/VelmScore.h"
+#include "velm/VelmDecoder.h"
 
 namespace orvanex {
 
@@ -21,8 +21,7 @@ struct FreeBlock {
 
 }  // namespace
 
-int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, std::ostream& stdOut,
-              std::ostream& err) {
+int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, std::ostream& stdOut, std::ostream& err) {
   std::uint8_t* block = nullptr;
   std::size_t length = 0;
   if (ReadWholeFile(DefaultFileSystem(), in, &block, &length) != ReadResult::kOk) {
@@ -52,8 +51,8 @@ int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, st
     err << "smf2velm: cannot write " << out << ": " << reason << '\n';
     return 1;
   }
-  stdOut << out << ": " << exported.notesWritten << " notes, division " << exported.timing.division
-         << ", tempo " << exported.timing.playerTempoMicros << " us per quarter note\n";
+  stdOut << out << ": " << exported.notesWritten << " notes, division " << exported.timing.division << ", tempo "
+         << exported.timing.playerTempoMicros << " us per quarter note\n";
   return report.problems.empty() ? 0 : 1;
 }
 

@@ -11,7 +11,6 @@ namespace orvanex {
 // Standard MIDI File (preview/SmfExport.h) through the safe save. A damaged
 // file is exported as far as the decoder read it, its problems on `err`,
 // exit status 1; nothing is written when no sequence data was read.
-int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, std::ostream& stdOut,
-              std::ostream& err);
+int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, std::ostream& stdOut, std::ostream& err);
 
 }  // namespace orvanex

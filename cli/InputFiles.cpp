@@ -1,10 +1,9 @@
 #include "cli/InputFiles.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <dirent.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace orvanex {
 
@@ -21,7 +20,7 @@ bool EndsWithNoCase(const std::string& name, const char* suffix, std::size_t n) 
 }
 
 bool IsFolder(const std::string& path, bool followLinks) {
-  struct stat st{};
+  struct stat st {};
   const int r = followLinks ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
   return r == 0 && S_ISDIR(st.st_mode);
 }
@@ -72,10 +71,8 @@ bool HasMidiExtension(const std::string& name) {
 std::vector<FoundInput> FindInputs(const std::vector<std::string>& paths, bool recursive) {
   std::vector<FoundInput> out;
   for (const std::string& path : paths) {
-    if (IsFolder(path, true))
-      Walk(path, "", recursive, out);
-    else
-      out.push_back({path, NameOf(path)});
+    if (IsFolder(path, true)) Walk(path, "", recursive, out);
+    else out.push_back({path, NameOf(path)});
   }
   return out;
 }

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <ostream>
 
-#include "cli/TextOption.h"
 #include "base/KeyName.h"
+#include "cli/TextOption.h"
 
 namespace orvanex {
 
@@ -95,7 +95,6 @@ nlohmann::ordered_json CheckJson(const CheckResult& c) {
 
 }  // namespace
 
-
 void PrintInspectText(const VelmReport& r, const std::string& path, std::ostream& out) {
   out << "FILE: " << path << " (" << r.fileSize << " bytes)\n";
   out << "Chunks:\n";
@@ -115,8 +114,8 @@ void PrintInspectText(const VelmReport& r, const std::string& path, std::ostream
   }
   for (const TrackInfo& t : r.tracks) {
     out << "Track " << t.number << ": format type " << static_cast<int>(t.formatType) << ", sequence type "
-        << static_cast<int>(t.sequenceType) << ", duration time base " << static_cast<int>(t.durationTimeBase)
-        << " (" << t.unitMs << " ms), gate time base " << static_cast<int>(t.gateTimeBase) << ", channel status "
+        << static_cast<int>(t.sequenceType) << ", duration time base " << static_cast<int>(t.durationTimeBase) << " ("
+        << t.unitMs << " ms), gate time base " << static_cast<int>(t.gateTimeBase) << ", channel status "
         << Hex(t.channelStatus, 4) << '\n';
     out << "  Setup data:\n";
     for (const SetupMessage& m : t.setup) {
@@ -126,8 +125,7 @@ void PrintInspectText(const VelmReport& r, const std::string& path, std::ostream
       else if (m.kind == "voice")
         out << "voice slot " << m.slot << ": bank " << m.bank << ", program " << m.program << ", window flags "
             << Hex(m.windowFlags, 2) << ", voice " << HexBytes(m.bytes) << '\n';
-      else
-        out << "exclusive " << HexBytes(m.bytes) << '\n';
+      else out << "exclusive " << HexBytes(m.bytes) << '\n';
     }
     out << (t.seekPhrase.empty() ? "  Seek and phrase: none\n" : "  Seek and phrase:\n");
     for (const SeekPhraseEntry& e : t.seekPhrase) {
@@ -167,9 +165,12 @@ nlohmann::ordered_json InspectJson(const VelmReport& r, const std::string& path)
     nlohmann::ordered_json fields = nlohmann::ordered_json::array();
     for (const ContentsField& f : c.fields)
       fields.push_back({{"tag", f.tag}, {"name", f.name}, {"text", Cp932ToUtf8(f.text)}});
-    j["contents"] = {{"contentsClass", c.contentsClass}, {"contentsType", c.contentsType},
-                     {"contentsCode", c.contentsCode}, {"copyStatus", c.copyStatus},
-                     {"copyStatusText", CopyStatusName(c.copyStatus)}, {"copyCount", c.copyCount},
+    j["contents"] = {{"contentsClass", c.contentsClass},
+                     {"contentsType", c.contentsType},
+                     {"contentsCode", c.contentsCode},
+                     {"copyStatus", c.copyStatus},
+                     {"copyStatusText", CopyStatusName(c.copyStatus)},
+                     {"copyCount", c.copyCount},
                      {"fields", fields}};
   }
   j["tracks"] = nlohmann::ordered_json::array();
@@ -211,8 +212,8 @@ nlohmann::ordered_json InspectJson(const VelmReport& r, const std::string& path)
     track["sequenceOffset"] = t.sequenceOffset;
     nlohmann::ordered_json events = nlohmann::ordered_json::array();
     for (const SequenceEvent& ev : t.events) {
-      nlohmann::ordered_json e{{"offset", ev.offset}, {"duration", ev.duration}, {"timeMs", ev.timeMs},
-                               {"kind", ev.kind}};
+      nlohmann::ordered_json e{
+          {"offset", ev.offset}, {"duration", ev.duration}, {"timeMs", ev.timeMs}, {"kind", ev.kind}};
       if (ev.channel >= 0) e["channel"] = ev.channel;
       if (ev.kind == "note") {
         e["key"] = ev.key;

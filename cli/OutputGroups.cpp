@@ -1,9 +1,8 @@
 #include "cli/OutputGroups.h"
 
-#include <sys/stat.h>
-
 #include <map>
 #include <numeric>
+#include <sys/stat.h>
 
 #include "job/SaveTarget.h"
 

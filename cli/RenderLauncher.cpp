@@ -1,11 +1,10 @@
 #include "cli/RenderLauncher.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cerrno>
 #include <cstring>
 #include <ostream>
+#include <spawn.h>
+#include <sys/wait.h>
 
 extern char** environ;
 

@@ -12,7 +12,6 @@ inline constexpr const char* kRenderProgram = "smf2velm-render";
 // `smf2velm render`: runs the render program found in `programDirectory`
 // (never through PATH or a shell) with `arguments`, waits for it and gives
 // its exit status; 1 after saying why on `err` when it cannot be run.
-int RunRenderProgram(const std::string& programDirectory, const std::vector<std::string>& arguments,
-                     std::ostream& err);
+int RunRenderProgram(const std::string& programDirectory, const std::vector<std::string>& arguments, std::ostream& err);
 
 }  // namespace orvanex

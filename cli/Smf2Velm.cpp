@@ -1,11 +1,10 @@
 #include "cli/Smf2Velm.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <unistd.h>
 
 #include "cli/CheckCommand.h"
 #include "cli/CommandLine.h"
@@ -14,11 +13,11 @@
 #include "cli/InspectPrinter.h"
 #include "cli/RenderLauncher.h"
 #include "cli/SurveyPrinter.h"
-#include "velm/VelmDecoder.h"
 #include "job/FileSystem.h"
 #include "job/InputFile.h"
 #include "job/ProgramDirectory.h"
 #include "preview/ChannelSurvey.h"
+#include "velm/VelmDecoder.h"
 
 namespace orvanex {
 
@@ -33,17 +32,13 @@ struct FreeBlock {
 int InspectSmf(const std::uint8_t* data, std::size_t length, const std::string& path, bool json) {
   SurveyedSong song;
   if (!song.Read(data, length)) {
-    if (json)
-      std::cout << SmfProblemJson(song.Problem(), path).dump() << '\n';
-    else
-      PrintSmfProblemText(song.Problem(), path, std::cout);
+    if (json) std::cout << SmfProblemJson(song.Problem(), path).dump() << '\n';
+    else PrintSmfProblemText(song.Problem(), path, std::cout);
     return 1;
   }
   const SongSurvey survey = song.Survey();
-  if (json)
-    std::cout << SurveyJson(survey, path).dump() << '\n';
-  else
-    PrintSurveyText(survey, path, std::cout);
+  if (json) std::cout << SurveyJson(survey, path).dump() << '\n';
+  else PrintSurveyText(survey, path, std::cout);
   return 0;
 }
 
@@ -62,10 +57,8 @@ int InspectOne(const std::string& path, bool json) {
   if (length >= 4 && std::memcmp(data.get(), "MThd", 4) == 0) return InspectSmf(data.get(), length, path, json);
   const VelmReport report = DecodeVelm(data.get(), length);
   // JSON Lines: one document per file, each on one line.
-  if (json)
-    std::cout << InspectJson(report, path).dump() << '\n';
-  else
-    PrintInspectText(report, path, std::cout);
+  if (json) std::cout << InspectJson(report, path).dump() << '\n';
+  else PrintInspectText(report, path, std::cout);
   return report.Sound() ? 0 : 1;
 }
 

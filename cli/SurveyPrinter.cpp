@@ -20,7 +20,8 @@ std::string ProgramText(const ChannelSurveyLine& line) {
 
 nlohmann::ordered_json FiguresJson(const ChoiceFigures& f) {
   nlohmann::ordered_json outcomes = nlohmann::ordered_json::object();
-  for (const QbNoteOutcomeName& o : kQbNoteOutcomeNames) outcomes[std::string(o.name)] = f.outcomes[static_cast<std::size_t>(o.outcome)];
+  for (const QbNoteOutcomeName& o : kQbNoteOutcomeNames)
+    outcomes[std::string(o.name)] = f.outcomes[static_cast<std::size_t>(o.outcome)];
   return {{"velmNotes", f.velmNotes},
           {"velmSize", f.velmSize},
           {"qb1Result", f.qbResult},
@@ -97,12 +98,8 @@ nlohmann::ordered_json SurveyJson(const SongSurvey& s, const std::string& path) 
   }
   nlohmann::ordered_json suggestion = {{"channels", ChannelList(s.suggestion)}};
   if (s.suggestion != 0) suggestion["confirmed"] = FiguresJson(s.suggested);
-  return {{"file", path},
-          {"kind", "smf"},
-          {"division", s.division},
-          {"tempo", s.tempo},
-          {"channels", channels},
-          {"suggestion", suggestion}};
+  return {{"file", path},     {"kind", "smf"},        {"division", s.division},
+          {"tempo", s.tempo}, {"channels", channels}, {"suggestion", suggestion}};
 }
 
 void PrintSmfProblemText(const SmfProblem& problem, const std::string& path, std::ostream& out) {

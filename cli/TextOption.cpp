@@ -1,10 +1,9 @@
 #include "cli/TextOption.h"
 
-#include <iconv.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <iconv.h>
 
 #include "base/CodePage.h"
 
@@ -44,11 +43,20 @@ class Iconv {
 std::size_t Utf8Length(std::string_view s, std::size_t i, std::uint32_t& cp) {
   const auto b = static_cast<std::uint8_t>(s[i]);
   std::size_t n = 0;
-  if (b < 0x80) { cp = b; return 1; }
-  if (b >= 0xC2 && b <= 0xDF) { n = 2; cp = b & 0x1F; }
-  else if (b >= 0xE0 && b <= 0xEF) { n = 3; cp = b & 0x0F; }
-  else if (b >= 0xF0 && b <= 0xF4) { n = 4; cp = b & 0x07; }
-  else return 0;
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  }
+  if (b >= 0xC2 && b <= 0xDF) {
+    n = 2;
+    cp = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    n = 3;
+    cp = b & 0x0F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 4;
+    cp = b & 0x07;
+  } else return 0;
   if (i + n > s.size()) return 0;
   for (std::size_t k = 1; k < n; ++k) {
     const auto c = static_cast<std::uint8_t>(s[i + k]);
@@ -107,10 +115,8 @@ std::string Cp932ToUtf8(std::string_view cp932) {
     const char* in = cp932.data() + i;
     std::size_t left = n;
     std::string piece;
-    if (cd.ok() && cd.Convert(in, left, piece) && left == 0)
-      out += piece;
-    else
-      out += "\xEF\xBF\xBD";
+    if (cd.ok() && cd.Convert(in, left, piece) && left == 0) out += piece;
+    else out += "\xEF\xBF\xBD";
     i += n;
   }
   return out;

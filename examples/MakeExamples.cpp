@@ -21,7 +21,9 @@ struct Event {
 
 class Track {
  public:
-  void Add(std::uint32_t tick, Bytes bytes) { events_.push_back({tick, static_cast<int>(events_.size()), std::move(bytes)}); }
+  void Add(std::uint32_t tick, Bytes bytes) {
+    events_.push_back({tick, static_cast<int>(events_.size()), std::move(bytes)});
+  }
   void Meta(std::uint32_t tick, std::uint8_t type, const std::string& data) {
     Bytes b{0xFF, type};
     AppendVarLength(b, static_cast<std::uint32_t>(data.size()));
@@ -30,21 +32,26 @@ class Track {
   }
   // A note-on and its note-off `length` ticks later.
   void Note(std::uint32_t tick, std::uint32_t length, int channel, int key, int velocity = 100) {
-    Add(tick, {static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(velocity)});
+    Add(tick, {static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(key),
+               static_cast<std::uint8_t>(velocity)});
     Add(tick + length, {static_cast<std::uint8_t>(0x80 | channel), static_cast<std::uint8_t>(key), 0x40});
   }
   void Program(std::uint32_t tick, int channel, int program) {
     Add(tick, {static_cast<std::uint8_t>(0xC0 | channel), static_cast<std::uint8_t>(program)});
   }
   void Control(std::uint32_t tick, int channel, int controller, int value) {
-    Add(tick, {static_cast<std::uint8_t>(0xB0 | channel), static_cast<std::uint8_t>(controller), static_cast<std::uint8_t>(value)});
+    Add(tick, {static_cast<std::uint8_t>(0xB0 | channel), static_cast<std::uint8_t>(controller),
+               static_cast<std::uint8_t>(value)});
   }
   void Tempo(std::uint32_t tick, std::uint32_t microsecondsPerQuarter) {
-    Add(tick, {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(microsecondsPerQuarter >> 16),
-               static_cast<std::uint8_t>(microsecondsPerQuarter >> 8), static_cast<std::uint8_t>(microsecondsPerQuarter)});
+    Add(tick,
+        {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(microsecondsPerQuarter >> 16),
+         static_cast<std::uint8_t>(microsecondsPerQuarter >> 8), static_cast<std::uint8_t>(microsecondsPerQuarter)});
   }
   // A phrase or seek mark: sequencer-specific 43 7B 02 and the mark's number.
-  void Mark(std::uint32_t tick, int number) { Add(tick, {0xFF, 0x7F, 0x04, 0x43, 0x7B, 0x02, static_cast<std::uint8_t>(number)}); }
+  void Mark(std::uint32_t tick, int number) {
+    Add(tick, {0xFF, 0x7F, 0x04, 0x43, 0x7B, 0x02, static_cast<std::uint8_t>(number)});
+  }
 
   // "MTrk", length, delta-timed events, End of Track after the last event.
   Bytes Chunk() const {

@@ -220,8 +220,7 @@ inline Bytes MakeEvent(SeededRandom& random) {
       e.push_back(0x00);
       e.push_back(static_cast<std::uint8_t>(channel | random.Below(0x30)));
       break;
-    default:
-      e = {0x00, 0x00, 0x00, 0x00};
+    default: e = {0x00, 0x00, 0x00, 0x00};
   }
   return e;
 }
@@ -238,12 +237,8 @@ inline void MutateBytes(Bytes& b, std::size_t begin, SeededRandom& random, std::
       b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), add.begin(), add.end());
       break;
     }
-    case 1:
-      b[begin + random.Below(n - begin)] ^= static_cast<std::uint8_t>(1u << random.Below(8));
-      break;
-    case 2:
-      b[begin + random.Below(n - begin)] = InterestingByte(random);
-      break;
+    case 1: b[begin + random.Below(n - begin)] ^= static_cast<std::uint8_t>(1u << random.Below(8)); break;
+    case 2: b[begin + random.Below(n - begin)] = InterestingByte(random); break;
     case 3: {  // erase a stretch
       const std::size_t at = begin + random.Below(n - begin);
       const std::size_t count = 1 + random.Below(std::min<std::size_t>(16, n - at));
@@ -302,8 +297,7 @@ inline void MutateSequence(Bytes& seq, SeededRandom& random, std::size_t room) {
       std::copy(second.begin(), second.end(), seq.begin() + at(i));
       break;
     }
-    default:
-      MutateBytes(seq, 0, random, room);
+    default: MutateBytes(seq, 0, random, room);
   }
 }
 
@@ -410,8 +404,8 @@ inline std::size_t MutateVelm(std::uint8_t* file, std::size_t size, std::size_t 
         if (hasTrack) {  // the six header bytes: formats, time bases, channel status
           static constexpr std::uint8_t kCodes[] = {0, 1, 2, 3, 4, 15, 16, 17, 18, 19, 20, 31, 32};
           const std::size_t i = random.Below(6);
-          parts.trackHeader[i] = random.OneIn(2) && i >= 2 && i < 4 ? kCodes[random.Below(sizeof kCodes)]
-                                                                   : InterestingByte(random);
+          parts.trackHeader[i] =
+              random.OneIn(2) && i >= 2 && i < 4 ? kCodes[random.Below(sizeof kCodes)] : InterestingByte(random);
           break;
         }
         [[fallthrough]];
@@ -438,7 +432,8 @@ inline std::size_t MutateVelm(std::uint8_t* file, std::size_t size, std::size_t 
               }
               break;
             default:
-              parts.top[parts.track].id = (parts.top[parts.track].id & 0xFFFFFF00u) | (random.OneIn(2) ? 0 : random.Byte());
+              parts.top[parts.track].id =
+                  (parts.top[parts.track].id & 0xFFFFFF00u) | (random.OneIn(2) ? 0 : random.Byte());
           }
           break;
         }

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "FuzzSupport.h"
-#include "velm/VelmDecoder.h"
 #include "velm/FileVerifier.h"
+#include "velm/VelmDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::uint8_t* file = orvanex::fuzz::ExactCopy(data, size);

@@ -1,10 +1,9 @@
 // songinfo.dat is the user's own text file: any bytes, any line lengths.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "songinfo/SongInfoDefaultsFile.h"
 

@@ -5,7 +5,6 @@
 #include <QAudioSink>
 #include <QIODevice>
 #include <QMediaDevices>
-
 #include <algorithm>
 
 #include "audio/SmfSynth.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -68,8 +67,8 @@ class CChannelSurveyRow : public QObject {
   std::array<QLabel*, 16> counts_{};
   QPushButton* suggest_ = nullptr;
   QLabel* summary_ = nullptr;
-  std::shared_ptr<SurveyTask> task_;        // a worker's survey under way
-  std::unique_ptr<SurveyedSong> song_;      // this thread's, for the summary
+  std::shared_ptr<SurveyTask> task_;    // a worker's survey under way
+  std::unique_ptr<SurveyedSong> song_;  // this thread's, for the summary
   SongSurvey survey_;
   bool ready_ = false;
   std::uint16_t ticked_ = 0;

@@ -1,12 +1,11 @@
 #include "gui/Cp932Text.h"
 
-#include "base/CodePage.h"
-
-#include <iconv.h>
-
 #include <cerrno>
 #include <cstdint>
+#include <iconv.h>
 #include <stdexcept>
+
+#include "base/CodePage.h"
 
 namespace orvanex {
 namespace {

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
 #include <limits>
 
 #include "gui/ChannelSurveyRow.h"
@@ -33,8 +32,17 @@ struct FieldRow {
   int fieldY;
 };
 constexpr std::array<FieldRow, kInfoFieldCount> kFieldRows = {{
-    {25, 24}, {42, 41}, {59, 58}, {76, 75}, {93, 92}, {110, 109},
-    {127, 126}, {144, 143}, {161, 159}, {178, 177}, {195, 194},
+    {25, 24},
+    {42, 41},
+    {59, 58},
+    {76, 75},
+    {93, 92},
+    {110, 109},
+    {127, 126},
+    {144, 143},
+    {161, 159},
+    {178, 177},
+    {195, 194},
 }};
 constexpr int kFirstFieldNumber = 1001;
 constexpr int kFirstChannelBoxNumber = 1235;
@@ -64,8 +72,7 @@ constexpr const char* kCutStyle = "QLineEdit { border: 2px solid #c00000; }";
 
 }  // namespace
 
-CInformationDlg::CInformationDlg(MessageBox& messageBox, QWidget* parent)
-    : QDialog(parent), messageBox_(messageBox) {
+CInformationDlg::CInformationDlg(MessageBox& messageBox, QWidget* parent) : QDialog(parent), messageBox_(messageBox) {
   setObjectName(ControlName(kDialogNumber));
   setFont(FormFont());
   setWindowTitle("Information");
@@ -139,8 +146,8 @@ void CInformationDlg::showEvent(QShowEvent* event) {
 }
 
 void CInformationDlg::OnInitDialog() {
-  setWindowTitle(QFile::decodeName(QByteArray::fromStdString(
-      FillText(LoadResourceString(kIdsInformationTitle), {sourceName_}))));
+  setWindowTitle(
+      QFile::decodeName(QByteArray::fromStdString(FillText(LoadResourceString(kIdsInformationTitle), {sourceName_}))));
 
   int contentsPosition = -1;
   for (std::size_t p = 0; p < kContentsTypeCodes.size(); ++p) {
@@ -280,9 +287,9 @@ void CInformationDlg::MarkSlotCut(std::size_t i) {
   if (cut == edit->property(kCutProperty).toBool() && !cut) return;
   edit->setProperty(kCutProperty, cut);
   edit->setStyleSheet(cut ? kCutStyle : "");
-  edit->setToolTip(cut ? QString::fromUtf8(FillText(LoadResourceString(kIdsSlotCut),
-                                                    {kInfoFieldTexts[i].label, std::to_string(fit.kept),
-                                                     std::to_string(fit.characters)}))
+  edit->setToolTip(cut ? QString::fromUtf8(FillText(
+                             LoadResourceString(kIdsSlotCut),
+                             {kInfoFieldTexts[i].label, std::to_string(fit.kept), std::to_string(fit.characters)}))
                        : QString());
 }
 

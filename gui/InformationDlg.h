@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QDialog>
-
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "songinfo/InfoField.h"
 #include "job/MessageBox.h"
+#include "songinfo/InfoField.h"
 
 class QCheckBox;
 class QComboBox;

@@ -20,15 +20,22 @@ namespace orvanex {
 
 namespace {
 
-QString Text(int number) { return QString::fromUtf8(LoadResourceString(number).data(), static_cast<qsizetype>(LoadResourceString(number).size())); }
+QString Text(int number) {
+  return QString::fromUtf8(LoadResourceString(number).data(),
+                           static_cast<qsizetype>(LoadResourceString(number).size()));
+}
 
 constexpr QbNoteSet kChoices[] = {QbNoteSet::kAll, QbNoteSet::kKept, QbNoteSet::kLeftOut};
 
 }  // namespace
 
 CPlayBar::CPlayBar(std::unique_ptr<AudioOutput> output, QWidget* parent)
-    : QWidget(parent), output_(std::move(output)), play_(new QPushButton(Text(kIdsPlay), this)),
-      notes_(new QComboBox(this)), volume_(new QSlider(Qt::Horizontal, this)), notice_(new QLabel(this)),
+    : QWidget(parent),
+      output_(std::move(output)),
+      play_(new QPushButton(Text(kIdsPlay), this)),
+      notes_(new QComboBox(this)),
+      volume_(new QSlider(Qt::Horizontal, this)),
+      notice_(new QLabel(this)),
       timer_(new QTimer(this)) {
   notes_->addItems({Text(kIdsAllNotes), Text(kIdsWithoutLeftOut), Text(kIdsOnlyLeftOut)});
   volume_->setRange(0, 100);
@@ -37,7 +44,7 @@ CPlayBar::CPlayBar(std::unique_ptr<AudioOutput> output, QWidget* parent)
   volume_->setToolTip(Text(kIdsVolume));
   notice_->setText(Text(kIdsGeneralMidiNotice));
   notice_->setWordWrap(true);
-  notice_->setEnabled(false);  // quiet grey: a remark, not a control
+  notice_->setEnabled(false);          // quiet grey: a remark, not a control
   play_->setFocusPolicy(Qt::NoFocus);  // Space belongs to the window
 
   auto* row = new QHBoxLayout;

@@ -4,14 +4,13 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <cmath>
 
@@ -38,13 +37,15 @@ class RollCanvas : public QWidget {
 };
 
 QString PreviewTitle(const RollModel& model) {
-  const QString name = model.title.empty() ? QFile::decodeName(QByteArray::fromStdString(model.fileName))
-                                           : DecodeCp932(model.title);
+  const QString name =
+      model.title.empty() ? QFile::decodeName(QByteArray::fromStdString(model.fileName)) : DecodeCp932(model.title);
   return "Preview - " + name;
 }
 
 CPreviewWnd::CPreviewWnd(QWidget* parent, std::unique_ptr<AudioOutput> output)
-    : QWidget(parent, Qt::Window), scroll_(new QScrollArea(this)), canvas_(new RollCanvas(*this)),
+    : QWidget(parent, Qt::Window),
+      scroll_(new QScrollArea(this)),
+      canvas_(new RollCanvas(*this)),
       playBar_(new CPlayBar(output ? std::move(output) : SystemAudioOutput(), this)) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   auto* layout = new QVBoxLayout(this);
@@ -102,7 +103,8 @@ void CPreviewWnd::SetPixelsPerSecond(double pixelsPerSecond) {
   const double ms = std::max(0.0, (middle - scene_.plotLeft) * 1000.0 / pixelsPerSecond_);
   pixelsPerSecond_ = pixelsPerSecond;
   LayOut();
-  bar->setValue(static_cast<int>(scene_.plotLeft + ms * pixelsPerSecond_ / 1000.0 - scroll_->viewport()->width() / 2.0));
+  bar->setValue(
+      static_cast<int>(scene_.plotLeft + ms * pixelsPerSecond_ / 1000.0 - scroll_->viewport()->width() / 2.0));
 }
 
 void CPreviewWnd::SetPlayhead(std::optional<std::uint32_t> ms) {
@@ -114,8 +116,8 @@ QString CPreviewWnd::ToolTipAt(QPointF point) const {
   const RollItem* item = scene_.NoteAt(point.x(), point.y());
   if (item == nullptr) return {};
   const std::size_t i = static_cast<std::size_t>(item->note);
-  const std::string text = item->context ? ContextNoteDescription(model_.context[i])
-                                         : NoteDescription(model_, model_.notes[i]);
+  const std::string text =
+      item->context ? ContextNoteDescription(model_.context[i]) : NoteDescription(model_, model_.notes[i]);
   return QString::fromStdString(text);
 }
 
@@ -132,17 +134,10 @@ void CPreviewWnd::PaintCanvas(QPainter& painter, const QRect& exposed) const {
 void CPreviewWnd::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Plus:
-    case Qt::Key_Equal:
-      ZoomIn();
-      return;
-    case Qt::Key_Minus:
-      ZoomOut();
-      return;
-    case Qt::Key_Space:
-      playBar_->TogglePlay();
-      return;
-    default:
-      QWidget::keyPressEvent(event);
+    case Qt::Key_Equal: ZoomIn(); return;
+    case Qt::Key_Minus: ZoomOut(); return;
+    case Qt::Key_Space: playBar_->TogglePlay(); return;
+    default: QWidget::keyPressEvent(event);
   }
 }
 

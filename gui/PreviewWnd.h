@@ -1,14 +1,12 @@
 #pragma once
 
 #include <QWidget>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "gui/AudioOutput.h"
-
 #include "preview/RollLayout.h"
 #include "preview/RollModel.h"
 

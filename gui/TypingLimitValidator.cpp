@@ -4,8 +4,7 @@
 
 namespace orvanex {
 
-TypingLimitValidator::TypingLimitValidator(int limit, QObject* parent)
-    : QValidator(parent), limit_(limit) {}
+TypingLimitValidator::TypingLimitValidator(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
 
 QValidator::State TypingLimitValidator::validate(QString& input, int&) const {
   return input.size() <= std::max(limit_, given_) ? Acceptable : Invalid;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "base/ErrorCodes.h"
-
 #include "job/ChannelLogLines.h"
 #include "job/ConversionLog.h"
 #include "job/InputFile.h"
@@ -54,7 +53,8 @@ ConversionJob::ConversionJob(ConverterContract& converter, QbCheckFactory makeQb
       makeQbCheck_(std::move(makeQbCheck)),
       pane_(pane),
       messageBox_(messageBox),
-      ownLogFile_(logFile == nullptr ? std::make_unique<LogFileSink>(LogFileSink::PathIn(ProgramDirectory), fs) : nullptr),
+      ownLogFile_(logFile == nullptr ? std::make_unique<LogFileSink>(LogFileSink::PathIn(ProgramDirectory), fs)
+                                     : nullptr),
       logFile_(logFile == nullptr ? *ownLogFile_ : *logFile),
       fs_(fs) {}
 
@@ -77,13 +77,11 @@ void ConversionJob::Convert(const std::string& inputPath, const std::optional<st
     // removed its temporary on the way out.
     try {
       log.AppendLogLine(Message(kIdsFailedToConvert, inputPath));
-    } catch (...) {
-    }
+    } catch (...) {}
   }
   try {
     log.AppendLogLine("");
-  } catch (...) {
-  }
+  } catch (...) {}
   log.Close();
 }
 

@@ -1,11 +1,10 @@
 #include "job/ConversionLog.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include "job/ResourceStrings.h"
 
@@ -89,9 +88,9 @@ void LogFileSink::Close() {
     // still being copied in would look cut off.
     struct stat info {};
     char last = '\n';
-    if (readable_ && fs_.Fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-        LockBriefly(fs_, fd_) && fs_.Fstat(fd_, &info) == 0 && info.st_size > 0 &&
-        fs_.Pread(fd_, &last, 1, info.st_size - 1) == 1 && last != '\n') {
+    if (readable_ && fs_.Fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && LockBriefly(fs_, fd_) &&
+        fs_.Fstat(fd_, &info) == 0 && info.st_size > 0 && fs_.Pread(fd_, &last, 1, info.st_size - 1) == 1 &&
+        last != '\n') {
       try {
         block_.insert(0, kLogLineEnd);
       } catch (...) {

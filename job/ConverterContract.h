@@ -9,8 +9,8 @@ namespace orvanex {
 
 // The MIDI channels of the song the last conversion read, for the log.
 struct ChannelUse {
-  std::uint16_t withNotes = 0;  // bit n: MIDI channel n holds at least one note-on
-  std::uint16_t chosen = 0;     // bit n: MIDI channel n reaches the VELM file
+  std::uint16_t withNotes = 0;                   // bit n: MIDI channel n holds at least one note-on
+  std::uint16_t chosen = 0;                      // bit n: MIDI channel n reaches the VELM file
   std::int8_t midiOfVelm[4] = {-1, -1, -1, -1};  // the MIDI channel each VELM channel 0 to 3 carries
 };
 

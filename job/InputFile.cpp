@@ -1,11 +1,10 @@
 #include "job/InputFile.h"
 
-#include "job/ResourceStrings.h"
-
-#include <fcntl.h>
-
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+
+#include "job/ResourceStrings.h"
 
 namespace orvanex {
 

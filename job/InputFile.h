@@ -23,8 +23,8 @@ struct InputStatus {
   FileId file;
   int error = 0;
 };
-[[nodiscard]] ReadResult ReadWholeFile(FileSystem& fs, const std::string& path, std::uint8_t** block, std::size_t* length,
-                                       InputStatus* input = nullptr);
+[[nodiscard]] ReadResult ReadWholeFile(FileSystem& fs, const std::string& path, std::uint8_t** block,
+                                       std::size_t* length, InputStatus* input = nullptr);
 
 // Why a read gave kCannotRead: the system's text for its error, or "Not a
 // regular file" (resource string 2030) for a folder, FIFO or device.

@@ -1,9 +1,8 @@
 #include "job/ProgramDirectory.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
 
 #include "job/FileSystem.h"
 #include "job/ResourceStrings.h"

@@ -43,8 +43,7 @@ constexpr ResourceString kStrings[] = {
     {kIdsOnlyLeftOut, "Only the notes the QB-1 leaves out"},
     {kIdsVolume, "Volume"},
     {kIdsNoAudioDevice, "No audio device: the preview cannot be played here."},
-    {kIdsNoSoundFont,
-     "No General MIDI sound font found: install Debian's timgm6mb-soundfont (or fluid-soundfont-gm)."},
+    {kIdsNoSoundFont, "No General MIDI sound font found: install Debian's timgm6mb-soundfont (or fluid-soundfont-gm)."},
     {kIdsGeneralMidiNotice,
      "The preview plays General MIDI instruments in place of the handset's FM voices, and the VELM notes the "
      "QB-1 keeps, not a model of how the QB-1 sounds: timing, notes, lengths, volumes and what the QB-1 drops "

@@ -7,32 +7,32 @@
 namespace orvanex {
 
 // Numbers of the program's user-visible texts.
-inline constexpr int kIdrMainFrame = 128;           // document-type description
-inline constexpr int kIdsInformationTitle = 2000;   // "Information - %s"
+inline constexpr int kIdrMainFrame = 128;          // document-type description
+inline constexpr int kIdsInformationTitle = 2000;  // "Information - %s"
 inline constexpr int kIdsQbNotConverted = 2002;
 inline constexpr int kIdsQbWarning = 2003;
 inline constexpr int kIdsCouldNotRead = 2004;
 inline constexpr int kIdsCouldNotSave = 2005;
-inline constexpr int kIdsSongInfoFile = 2006;       // "songinfo.dat"
-inline constexpr int kIdsLogFile = 2007;            // "KqcQB1.log"
+inline constexpr int kIdsSongInfoFile = 2006;  // "songinfo.dat"
+inline constexpr int kIdsLogFile = 2007;       // "KqcQB1.log"
 inline constexpr int kIdsFailedToConvert = 2008;
 inline constexpr int kIdsCanceledToConvert = 2009;
-inline constexpr int kIdsUnstorableText = 2010;     // a typed text CP932 cannot hold
-inline constexpr int kIdsChosenChannelsHoldNoNotes = 2011;  // before OUT: the notes are elsewhere
-inline constexpr int kIdsSongHoldsNoNotes = 2012;           // before OUT: no channel holds a note
-inline constexpr int kIdsNotesOutsideWindow = 2013;         // after the 3-octave warning, per channel
+inline constexpr int kIdsUnstorableText = 2010;                // a typed text CP932 cannot hold
+inline constexpr int kIdsChosenChannelsHoldNoNotes = 2011;     // before OUT: the notes are elsewhere
+inline constexpr int kIdsSongHoldsNoNotes = 2012;              // before OUT: no channel holds a note
+inline constexpr int kIdsNotesOutsideWindow = 2013;            // after the 3-octave warning, per channel
 inline constexpr int kIdsChosenChannelsHoldNoNotesOne = 2014;  // 2011 when the notes are on one channel
 // 2020 to 2029: everyday use (no-clobber, slot cuts).
-inline constexpr int kIdsSkippedExists = 2020;     // "SKIPPED:\t%s\texists" (no-clobber)
-inline constexpr int kIdsSlotCut = 2021;           // a slot text cut to fit
+inline constexpr int kIdsSkippedExists = 2020;  // "SKIPPED:\t%s\texists" (no-clobber)
+inline constexpr int kIdsSlotCut = 2021;        // a slot text cut to fit
 // 2030 to 2039: the reliability work's texts (reasons and diagnostics).
-inline constexpr int kIdsNotRegularFile = 2030;    // a save's target is a FIFO, a folder, a device
-inline constexpr int kIdsIsTheInput = 2031;        // a save's target is the job's input
-inline constexpr int kIdsSameOutput = 2032;        // a later input's output is an earlier one's
-inline constexpr int kIdsInterrupted = 2033;       // a save undone by a stop request
-inline constexpr int kIdsLogNotWritten = 2034;     // the log file and the reason
-inline constexpr int kIdsOutputFailed = 2035;      // standard output failed, and the reason
-inline constexpr int kIdsFewerWorkers = 2036;      // workers started, asked for, and the reason
+inline constexpr int kIdsNotRegularFile = 2030;  // a save's target is a FIFO, a folder, a device
+inline constexpr int kIdsIsTheInput = 2031;      // a save's target is the job's input
+inline constexpr int kIdsSameOutput = 2032;      // a later input's output is an earlier one's
+inline constexpr int kIdsInterrupted = 2033;     // a save undone by a stop request
+inline constexpr int kIdsLogNotWritten = 2034;   // the log file and the reason
+inline constexpr int kIdsOutputFailed = 2035;    // standard output failed, and the reason
+inline constexpr int kIdsFewerWorkers = 2036;    // workers started, asked for, and the reason
 // 2050 to 2059: the sound of the Preview window.
 inline constexpr int kIdsPlay = 2050;               // the Play button
 inline constexpr int kIdsStop = 2051;               // the same button while playing

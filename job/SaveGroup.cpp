@@ -22,8 +22,7 @@ void OnThreads(std::size_t count, const Step& step) {
   try {
     helpers.reserve(wanted);
     while (helpers.size() + 1 < wanted) helpers.emplace_back(work);
-  } catch (...) {
-  }
+  } catch (...) {}
   work();
   for (std::thread& t : helpers) t.join();
 }
@@ -56,8 +55,7 @@ void SaveGroup::Commit() {
   // it took up to 100 ms where the files' own syncs took 5.)
   std::vector<int> errors(saves_.size(), 0);
   OnThreads(saves_.size(), [&](std::size_t i) {
-    if (saves_[i]->saved && !saves_[i]->synced)
-      errors[i] = fs_.Fsync(saves_[i]->save->Descriptor()) == 0 ? 0 : errno;
+    if (saves_[i]->saved && !saves_[i]->synced) errors[i] = fs_.Fsync(saves_[i]->save->Descriptor()) == 0 ? 0 : errno;
   });
   for (std::size_t i = 0; i < saves_.size(); ++i) {
     if (errors[i] == 0) continue;

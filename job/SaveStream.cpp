@@ -1,12 +1,11 @@
 #include "job/SaveStream.h"
 
-#include <fcntl.h>
-#include <linux/falloc.h>
-#include <sys/file.h>
-
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <linux/falloc.h>
 #include <new>
+#include <sys/file.h>
 #include <vector>
 
 #include "job/ResourceStrings.h"
@@ -26,9 +25,7 @@ constexpr std::size_t kCopyBlock = 64 * 1024;
 // anything changes (in Open), so that a lack of descriptors fails the save
 // while the old file is still in place. A file system that cannot sync
 // folders (EINVAL) has nothing to lose there.
-int SyncFolder(FileSystem& fs, int folder) {
-  return fs.Fsync(folder) == 0 || errno == EINVAL ? 0 : errno;
-}
+int SyncFolder(FileSystem& fs, int folder) { return fs.Fsync(folder) == 0 || errno == EINVAL ? 0 : errno; }
 
 // Copies bytes [from, to) of `source` to the same offsets in `target`.
 bool CopyRange(FileSystem& fs, int source, int target, std::uint64_t from, std::uint64_t to) {
@@ -60,8 +57,7 @@ bool SaveStream::Fail(int error, std::string* reason) {
   Abandon();
   try {
     if (reason != nullptr) *reason = ErrorText(error);
-  } catch (...) {
-  }
+  } catch (...) {}
   return false;
 }
 
@@ -69,8 +65,7 @@ bool SaveStream::Fail(std::string_view text, std::string* reason) {
   Abandon();
   try {
     if (reason != nullptr) *reason = text;
-  } catch (...) {
-  }
+  } catch (...) {}
   return false;
 }
 
@@ -199,9 +194,7 @@ bool SaveStream::CopyOwnership(std::string* reason) {
   return true;
 }
 
-bool SaveStream::CommitByRename(std::string* reason) {
-  return Prepare(reason) && Sync(reason) && Finish(true, reason);
-}
+bool SaveStream::CommitByRename(std::string* reason) { return Prepare(reason) && Sync(reason) && Finish(true, reason); }
 
 bool SaveStream::Prepare(std::string* reason) {
   if (!Deferrable()) return Fail(EBADF, reason);

@@ -1,10 +1,9 @@
 #include "job/SaveTarget.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <deque>
+#include <unistd.h>
 
 namespace orvanex {
 
@@ -23,10 +22,8 @@ void Split(const std::string& path, std::deque<std::string>* parts, bool front) 
     std::size_t slash = path.find('/', start);
     if (slash == std::string::npos) slash = path.size();
     if (slash > start) {
-      if (front)
-        parts->insert(parts->begin() + static_cast<std::ptrdiff_t>(at++), path.substr(start, slash - start));
-      else
-        parts->push_back(path.substr(start, slash - start));
+      if (front) parts->insert(parts->begin() + static_cast<std::ptrdiff_t>(at++), path.substr(start, slash - start));
+      else parts->push_back(path.substr(start, slash - start));
     }
     start = slash + 1;
   }

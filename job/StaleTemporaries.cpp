@@ -1,11 +1,10 @@
 #include "job/StaleTemporaries.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-
 #include <cerrno>
+#include <fcntl.h>
 #include <mutex>
 #include <set>
+#include <sys/file.h>
 #include <utility>
 #include <vector>
 
@@ -19,9 +18,7 @@ std::set<std::pair<dev_t, ino_t>>& Cleaned() {
   return folders;
 }
 
-bool IsNameCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool IsNameCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 void RemoveIfStale(FileSystem& fs, const std::string& path) {
   // O_NOFOLLOW: a link with a temporary's name is not a temporary.

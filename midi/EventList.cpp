@@ -68,8 +68,7 @@ void EventList::InsertAt(std::int32_t index, MidiEvent* event) {
 void EventList::AssignFrom(const EventList& other) {
   if (&other == this) return;
   MidiEvent** fresh = AllocateSlots(other.capacity_);
-  if (other.count_ > 0)
-    std::memcpy(fresh, other.items_, static_cast<std::size_t>(other.count_) * sizeof(MidiEvent*));
+  if (other.count_ > 0) std::memcpy(fresh, other.items_, static_cast<std::size_t>(other.count_) * sizeof(MidiEvent*));
   std::free(items_);
   items_ = fresh;
   capacity_ = other.capacity_;

@@ -43,10 +43,8 @@ void FilterEvents(EventList& events, Keep keep) {
   for (std::int32_t i = 0; i < count; ++i) {
     MidiEvent* event = items[i];
     if (event == nullptr) continue;
-    if (keep(static_cast<const MidiEvent&>(*event)))
-      events.Append(event);
-    else
-      delete event;
+    if (keep(static_cast<const MidiEvent&>(*event))) events.Append(event);
+    else delete event;
   }
 }
 

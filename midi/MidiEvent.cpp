@@ -23,8 +23,8 @@ void MidiEvent::operator delete(void* block) noexcept { EventPool::Release(block
 
 void MidiEvent::operator delete(void* block, const std::nothrow_t&) noexcept { EventPool::Release(block); }
 
-MidiEvent::MidiEvent(std::uint32_t startTick, std::uint32_t count, const std::uint8_t* bytes,
-                     std::uint32_t endTick, std::int32_t kind)
+MidiEvent::MidiEvent(std::uint32_t startTick, std::uint32_t count, const std::uint8_t* bytes, std::uint32_t endTick,
+                     std::int32_t kind)
     : startTick_(startTick), count_(count), endTick_(endTick), kind_(kind) {
   if (count <= sizeof inline_) {
     if (count > 0) std::memcpy(inline_, bytes, count);

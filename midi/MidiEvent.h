@@ -7,7 +7,7 @@
 namespace orvanex {
 
 enum EventKind : std::int32_t {
-  Ordinary = 0,      // a MIDI, system-exclusive or meta event encoded as such
+  Ordinary = 0,  // a MIDI, system-exclusive or meta event encoded as such
   // 1 to 7: phrase marks, labelled 'I', 'E', 'A', 'B', 'S', 'K', 'R'
   StartPoint = 8,
   StopPoint = 9,
@@ -22,8 +22,8 @@ enum EventKind : std::int32_t {
 class MidiEvent final {
  public:
   // Copies `count` bytes; -108 when the heap copy cannot be allocated.
-  MidiEvent(std::uint32_t startTick, std::uint32_t count, const std::uint8_t* bytes,
-            std::uint32_t endTick = 0, std::int32_t kind = Ordinary);
+  MidiEvent(std::uint32_t startTick, std::uint32_t count, const std::uint8_t* bytes, std::uint32_t endTick = 0,
+            std::int32_t kind = Ordinary);
   virtual ~MidiEvent();
   MidiEvent(const MidiEvent&) = delete;
   MidiEvent& operator=(const MidiEvent&) = delete;

@@ -8,11 +8,11 @@ namespace orvanex {
 // parameters. A bank of 255 marks an unused slot, whose other bytes are not
 // set and never read.
 struct VoiceSlotRecord {
-  std::uint8_t slot;           // 0 to 7
-  std::uint8_t bank;           // 255: unused
-  std::uint8_t program;        // 255 in an unused slot
-  std::uint8_t windowFlags;    // byte 31 of the voice-table record
-  std::uint8_t voiceBytes[12]; // bytes 19 to 30 of the voice-table record
+  std::uint8_t slot;            // 0 to 7
+  std::uint8_t bank;            // 255: unused
+  std::uint8_t program;         // 255 in an unused slot
+  std::uint8_t windowFlags;     // byte 31 of the voice-table record
+  std::uint8_t voiceBytes[12];  // bytes 19 to 30 of the voice-table record
 };
 
 // The 184 bytes that event preparation fills and the file builder reads:

@@ -71,10 +71,8 @@ inline std::int32_t SmfOpenNotes::NewNode(MidiEvent* event, std::uint32_t key, s
 
 void SmfOpenNotes::FreeNode(std::int32_t index, std::uint32_t track) {
   Node& node = At(index);
-  if (node.trackPrev != kNone)
-    At(node.trackPrev).trackNext = node.trackNext;
-  else
-    trackHead_[track] = node.trackNext;
+  if (node.trackPrev != kNone) At(node.trackPrev).trackNext = node.trackNext;
+  else trackHead_[track] = node.trackNext;
   if (node.trackNext != kNone) At(node.trackNext).trackPrev = node.trackPrev;
   node = {nullptr, kNoKey, freeHead_, kNone, kNone};
   freeHead_ = index;
@@ -102,10 +100,8 @@ void SmfOpenNotes::Close(std::uint32_t track, std::uint8_t channel, std::uint8_t
   const std::int32_t head = slot.head;
   const Node& node = At(head);
   node.event->SetEndTick(tick);
-  if (node.next == kNone)
-    Erase(i);
-  else
-    slot.head = node.next;
+  if (node.next == kNone) Erase(i);
+  else slot.head = node.next;
   FreeNode(head, track);
 }
 

@@ -35,9 +35,9 @@ class SmfOpenNotes {
   static constexpr std::uint32_t kNoKey = 0xFFFFFFFF;  // an empty slot
   struct Node {
     MidiEvent* event;
-    std::uint32_t key;        // the queue's table key
-    std::int32_t next;        // next younger note of the same queue, or kNone
-    std::int32_t trackPrev;   // the track's chain of open notes
+    std::uint32_t key;       // the queue's table key
+    std::int32_t next;       // next younger note of the same queue, or kNone
+    std::int32_t trackPrev;  // the track's chain of open notes
     std::int32_t trackNext;
   };
   struct Slot {
@@ -58,15 +58,17 @@ class SmfOpenNotes {
   std::int32_t AppendNode();  // a node at the end of the pool
   void FreeNode(std::int32_t index, std::uint32_t track);
 
-  std::vector<Slot> table_;       // linear probing, size a power of two, at most half full
-  std::size_t used_ = 0;          // queues in the table
+  std::vector<Slot> table_;  // linear probing, size a power of two, at most half full
+  std::size_t used_ = 0;     // queues in the table
   // The node pool in chunks, which never move: growing it copies nothing
   // and needs no second block while it grows. Freed nodes are chained
   // through next.
   static constexpr std::size_t kChunkBits = 10;  // 1024 nodes, 24 KiB
   static constexpr std::size_t kChunkNodes = std::size_t{1} << kChunkBits;
   static constexpr std::size_t kChunkMask = kChunkNodes - 1;
-  Node& At(std::int32_t i) { return chunks_[static_cast<std::size_t>(i) >> kChunkBits][static_cast<std::size_t>(i) & kChunkMask]; }
+  Node& At(std::int32_t i) {
+    return chunks_[static_cast<std::size_t>(i) >> kChunkBits][static_cast<std::size_t>(i) & kChunkMask];
+  }
   std::vector<std::unique_ptr<Node[]>> chunks_;
   std::size_t nodeCount_ = 0;
   std::int32_t freeHead_ = kNone;

@@ -24,15 +24,15 @@ namespace orvanex {
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 14;       // "MThd" length format tracks division
-constexpr std::size_t kChunkHeaderSize = 8;   // id and 32-bit length
+constexpr std::size_t kHeaderSize = 14;      // "MThd" length format tracks division
+constexpr std::size_t kChunkHeaderSize = 8;  // id and 32-bit length
 // The encoder takes ticks as signed 32-bit numbers.
 constexpr std::uint64_t kLastTick = 0x7FFFFFFF;
 // Below this a MIDI clock (division / 24 ticks) would be 0 ticks long.
 constexpr std::uint16_t kMinDivision = 24;
 constexpr std::uint32_t kDefaultTempo = 120;  // beats per minute
 constexpr int kTrackBits = 16;
-constexpr std::int64_t kReservedEvents = 65536;                // track index in a merge key
+constexpr std::int64_t kReservedEvents = 65536;  // track index in a merge key
 
 enum MetaType : std::uint8_t {
   kMetaText = 0x01,
@@ -241,8 +241,7 @@ class Reader {
       case kMetaSetTempo:
         if (!tempoFixed_) FixTempo(start, data, length);
         break;
-      default:
-        break;
+      default: break;
     }
     return type == kMetaEndOfTrack;
   }
@@ -337,8 +336,8 @@ std::uint32_t ReadVarLength(const std::uint8_t*& p, const std::uint8_t* end) {
   }
 }
 
-void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events,
-             SongInfo& info, SmfProblem* problem) {
+void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events, SongInfo& info,
+             SmfProblem* problem) {
   if (problem != nullptr) *problem = {};
   try {
     const std::size_t size = input.Size() > 0 ? static_cast<std::size_t>(input.Size()) : 0;

@@ -32,8 +32,8 @@ struct SmfProblem {
 // malformed file, a division below 24 or in frame (SMPTE) form, a tick past
 // 0x7FFFFFFF, and any failed allocation. `problem`, when given, is cleared
 // and receives the first problem of a refused file.
-void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo,
-             EventList& events, SongInfo& info, SmfProblem* problem = nullptr);
+void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events, SongInfo& info,
+             SmfProblem* problem = nullptr);
 
 // A variable-length quantity at p, which moves past it. Every byte adds its
 // low 7 bits (value = value * 128 + bits, modulo 2^32); the first byte with

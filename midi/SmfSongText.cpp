@@ -33,8 +33,7 @@ std::size_t FindLastChar(const std::uint8_t* text, std::size_t n, char c) {
 void RemoveBracketed(std::string& field, char open, char close) {
   const std::size_t first = FindFirstChar(Bytes(field), field.size(), open);
   const std::size_t last = FindLastChar(Bytes(field), field.size(), close);
-  if (first != std::string::npos && last != std::string::npos && last > first)
-    field.erase(first, last - first + 1);
+  if (first != std::string::npos && last != std::string::npos && last > first) field.erase(first, last - first + 1);
 }
 
 }  // namespace

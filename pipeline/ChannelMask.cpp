@@ -29,8 +29,8 @@ std::unique_ptr<MidiEvent> WithChannel(const MidiEvent& event, std::uint8_t chan
   }
   std::memcpy(bytes, event.Bytes(), count);
   bytes[0] = static_cast<std::uint8_t>((bytes[0] & 0xF0) | channel);
-  std::unique_ptr<MidiEvent> copy(
-      new (std::nothrow) MidiEvent(event.StartTick(), count, bytes, event.EndTick(), event.Kind()));
+  std::unique_ptr<MidiEvent> copy(new (std::nothrow)
+                                      MidiEvent(event.StartTick(), count, bytes, event.EndTick(), event.Kind()));
   if (copy == nullptr) Throw(ConversionFailure::kNoMemory);
   return copy;
 }
@@ -42,8 +42,7 @@ void ApplyChannelMask(EventList& events, std::uint16_t mask) {
   constexpr std::uint8_t kDropped = 0xFF;
   std::uint8_t number[16];
   std::uint8_t next = 0;
-  for (int channel = 0; channel < 16; ++channel)
-    number[channel] = (mask >> channel) & 1 ? next++ : kDropped;
+  for (int channel = 0; channel < 16; ++channel) number[channel] = (mask >> channel) & 1 ? next++ : kDropped;
 
   // One pass deletes the dropped events (leaving null, which deleting again
   // ignores) and renumbers the kept ones, so the list stays safe to delete

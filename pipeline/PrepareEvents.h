@@ -22,7 +22,6 @@ void ScanInitialControls(SetupRecord& setup, const EventList& events);
 // later program changes up to eight voice slots, deletes the program changes
 // that need no new slot or find none, and fills the slot records from the
 // voice libraries (the first for bank 0, the second for the others).
-void PrepareEvents(SetupRecord& setup, EventList& events, const VoiceLibrary& bankZero,
-                   const VoiceLibrary& otherBanks);
+void PrepareEvents(SetupRecord& setup, EventList& events, const VoiceLibrary& bankZero, const VoiceLibrary& otherBanks);
 
 }  // namespace orvanex

@@ -19,8 +19,7 @@ int SmfConverter::ConvertSmf(ByteBuffer& input, ByteBuffer& output) {
   return RunConversion(input, output);
 }
 
-void SmfConverter::ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo,
-                           EventList& events) {
+void SmfConverter::ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events) {
   ::orvanex::ReadSmf(input, division, tempo, events, songInfo_, &readProblem_);
 }
 

@@ -36,8 +36,8 @@ class SmfConverter : public ConverterContract {
   virtual void PrepareEvents(SetupRecord& setup, EventList& events) = 0;
   // Builds the VELM file at the cursor of `out`. Reads the events, never
   // changes or frees them. The pipeline does not examine the result.
-  virtual int BuildFile(ByteBuffer& out, const SetupRecord& setup, std::uint16_t tempo,
-                        std::uint16_t division, EventList& events) = 0;
+  virtual int BuildFile(ByteBuffer& out, const SetupRecord& setup, std::uint16_t tempo, std::uint16_t division,
+                        EventList& events) = 0;
   // 1 goes on with the conversion, anything else stops it. On 1 the
   // confirmer has written the song information and ChannelMask.
   virtual int ConfirmSongInfo();

@@ -31,10 +31,8 @@ void AppendPoint(EventList& events, std::uint32_t tick, EventKind kind) {
 void CompleteStartStop(EventList& events) {
   const bool start = HasKind(events, [](std::int32_t kind) { return kind == StartPoint; });
   const bool stop = HasKind(events, [](std::int32_t kind) { return kind == StopPoint; });
-  if (start && !stop)
-    AppendPoint(events, LastEventTick(events), StopPoint);
-  else if (stop && !start)
-    AppendPoint(events, 0, StartPoint);
+  if (start && !stop) AppendPoint(events, LastEventTick(events), StopPoint);
+  else if (stop && !start) AppendPoint(events, 0, StartPoint);
 }
 
 void AddStartStopForPhrases(EventList& events) {

@@ -47,8 +47,8 @@ void VelmConverter::PrepareEvents(SetupRecord& setup, EventList& events) {
   ::orvanex::PrepareEvents(setup, events, *VoiceLibraries()[0], *VoiceLibraries()[1]);
 }
 
-int VelmConverter::BuildFile(ByteBuffer& out, const SetupRecord& setup, std::uint16_t tempo,
-                             std::uint16_t division, EventList& events) {
+int VelmConverter::BuildFile(ByteBuffer& out, const SetupRecord& setup, std::uint16_t tempo, std::uint16_t division,
+                             EventList& events) {
   // The encoder reads the events through a const list and works on copies,
   // so the caller's list serves as it is.
   SeekPhraseMarks marks;
@@ -56,8 +56,8 @@ int VelmConverter::BuildFile(ByteBuffer& out, const SetupRecord& setup, std::uin
   if (!sequence) return Code(ConversionFailure::kNoMemory);
 
   const std::uint8_t timeBase = TimeBaseCode(TimeBaseMs());
-  auto track = TryNew<ScoreTrackChunk>(std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}, timeBase, timeBase,
-                                       std::uint16_t{0});
+  auto track =
+      TryNew<ScoreTrackChunk>(std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}, timeBase, timeBase, std::uint16_t{0});
   if (!track) return Code(ConversionFailure::kNoMemory);
   auto setupData = TryNew<SetupDataChunk>(setup, tempo);
   if (!setupData) return Code(ConversionFailure::kNoMemory);
@@ -83,7 +83,8 @@ int VelmConverter::BuildFile(ByteBuffer& out, const SetupRecord& setup, std::uin
   first.Reserve(std::int64_t{sequenceBytes} + kFileBytesBesideSequence);
   file.WriteFile(first);
   VelmLayout layout;
-  if (!LocateVelmParts(first.Data(), static_cast<std::size_t>(first.Size()), layout)) Throw(ConversionFailure::kReadPastEnd);
+  if (!LocateVelmParts(first.Data(), static_cast<std::size_t>(first.Size()), layout))
+    Throw(ConversionFailure::kReadPastEnd);
 
   const std::array<char, 2> a2 = CheckCharacters(TrackCrc(first.Data(), layout));
   first.Data()[layout.a2Check] = static_cast<std::uint8_t>(a2[0]);

@@ -27,7 +27,7 @@ struct ChannelNotes {
   std::uint8_t highest = 0;
   std::uint32_t firstTick = 0;
   std::uint32_t lastTick = 0;
-  std::vector<std::pair<std::uint32_t, int>> edges;  // (tick, +1 start / -1 end) of the notes that sound
+  std::vector<std::pair<std::uint32_t, int>> edges;              // (tick, +1 start / -1 end) of the notes that sound
   std::vector<std::pair<std::uint32_t, std::uint8_t>> programs;  // (tick, program) in list order
 };
 
@@ -105,8 +105,8 @@ ChoiceFigures SurveyedSong::Convert(std::uint16_t mask) {
   QbNoteReport report;
   QbConverter qb;
   std::uint32_t written = 0;
-  figures.qbResult = qb.Convert(velm.Data(), static_cast<std::uint32_t>(velm.Size()), area.data(), kQbAreaSize,
-                                written, &report);
+  figures.qbResult =
+      qb.Convert(velm.Data(), static_cast<std::uint32_t>(velm.Size()), area.data(), kQbAreaSize, written, &report);
   if (figures.qbResult >= 0) figures.qbSize = written;
   figures.velmNotes = static_cast<std::uint32_t>(report.notes.size());
   figures.outcomes = report.Counts();

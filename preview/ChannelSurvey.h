@@ -19,9 +19,9 @@ struct ChoiceFigures {
   std::uint16_t mask = 0;  // bit n: MIDI channel n
   std::uint32_t velmNotes = 0;
   std::array<std::uint32_t, kQbNoteOutcomeCount> outcomes{};
-  int qbResult = 0;           // the QB-1 check's result
-  std::uint32_t qbSize = 0;   // bytes of the QB-1 form (0 when it fails)
-  std::uint32_t velmSize = 0; // bytes of the VELM file, with the song's own texts
+  int qbResult = 0;            // the QB-1 check's result
+  std::uint32_t qbSize = 0;    // bytes of the QB-1 form (0 when it fails)
+  std::uint32_t velmSize = 0;  // bytes of the VELM file, with the song's own texts
 
   [[nodiscard]] std::uint32_t Kept() const { return outcomes[static_cast<std::size_t>(QbNoteOutcome::kKept)]; }
   [[nodiscard]] std::uint32_t LeftOut() const { return velmNotes - Kept(); }
@@ -31,19 +31,19 @@ struct ChoiceFigures {
 // channel alone gives. Keys are MIDI key numbers, times milliseconds from
 // the start as the VELM file plays them.
 struct ChannelSurveyLine {
-  std::uint8_t channel = 0;      // 0 to 15 (shown as 1 to 16)
-  std::uint32_t midiNotes = 0;   // note-ons
-  std::uint8_t lowestKey = 0;    // of the note-ons; 0 when there are none
+  std::uint8_t channel = 0;     // 0 to 15 (shown as 1 to 16)
+  std::uint32_t midiNotes = 0;  // note-ons
+  std::uint8_t lowestKey = 0;   // of the note-ons; 0 when there are none
   std::uint8_t highestKey = 0;
-  std::uint32_t polyphony = 0;   // most notes sounding at once
-  std::uint8_t program = 0;      // in force at the first note (0 when none is given)
-  bool programGiven = false;     // a program change comes before the first note
-  bool programChanges = false;   // a later program change gives another program
-  std::string voiceName;         // of that program in the voice table (bank 0, as the VELM file uses)
-  bool percussion = false;       // channel 10, General MIDI percussion
-  std::uint32_t firstNoteMs = 0; // start of the first note
-  std::uint32_t lastNoteMs = 0;  // end of the note that ends last
-  ChoiceFigures alone;           // this channel converted on its own
+  std::uint32_t polyphony = 0;    // most notes sounding at once
+  std::uint8_t program = 0;       // in force at the first note (0 when none is given)
+  bool programGiven = false;      // a program change comes before the first note
+  bool programChanges = false;    // a later program change gives another program
+  std::string voiceName;          // of that program in the voice table (bank 0, as the VELM file uses)
+  bool percussion = false;        // channel 10, General MIDI percussion
+  std::uint32_t firstNoteMs = 0;  // start of the first note
+  std::uint32_t lastNoteMs = 0;   // end of the note that ends last
+  ChoiceFigures alone;            // this channel converted on its own
 
   [[nodiscard]] bool HoldsAnything() const { return midiNotes > 0 || alone.velmNotes > 0 || programGiven; }
 };

@@ -1,7 +1,7 @@
 #include "preview/ExportCheck.h"
 
-#include "velm/VelmDecoder.h"
 #include "preview/FixedMaskConverter.h"
+#include "velm/VelmDecoder.h"
 
 namespace orvanex {
 

@@ -83,7 +83,8 @@ ExportTiming ChooseExportTiming(std::uint8_t rate, std::int64_t lastUnit, std::i
   }
   timing.scale = TimeScale::For(rate, timing.division, 4);
   const double converterTick = kUnitMicros * static_cast<double>(timing.scale.unitsPerTick);
-  timing.driftPerTick = (static_cast<double>(timing.playerTempoMicros) / timing.division - converterTick) / converterTick;
+  timing.driftPerTick =
+      (static_cast<double>(timing.playerTempoMicros) / timing.division - converterTick) / converterTick;
   return timing;
 }
 

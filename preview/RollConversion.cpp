@@ -75,8 +75,8 @@ RollConversion ConvertForRoll(const std::uint8_t* data, std::size_t size, std::u
   try {
     result = converter.ConvertSmf(input, output);
   } catch (int code) {
-    conversion.problem = code == 0 ? "the MIDI file cannot be read" : "the MIDI file cannot be converted (code " +
-                                                                          std::to_string(code) + ")";
+    conversion.problem = code == 0 ? "the MIDI file cannot be read"
+                                   : "the MIDI file cannot be converted (code " + std::to_string(code) + ")";
     return conversion;
   } catch (...) {
     conversion.problem = "the MIDI file cannot be converted";

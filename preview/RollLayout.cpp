@@ -102,8 +102,8 @@ void PlaceNote(const RollScene& scene, const RollNote& note, Emit emit) {
     if (end <= row.fromMs && note.startMs < row.fromMs) continue;
     const double rowRight = scene.plotLeft + scene.plotWidth;
     const double left = std::floor(scene.X(row, std::max(note.startMs, row.fromMs)));
-    const double right =
-        std::min(rowRight, std::floor(scene.X(row, static_cast<std::uint32_t>(std::min<std::uint64_t>(end, row.toMs)))));
+    const double right = std::min(
+        rowRight, std::floor(scene.X(row, static_cast<std::uint32_t>(std::min<std::uint64_t>(end, row.toMs)))));
     const double width = std::max(1.0, right - left);  // may reach one pixel past the plot
     emit(RollRect{left, scene.KeyTop(row, note.key), width, scene.keyHeight});
   }
@@ -122,7 +122,8 @@ void PlaceRow(const RollModel& model, RollScene& scene, const RollRow& row) {
     if (low > high) continue;
     RollColour band = kChannelColours[c];
     band.a = kWindowBandAlpha;
-    items.push_back(Fill({scene.plotLeft, scene.KeyTop(row, high), rowWidth, (high - low + 1) * scene.keyHeight}, band));
+    items.push_back(
+        Fill({scene.plotLeft, scene.KeyTop(row, high), rowWidth, (high - low + 1) * scene.keyHeight}, band));
   }
 
   const int step = GridStep(scene.pixelsPerSecond);
@@ -131,8 +132,8 @@ void PlaceRow(const RollModel& model, RollScene& scene, const RollRow& row) {
     const double x = std::floor(scene.X(row, t)) + 0.5;
     if (x > scene.plotLeft + rowWidth) break;
     items.push_back(Line(x, row.top, x, bottom, kGridColour));
-    items.push_back(Text(x, bottom + 12, std::to_string(t / 1000) + " s", kLabelTextSize, RollAnchor::kCentre,
-                         kTextColour));
+    items.push_back(
+        Text(x, bottom + 12, std::to_string(t / 1000) + " s", kLabelTextSize, RollAnchor::kCentre, kTextColour));
   }
   for (int key = scene.lowKey; key <= scene.highKey; ++key) {
     if (key % 12 != 0) continue;
@@ -167,10 +168,8 @@ std::string LegendText(const RollChannel& channel, int index) {
   if (channel.bank != 0) text += "bank " + std::to_string(channel.bank) + ", ";
   text += "program " + std::to_string(channel.program);
   if (!channel.voiceName.empty()) text += " " + channel.voiceName;
-  if (channel.noOutcome > 0)
-    text += " - " + std::to_string(channel.noOutcome) + " notes, no QB-1 outcome";
-  else
-    text += " - " + std::to_string(channel.kept) + " kept, " + std::to_string(channel.leftOut) + " left out";
+  if (channel.noOutcome > 0) text += " - " + std::to_string(channel.noOutcome) + " notes, no QB-1 outcome";
+  else text += " - " + std::to_string(channel.kept) + " kept, " + std::to_string(channel.leftOut) + " left out";
   return text;
 }
 
@@ -195,8 +194,8 @@ RollScene LayOutRoll(const RollModel& model, const RollLayoutOptions& options) {
   auto& items = scene.items;
   items.reserve(model.notes.size() + model.context.size() + scene.rows.size() * 40 + 16);
   items.push_back(Fill({0, 0, scene.width, scene.height}, kBackgroundColour));
-  RollItem title = Text(12, 24, model.title.empty() ? model.fileName : model.title, kTitleTextSize, RollAnchor::kLeft,
-                        kTextColour);
+  RollItem title =
+      Text(12, 24, model.title.empty() ? model.fileName : model.title, kTitleTextSize, RollAnchor::kLeft, kTextColour);
   title.cp932 = !model.title.empty();
   title.bold = true;
   items.push_back(std::move(title));
@@ -243,8 +242,8 @@ RollScene LayOutRoll(const RollModel& model, const RollLayoutOptions& options) {
   }
   RollItem leftOut = Fill({}, kWarningColour);
   leftOut.shape = RollShape::kLeftOut;
-  legendLine(std::move(leftOut), "Outlined and hatched: left out by the QB-1 (" +
-                                     std::to_string(model.LeftOutCount()) + " notes); faint bands: QB-1 windows");
+  legendLine(std::move(leftOut), "Outlined and hatched: left out by the QB-1 (" + std::to_string(model.LeftOutCount()) +
+                                     " notes); faint bands: QB-1 windows");
   if (!model.context.empty())
     legendLine(Fill({}, kContextColour),
                "Grey: MIDI notes of the channels not chosen (" + std::to_string(model.context.size()) + " notes)");

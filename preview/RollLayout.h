@@ -21,7 +21,7 @@ namespace orvanex {
 inline constexpr int kRollDefaultWidth = 1200;
 inline constexpr int kRollMinWidth = 320;
 inline constexpr int kRollMaxWidth = 20000;
-inline constexpr double kMarginLeft = 48;   // room for the key labels
+inline constexpr double kMarginLeft = 48;  // room for the key labels
 inline constexpr double kMarginRight = 16;
 inline constexpr double kMarginBottom = 12;
 inline constexpr double kTitleHeight = 34;  // title baseline at 24
@@ -53,7 +53,7 @@ inline constexpr std::array<RollColour, kRollChannels> kChannelColours = {{
     {44, 160, 44, 255},    // green
     {148, 103, 189, 255},  // purple
 }};
-inline constexpr RollColour kWarningColour = {214, 39, 40, 255};  // left-out notes, problems
+inline constexpr RollColour kWarningColour = {214, 39, 40, 255};    // left-out notes, problems
 inline constexpr RollColour kContextColour = {190, 190, 190, 255};  // MIDI notes not chosen
 inline constexpr RollColour kBackgroundColour = {255, 255, 255, 255};
 inline constexpr RollColour kGridColour = {228, 228, 228, 255};
@@ -88,12 +88,12 @@ struct RollItem {
   RollRect rect;
   RollColour colour;
   double lineWidth = 1;
-  std::string text;     // UTF-8, or CP932 when `cp932` (the song title)
+  std::string text;  // UTF-8, or CP932 when `cp932` (the song title)
   bool cp932 = false;
   bool bold = false;
   double textSize = kLabelTextSize;
   RollAnchor anchor = RollAnchor::kLeft;
-  int note = -1;        // index into the model's notes (or context when `context`)
+  int note = -1;  // index into the model's notes (or context when `context`)
   bool context = false;
 };
 

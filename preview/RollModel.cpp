@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "velm/VelmDecoder.h"
 #include "base/KeyName.h"
 #include "preview/RollConversion.h"
 #include "preview/RollOutcomes.h"
+#include "velm/VelmDecoder.h"
 #include "velm/VoiceLibrary.h"
 #include "velm/VoiceTableData.h"
 

@@ -24,8 +24,8 @@ struct RollNote {
   std::uint8_t channel = 0;
   std::uint8_t volume = 0;
   std::uint32_t sequenceIndex = 0;  // among the note events of the sequence data, from 0
-  bool kept = true;             // what the QB-1 does with it
-  std::string_view reason;      // why the QB-1 leaves it out (static text); empty when kept
+  bool kept = true;                 // what the QB-1 does with it
+  std::string_view reason;          // why the QB-1 leaves it out (static text); empty when kept
 };
 
 // A QB-1 channel window as MIDI keys, both ends included.
@@ -36,28 +36,28 @@ struct RollWindow {
 
 // One VELM channel as the legend shows it.
 struct RollChannel {
-  bool used = false;            // the file gives it notes
-  int midiChannel = -1;         // 0 to 15 for a MIDI input: the channel it came from
+  bool used = false;     // the file gives it notes
+  int midiChannel = -1;  // 0 to 15 for a MIDI input: the channel it came from
   int bank = 0;
-  int program = 0;              // in force at its first note
-  std::string voiceName;        // of the built-in voice table
+  int program = 0;                   // in force at its first note
+  std::string voiceName;             // of the built-in voice table
   std::optional<RollWindow> window;  // where the QB-1 plays it
   int kept = 0;
   int leftOut = 0;
-  int noOutcome = 0;            // notes without an outcome: the QB-1 cannot convert the file
+  int noOutcome = 0;  // notes without an outcome: the QB-1 cannot convert the file
 };
 
 // The picture of one song before it is laid out: everything both painters
 // need, from a VELM file or from a MIDI file converted in memory.
 struct RollModel {
-  std::string fileName;         // of the input, as given
-  std::string title;            // the song title, CP932 bytes; empty when the file has none
-  std::uint32_t lengthMs = 0;   // the end of the last note or event
+  std::string fileName;           // of the input, as given
+  std::string title;              // the song title, CP932 bytes; empty when the file has none
+  std::uint32_t lengthMs = 0;     // the end of the last note or event
   std::vector<RollNote> notes;    // VELM notes in file order
   std::vector<RollNote> context;  // MIDI notes of the channels not chosen (MIDI input only)
   std::array<RollChannel, kRollChannels> channels;
-  bool hasSequence = false;     // the decoder read sequence data
-  int qbResult = 0;             // of the QB-1 check; negative: not convertible
+  bool hasSequence = false;           // the decoder read sequence data
+  int qbResult = 0;                   // of the QB-1 check; negative: not convertible
   std::vector<std::string> problems;  // what the decoder or the conversion found wrong
 
   [[nodiscard]] int LeftOutCount() const;

@@ -7,8 +7,8 @@
 #include <optional>
 #include <tuple>
 
-#include "preview/ExportCheck.h"
 #include "midi/MidiEvent.h"
+#include "preview/ExportCheck.h"
 #include "preview/SmfWriter.h"
 #include "velm/SequenceDataNotes.h"
 
@@ -62,8 +62,12 @@ struct Placed {
 class Placement {
  public:
   Placement(const VelmScore& score, const ExportPlan& plan)
-      : score_(score), plan_(plan), ticks_(plan.timing), clock_(plan.timing.scale.ticksPerClock),
-        notes_(score.notes.size()), controls_(score.controls.size()) {}
+      : score_(score),
+        plan_(plan),
+        ticks_(plan.timing),
+        clock_(plan.timing.scale.ticksPerClock),
+        notes_(score.notes.size()),
+        controls_(score.controls.size()) {}
 
   void Run() {
     // Per note, whether the next note of its channel and key starts where
@@ -131,8 +135,7 @@ class Placement {
       std::int64_t idealStart = ticks_.Ideal(n.startUnit);
       const std::int64_t excess = idealStart + clock_ - ticks_.Ideal(n.endUnit);
       if (backToBack_[item.index] && excess > 0) idealStart -= excess / 2;
-      const std::int64_t start = Pick(idealStart,
-                                      std::max({ticks_.First(n.startUnit), lastTick, keyEnd[n.key]}),
+      const std::int64_t start = Pick(idealStart, std::max({ticks_.First(n.startUnit), lastTick, keyEnd[n.key]}),
                                       std::min(ticks_.Last(n.startUnit), endLast - clock_));
       std::int64_t end = Pick(ticks_.Ideal(n.endUnit), std::max(endFirst, start + clock_), endLast);
       if (item.index < plan_.endShift.size()) end = std::max(end + plan_.endShift[item.index], start + clock_);
@@ -251,8 +254,8 @@ bool Holds(const VelmScore& score, ExportPlan& plan) {
       const VelmNote& last = score.velmNotes[n.parts.back()];
       const auto found = gates.find({last.channel, last.key, last.startUnit});
       if (found == gates.end() || found->second == last.gate) continue;
-      const double ticks = static_cast<double>(last.gate - found->second) /
-                           static_cast<double>(plan.timing.scale.unitsPerTick);
+      const double ticks =
+          static_cast<double>(last.gate - found->second) / static_cast<double>(plan.timing.scale.unitsPerTick);
       std::int64_t shift = std::llround(ticks);
       if (shift == 0) shift = last.gate > found->second ? 1 : -1;
       plan.endShift[i] += shift;

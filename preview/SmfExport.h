@@ -27,8 +27,8 @@ struct SmfExport {
   std::vector<std::uint8_t> bytes;
   ExportTiming timing;
   std::size_t notesWritten = 0;
-  double worstStartMs = 0;     // the largest distance of a written note's start from its VELM time
-  std::size_t conflicts = 0;   // events that found no tick meeting every rule
+  double worstStartMs = 0;    // the largest distance of a written note's start from its VELM time
+  std::size_t conflicts = 0;  // events that found no tick meeting every rule
 };
 
 // How a score is exported: the timing, and per note the ticks its end
@@ -44,8 +44,7 @@ struct ExportPlan {
 [[nodiscard]] ExportPlan PlanExport(const VelmScore& score);
 
 // The export with a given plan.
-[[nodiscard]] SmfExport BuildExport(const VelmScore& score, const std::vector<bool>* selected,
-                                    const ExportPlan& plan);
+[[nodiscard]] SmfExport BuildExport(const VelmScore& score, const std::vector<bool>* selected, const ExportPlan& plan);
 
 // selected: one flag per note event of the sequence data (QbNoteSelection);
 // a note and its parts are written when the flag of its first part is set.

@@ -21,9 +21,9 @@ std::string ChannelLineText(const ChannelSurveyLine& line) {
   if (line.midiNotes == 0) {
     text += "no notes";
   } else {
-    text += std::to_string(line.midiNotes) + (line.midiNotes == 1 ? " note, " : " notes, ") +
-            KeyName(line.lowestKey) + " to " + KeyName(line.highestKey) + ", " + std::to_string(line.polyphony) +
-            " at once, " + std::to_string(line.firstNoteMs) + " to " + std::to_string(line.lastNoteMs) + " ms";
+    text += std::to_string(line.midiNotes) + (line.midiNotes == 1 ? " note, " : " notes, ") + KeyName(line.lowestKey) +
+            " to " + KeyName(line.highestKey) + ", " + std::to_string(line.polyphony) + " at once, " +
+            std::to_string(line.firstNoteMs) + " to " + std::to_string(line.lastNoteMs) + " ms";
   }
   text += "; program " + std::to_string(line.program) + " " + line.voiceName;
   if (!line.programGiven) text += " (none given)";
@@ -43,11 +43,12 @@ std::string ChoiceSummaryText(const SongSurvey& survey, const ChoiceFigures& fig
     if ((figures.mask >> line.channel) & 1) midiNotes += line.midiNotes;
   }
   if (midiNotes == 0) {
-    if (survey.suggestion == 0) return "The ticked channels hold no notes, and no channel holds one the VELM file keeps.";
+    if (survey.suggestion == 0)
+      return "The ticked channels hold no notes, and no channel holds one the VELM file keeps.";
     return "The ticked channels hold no notes; Suggest ticks channels " + ChannelNumbers(survey.suggestion) + ".";
   }
-  std::string text = "Ticked: " + std::to_string(figures.velmNotes) + " VELM notes, " +
-                     std::to_string(figures.Kept()) + " kept by the QB-1";
+  std::string text = "Ticked: " + std::to_string(figures.velmNotes) + " VELM notes, " + std::to_string(figures.Kept()) +
+                     " kept by the QB-1";
   const std::string leftOut = LeftOutText(figures);
   if (!leftOut.empty()) text += "; left out: " + leftOut;
   return text + ".";

@@ -70,9 +70,8 @@ VelmScore ReadVelmScore(const VelmReport& report) {
       if (!type) continue;
       score.controls.push_back({ch, unit, *type, ev.value, std::nullopt});
       score.order[ch].push_back({false, score.controls.size() - 1});
-      lastModulation[ch] = *type == ScoreControlType::kModulation
-                               ? std::optional<std::size_t>(score.controls.size() - 1)
-                               : std::nullopt;
+      lastModulation[ch] =
+          *type == ScoreControlType::kModulation ? std::optional<std::size_t>(score.controls.size() - 1) : std::nullopt;
       score.lastUnit = std::max(score.lastUnit, unit);
       continue;
     }

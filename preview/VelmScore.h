@@ -75,15 +75,15 @@ struct VelmScore {
   std::uint8_t rate = 0x11;  // the rate byte of the sequence (tempo 120 when none is found)
   bool rateFound = false;
   int unitMs = 4;
-  std::string title;         // CP932 bytes as stored
-  std::string copyright;     // CP932 bytes as stored
+  std::string title;      // CP932 bytes as stored
+  std::string copyright;  // CP932 bytes as stored
   std::vector<ScoreNote> notes;
   std::vector<ScoreControl> controls;
   std::array<std::vector<ScoreItem>, 4> order;
   std::vector<VelmNote> velmNotes;
   std::vector<ScoreMark> marks;  // in the order of the seek-and-phrase information
-  std::int64_t lastUnit = 0;  // the latest event time or note end
-  bool hasSequence = false;   // the decoder read sequence data
+  std::int64_t lastUnit = 0;     // the latest event time or note end
+  bool hasSequence = false;      // the decoder read sequence data
 };
 
 [[nodiscard]] VelmScore ReadVelmScore(const VelmReport& report);

@@ -2,9 +2,8 @@
 
 #include "base/BigEndian.h"
 #include "base/ChunkId.h"
-#include "velm/Duration.h"
-
 #include "qb1/QbTables.h"
+#include "velm/Duration.h"
 
 namespace orvanex {
 
@@ -42,8 +41,7 @@ void QbConverter::ReserveReport() {
     report_->windows.reserve(kChannels);
     const std::size_t bound = tracks_[0].sequenceSize / 2;
     report_->notes.reserve(bound < kReservedNotes ? bound : kReservedNotes);
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 // What the stages read before they write it; the rest of the state is
@@ -142,14 +140,12 @@ std::uint64_t QbConverter::MsToUnits(std::uint64_t ms, bool tempoGiven, std::uin
   return (static_cast<double>(2 * (n + 1)) / f - m <= m - static_cast<double>(2 * n) / f) ? 2 * (n + 1) : 2 * n;
 }
 
-std::uint64_t QbConverter::MsToUnits(std::uint64_t ms) const {
-  return MsToUnits(ms, tempoGiven_, effectiveTempoCode_);
-}
+std::uint64_t QbConverter::MsToUnits(std::uint64_t ms) const { return MsToUnits(ms, tempoGiven_, effectiveTempoCode_); }
 
 // Note byte: bits 7-6 octave code, bits 5-2 note code, bits 1-0 channel.
 std::uint8_t QbConverter::EncodeNote(int windowOffset, std::uint8_t q, std::uint8_t k) {
   const int c = k - windowOffset - 116;
-  int semitone = c % 12;  // truncating, as the octave code below
+  int semitone = c % 12;             // truncating, as the octave code below
   if (semitone < 0) semitone += 12;  // only for keys below the window, which are never emitted
   return static_cast<std::uint8_t>(((c / 12) + 1) * 64 + kQbNoteCodes[semitone] * 4 + q);
 }

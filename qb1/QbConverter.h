@@ -97,8 +97,8 @@ class QbConverter {
     bool present;
     std::uint8_t channel;  // QB-1 channel
     std::uint8_t key;
-    std::uint64_t time;  // ms
-    std::uint64_t gate;  // ms
+    std::uint64_t time;    // ms
+    std::uint64_t gate;    // ms
     std::uint32_t index;   // among the track's note events
     std::uint64_t offset;  // of its status byte
   };

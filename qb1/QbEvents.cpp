@@ -46,7 +46,7 @@ int QbConverter::ReadNextNote(TrackMerge& merge) {
       ReportNote(static_cast<std::uint8_t>(q), event, time, index, gate, QbNoteOutcome::kOutsidePlayRange);
       continue;
     }
-    merge.pending = {true, static_cast<std::uint8_t>(q), KeyNumber(channels_[q], event), time, gate, index,
+    merge.pending = {true,        static_cast<std::uint8_t>(q), KeyNumber(channels_[q], event), time, gate, index,
                      event.offset};
     merge.readPosition = readPosition_;
     merge.time = time;

@@ -47,13 +47,13 @@ inline constexpr std::array<QbNoteOutcomeName, kQbNoteOutcomeCount> kQbNoteOutco
 
 // One VELM note as the QB-1 conversion reads it.
 struct QbNote {
-  std::uint32_t index;      // among the note events of the sequence data, from 0, in stream order
-  std::uint32_t offset;     // file offset of the note's status byte
-  std::uint8_t channel;     // VELM channel 0 to 3
-  std::uint8_t qbChannel;   // QB-1 channel (position in the channel list)
-  std::uint32_t timeMs;     // start, from the beginning of the sequence
-  std::uint8_t key;         // MIDI key number (C4 = 60); the QB-1 key number is key + 67
-  std::uint32_t gateMs;     // gate time x gate unit
+  std::uint32_t index;     // among the note events of the sequence data, from 0, in stream order
+  std::uint32_t offset;    // file offset of the note's status byte
+  std::uint8_t channel;    // VELM channel 0 to 3
+  std::uint8_t qbChannel;  // QB-1 channel (position in the channel list)
+  std::uint32_t timeMs;    // start, from the beginning of the sequence
+  std::uint8_t key;        // MIDI key number (C4 = 60); the QB-1 key number is key + 67
+  std::uint32_t gateMs;    // gate time x gate unit
   QbNoteOutcome outcome;
 };
 

@@ -248,8 +248,7 @@ bool QbConverter::AtSequenceEnd(const TrackInfo& info) const {
 //                                bits 7-6, type bits 3-0, value V)
 //   00 C                         short control
 //   S G                          note (channel bits 7-6, octave 5-4, note 3-0), gate G
-int QbConverter::ReadSequenceEvent(const TrackInfo& info, bool firstPass, std::uint64_t& time,
-                                   SequenceEvent& event) {
+int QbConverter::ReadSequenceEvent(const TrackInfo& info, bool firstPass, std::uint64_t& time, SequenceEvent& event) {
   event.kind = SequenceEvent::kOther;
   std::uint32_t duration = 0;
   if (ReadVarNumber(duration) < 0) return kQbTruncated;

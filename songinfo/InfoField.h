@@ -24,8 +24,8 @@ enum class InfoField : std::size_t {
 inline constexpr std::size_t kInfoFieldCount = 11;
 
 inline constexpr std::array<InfoField, kInfoFieldCount> kInfoFields = {
-    InfoField::Vendor,   InfoField::Carrier,  InfoField::Category,  InfoField::Title,
-    InfoField::Artist,   InfoField::Lyricist, InfoField::Composer,  InfoField::Arranger,
+    InfoField::Vendor,    InfoField::Carrier,     InfoField::Category,    InfoField::Title,
+    InfoField::Artist,    InfoField::Lyricist,    InfoField::Composer,    InfoField::Arranger,
     InfoField::Copyright, InfoField::CreatedDate, InfoField::UpdatedDate,
 };
 

@@ -14,12 +14,11 @@ using TextSetter = void (SongInfoDefaults::*)(std::string_view);
 // In field order (songinfo/InfoField.h); after "[CS]", the text whose
 // "[TG]" begins the line takes the rest of it.
 constexpr TextSetter kTextSetters[kInfoFieldCount] = {
-    &SongInfoDefaults::SetVendor,    &SongInfoDefaults::SetCarrier,  &SongInfoDefaults::SetCategory,
-    &SongInfoDefaults::SetTitle,     &SongInfoDefaults::SetArtist,   &SongInfoDefaults::SetLyricist,
-    &SongInfoDefaults::SetComposer,  &SongInfoDefaults::SetArranger, &SongInfoDefaults::SetCopyright,
+    &SongInfoDefaults::SetVendor,      &SongInfoDefaults::SetCarrier,     &SongInfoDefaults::SetCategory,
+    &SongInfoDefaults::SetTitle,       &SongInfoDefaults::SetArtist,      &SongInfoDefaults::SetLyricist,
+    &SongInfoDefaults::SetComposer,    &SongInfoDefaults::SetArranger,    &SongInfoDefaults::SetCopyright,
     &SongInfoDefaults::SetCreatedDate, &SongInfoDefaults::SetUpdatedDate,
 };
-
 
 constexpr std::string_view kCopyStatusTag = "[CS]";
 constexpr std::size_t kTagLength = 4;

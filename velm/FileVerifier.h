@@ -38,9 +38,9 @@ inline constexpr std::uint16_t kSignatureMask = 0x3C5A;
 struct VelmLayout {
   std::size_t contentsStart = 0;  // the "CNTI" chunk, header included
   std::size_t contentsEnd = 0;
-  std::size_t a0Check = 0;  // two bytes
-  std::size_t a2Check = 0;  // two bytes
-  std::size_t checksum = 0; // N + 6
+  std::size_t a0Check = 0;   // two bytes
+  std::size_t a2Check = 0;   // two bytes
+  std::size_t checksum = 0;  // N + 6
   struct Range {
     std::size_t start;
     std::size_t end;
@@ -61,10 +61,10 @@ struct VelmLayout {
 
 // What a finished file's three checks say.
 struct VelmFileCheck {
-  bool shaped = false;        // LocateVelmParts succeeded; else every check fails
-  bool checksumHolds = false; // the "MMMD" CRC
-  bool a2Holds = false;       // A2 text is "R512" + CheckCharacters(TrackCrc)
-  bool a0Holds = false;       // A0 text is "R512" + CheckCharacters(ContentsCrc)
+  bool shaped = false;         // LocateVelmParts succeeded; else every check fails
+  bool checksumHolds = false;  // the "MMMD" CRC
+  bool a2Holds = false;        // A2 text is "R512" + CheckCharacters(TrackCrc)
+  bool a0Holds = false;        // A0 text is "R512" + CheckCharacters(ContentsCrc)
   [[nodiscard]] bool AllHold() const { return shaped && checksumHolds && a2Holds && a0Holds; }
 };
 

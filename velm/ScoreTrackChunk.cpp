@@ -3,8 +3,7 @@
 namespace orvanex {
 
 ScoreTrackChunk::ScoreTrackChunk(std::uint8_t trackNumber, std::uint8_t formatType, std::uint8_t sequenceType,
-                                 std::uint8_t durationTimeBase, std::uint8_t gateTimeBase,
-                                 std::uint16_t channelStatus)
+                                 std::uint8_t durationTimeBase, std::uint8_t gateTimeBase, std::uint16_t channelStatus)
     : Chunk(kScoreTrackIdBase | trackNumber),
       formatType(formatType),
       sequenceType(sequenceType),

@@ -5,8 +5,7 @@ namespace orvanex {
 SeekPhraseInfoChunk::SeekPhraseInfoChunk(SeekPhraseMarks& marks)
     : Chunk(kSeekPhraseInfoId), startPosition(marks.startPosition), stopPosition(marks.stopPosition) {
   for (std::size_t i = 0; i < marks.phraseMarks.size(); ++i) {
-    marks.phraseMarks[i].end =
-        i + 1 < marks.phraseMarks.size() ? marks.phraseMarks[i + 1].start : marks.endPosition;
+    marks.phraseMarks[i].end = i + 1 < marks.phraseMarks.size() ? marks.phraseMarks[i + 1].start : marks.endPosition;
   }
 
   ByteBuffer scratch;

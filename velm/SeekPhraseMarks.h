@@ -31,7 +31,7 @@ struct PhraseMark {
 struct SeekPhraseMarks {
   std::optional<std::uint32_t> startPosition;
   std::optional<std::uint32_t> stopPosition;
-  std::uint32_t endPosition = 0;  // set with the end-of-song marker
+  std::uint32_t endPosition = 0;        // set with the end-of-song marker
   std::vector<PhraseMark> phraseMarks;  // in encoding order
 
   // Appends a mark with its start; constant time. -108 when it cannot grow.

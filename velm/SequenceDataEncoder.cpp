@@ -37,7 +37,10 @@ class Encoder {
  public:
   Encoder(ByteBuffer& out, std::uint16_t tempo, std::uint16_t division, std::uint16_t timeBaseMs,
           SeekPhraseMarks& marks, std::int32_t ceiling)
-      : stream_(out, ceiling), rate_(TempoRate(tempo)), time_(TimeScale::For(rate_, division, timeBaseMs)), marks_(marks) {
+      : stream_(out, ceiling),
+        rate_(TempoRate(tempo)),
+        time_(TimeScale::For(rate_, division, timeBaseMs)),
+        marks_(marks) {
     const FullNotePart part = FullNotePart::For(time_);
     fullPart_ = part.ticks;
     fullGate_ = part.gate;
@@ -53,12 +56,9 @@ class Encoder {
     WriteHeader(setup);
     const SequenceDataWorkingList working(events, time_.ticksPerClock);
     for (const WorkingEvent& e : working.Events()) {
-      while (EmitContinuations(e.StartTick())) {
-      }
-      if (e.Kind() != Ordinary)
-        WriteMark(e);
-      else
-        WriteEvent(e);
+      while (EmitContinuations(e.StartTick())) {}
+      if (e.Kind() != Ordinary) WriteMark(e);
+      else WriteEvent(e);
     }
     WriteEndOfSong();
   }
@@ -120,10 +120,8 @@ class Encoder {
           case 11: return WriteControl(e, channel, kExpression, e.ByteAt(2));
           default: return;
         }
-      case 0xC:
-        return WriteControl(e, channel, kProgramChange, e.ByteAt(1));
-      default:
-        return;
+      case 0xC: return WriteControl(e, channel, kProgramChange, e.ByteAt(1));
+      default: return;
     }
   }
 
@@ -198,10 +196,9 @@ class Encoder {
   }
 
   void WriteEndOfSong() {
-    while (EmitContinuations(std::numeric_limits<std::int64_t>::max())) {
-    }
-    const bool stopAtEnd = marks_.stopPosition.has_value() &&
-                           *marks_.stopPosition == static_cast<std::uint32_t>(stream_.Size());
+    while (EmitContinuations(std::numeric_limits<std::int64_t>::max())) {}
+    const bool stopAtEnd =
+        marks_.stopPosition.has_value() && *marks_.stopPosition == static_cast<std::uint32_t>(stream_.Size());
     if (stopAtEnd || !marks_.phraseMarks.empty()) {
       // The end marker stands at the later of the last event and the last
       // note end.

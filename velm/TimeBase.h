@@ -14,7 +14,14 @@ struct TimeBaseEntry {
 };
 
 inline constexpr std::array<TimeBaseEntry, 8> kTimeBases = {{
-    {0, 1}, {1, 2}, {2, 4}, {3, 5}, {16, 10}, {17, 20}, {18, 40}, {19, 50},
+    {0, 1},
+    {1, 2},
+    {2, 4},
+    {3, 5},
+    {16, 10},
+    {17, 20},
+    {18, 40},
+    {19, 50},
 }};
 
 // Milliseconds per unit of a time-base code; 0 for a code not in use.

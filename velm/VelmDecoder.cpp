@@ -336,20 +336,35 @@ class Decoder {
       SequenceEvent ev;
       const std::uint64_t start = at;
       ev.offset = at - p.begin;
-      if (!ReadNumber(at, p.end, ev.duration)) { cut(start); return; }
+      if (!ReadNumber(at, p.end, ev.duration)) {
+        cut(start);
+        return;
+      }
       units += ev.duration;
       time += static_cast<std::uint64_t>(ev.duration) * unit;
       ev.time = units;
       ev.timeMs = time;
-      if (at >= p.end) { cut(start); return; }
+      if (at >= p.end) {
+        cut(start);
+        return;
+      }
       const std::uint8_t s = data_[at++];
       if (s == 0xFF) {
-        if (at >= p.end) { cut(start); return; }
+        if (at >= p.end) {
+          cut(start);
+          return;
+        }
         const std::uint8_t x = data_[at++];
         if (x == 0xF0) {
-          if (at >= p.end) { cut(start); return; }
+          if (at >= p.end) {
+            cut(start);
+            return;
+          }
           const std::uint8_t length = data_[at++];
-          if (at + length > p.end) { cut(start); return; }
+          if (at + length > p.end) {
+            cut(start);
+            return;
+          }
           ev.kind = "exclusive";
           ev.bytes.assign(data_ + at, data_ + at + length);
           at += length;
@@ -360,10 +375,16 @@ class Decoder {
           ev.bytes = {s, x};
         }
       } else if (s == 0x00) {
-        if (at >= p.end) { cut(start); return; }
+        if (at >= p.end) {
+          cut(start);
+          return;
+        }
         const std::uint8_t c = data_[at++];
         if (c == 0x00) {
-          if (at >= p.end) { cut(start); return; }
+          if (at >= p.end) {
+            cut(start);
+            return;
+          }
           const std::uint8_t d = data_[at++];
           if (d == 0x00 && ev.duration == 0 && at - start == 4) {
             ev.kind = "end";
@@ -374,7 +395,10 @@ class Decoder {
           ev.kind = "other";
           ev.bytes = {s, c, d};
         } else if ((c & 0x30) == 0x30) {
-          if (at >= p.end) { cut(start); return; }
+          if (at >= p.end) {
+            cut(start);
+            return;
+          }
           ev.channel = c >> 6;
           ev.value = data_[at++];
           ev.kind = "control";
@@ -408,7 +432,10 @@ class Decoder {
         const int key = 12 * ev.octave + 36 + 12 * ev.octaveIndex + ev.note;
         ev.key = (ev.note >= 1 && ev.note <= 12 && key >= 0 && key <= 127) ? key : -1;
         if (ev.key < 0) Problem(start, "a note byte that names no key in its channel's octave");
-        if (!ReadNumber(at, p.end, ev.gate)) { cut(start); return; }
+        if (!ReadNumber(at, p.end, ev.gate)) {
+          cut(start);
+          return;
+        }
       }
       track.events.push_back(std::move(ev));
     }
@@ -422,7 +449,8 @@ class Decoder {
       for (SeekPhraseEntry& entry : track.seekPhrase) {
         for (const SequenceEvent& ev : track.events) {
           if (ev.offset == entry.start) {
-            entry.startMs = ev.timeMs - static_cast<std::uint64_t>(ev.duration) * (track.unitMs != 0 ? track.unitMs : 4);
+            entry.startMs =
+                ev.timeMs - static_cast<std::uint64_t>(ev.duration) * (track.unitMs != 0 ? track.unitMs : 4);
             break;
           }
         }

@@ -18,25 +18,25 @@ struct VelmProblem {
 };
 
 struct ChunkNode {
-  std::string id;                 // printable: other bytes as \xNN
-  std::uint32_t identifier = 0;   // the four bytes, as compared with base/ChunkId.h
-  std::uint64_t offset = 0;       // of the chunk header
-  std::uint32_t size = 0;         // declared payload size
-  bool complete = true;           // the payload lies wholly inside its parent
+  std::string id;                // printable: other bytes as \xNN
+  std::uint32_t identifier = 0;  // the four bytes, as compared with base/ChunkId.h
+  std::uint64_t offset = 0;      // of the chunk header
+  std::uint32_t size = 0;        // declared payload size
+  bool complete = true;          // the payload lies wholly inside its parent
   std::vector<ChunkNode> children;
 };
 
 struct CheckResult {
-  bool checked = false;           // false: the file is too damaged to tell
+  bool checked = false;  // false: the file is too damaged to tell
   bool ok = false;
-  std::string stored;             // as found in the file
-  std::string expected;           // as recomputed
+  std::string stored;    // as found in the file
+  std::string expected;  // as recomputed
 };
 
 struct ContentsField {
-  std::string tag;                // "ST", "VN", ...
-  std::string name;               // "Title", "Vendor", ... (empty for unknown tags)
-  std::string text;               // unescaped, CP932 bytes
+  std::string tag;   // "ST", "VN", ...
+  std::string name;  // "Title", "Vendor", ... (empty for unknown tags)
+  std::string text;  // unescaped, CP932 bytes
 };
 
 struct ContentsInfo {
@@ -47,31 +47,31 @@ struct ContentsInfo {
 
 struct SetupMessage {
   std::uint64_t offset = 0;
-  std::string kind;               // "rate", "voice", "exclusive"
-  int rate = -1;                  // rate byte of a rate message
+  std::string kind;  // "rate", "voice", "exclusive"
+  int rate = -1;     // rate byte of a rate message
   int slot = -1, bank = -1, program = -1, windowFlags = -1;
   std::vector<std::uint8_t> bytes;  // the voice's twelve bytes, or the whole message
 };
 
 struct SequenceEvent {
-  std::uint64_t offset = 0;       // from the start of the sequence-data payload
-  std::uint32_t duration = 0;     // time units since the previous event
-  std::uint64_t time = 0;         // time units (4 ms in a generated file) from the start
+  std::uint64_t offset = 0;    // from the start of the sequence-data payload
+  std::uint32_t duration = 0;  // time units since the previous event
+  std::uint64_t time = 0;      // time units (4 ms in a generated file) from the start
   std::uint64_t timeMs = 0;
-  int channel = -1;               // VELM channel 0 to 3, -1 for none
-  std::string kind;               // "note", "control", "octave", "exclusive", "nop", "short-control", "end", "other"
-  int key = -1;                   // MIDI key of a note (-1: outside 0 to 127)
+  int channel = -1;  // VELM channel 0 to 3, -1 for none
+  std::string kind;  // "note", "control", "octave", "exclusive", "nop", "short-control", "end", "other"
+  int key = -1;      // MIDI key of a note (-1: outside 0 to 127)
   int octaveIndex = -1, note = -1;
-  std::uint32_t gate = 0;         // time units
-  std::string control;            // "program", "bank", "octave shift", "modulation", "volume", "expression"
+  std::uint32_t gate = 0;  // time units
+  std::string control;     // "program", "bank", "octave shift", "modulation", "volume", "expression"
   int value = -1;
-  int octave = 0;                 // the channel's window octave after an octave shift, or of a note
+  int octave = 0;                   // the channel's window octave after an octave shift, or of a note
   std::vector<std::uint8_t> bytes;  // exclusive data or unknown bytes
 };
 
 struct SeekPhraseEntry {
   std::uint64_t offset = 0;
-  std::string tag;                // "st", "sp", or "P" and the letter ("PA"; "P" alone for letter 0)
+  std::string tag;  // "st", "sp", or "P" and the letter ("PA"; "P" alone for letter 0)
   std::uint32_t start = 0;
   std::optional<std::uint32_t> end;
   std::optional<std::uint64_t> startMs;  // time of the event the position points at
@@ -81,7 +81,7 @@ struct TrackInfo {
   int number = -1;
   std::uint8_t formatType = 0, sequenceType = 0, durationTimeBase = 0, gateTimeBase = 0;
   std::uint16_t channelStatus = 0;
-  int unitMs = 0;                 // of the duration time base; 0 when the code is not valid
+  int unitMs = 0;  // of the duration time base; 0 when the code is not valid
   std::vector<SetupMessage> setup;
   std::vector<SeekPhraseEntry> seekPhrase;
   std::vector<SequenceEvent> events;

@@ -19,8 +19,7 @@ void LoadVoiceLibrary(VoiceLibrary& library, ByteBuffer& table) {
   }
 }
 
-const VoiceEntry& FindVoice(const VoiceLibrary& bankZero, const VoiceLibrary& otherBanks, int bank,
-                            int program) {
+const VoiceEntry& FindVoice(const VoiceLibrary& bankZero, const VoiceLibrary& otherBanks, int bank, int program) {
   const VoiceLibrary& library = bank == 0 ? bankZero : otherBanks;
   if (program < 0 || program >= static_cast<int>(kVoiceCount)) program = 0;
   return library.entries[program];

@@ -37,8 +37,8 @@ void LoadVoiceLibrary(VoiceLibrary& library, ByteBuffer& table);
 
 // The first library serves bank 0, the second every other bank; a program
 // outside 0 to 127 selects entry 0.
-[[nodiscard]] const VoiceEntry& FindVoice(const VoiceLibrary& bankZero, const VoiceLibrary& otherBanks,
-                                          int bank, int program);
+[[nodiscard]] const VoiceEntry& FindVoice(const VoiceLibrary& bankZero, const VoiceLibrary& otherBanks, int bank,
+                                          int program);
 
 // A voice's name as shown: its 14 name bytes up to the first NUL, without
 // trailing spaces.

@@ -2,7 +2,6 @@
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
-
 #include <cmath>
 #include <memory>
 
@@ -79,9 +78,7 @@ void PaintRoll(cairo_t* cr, const RollScene& scene) {
         cairo_rectangle(cr, item.rect.x, item.rect.y, item.rect.w, item.rect.h);
         cairo_fill(cr);
         break;
-      case RollShape::kLeftOut:
-        PaintLeftOut(cr, item);
-        break;
+      case RollShape::kLeftOut: PaintLeftOut(cr, item); break;
       case RollShape::kLine:
         SetColour(cr, item.colour);
         cairo_set_line_width(cr, item.lineWidth);
@@ -89,9 +86,7 @@ void PaintRoll(cairo_t* cr, const RollScene& scene) {
         cairo_line_to(cr, item.rect.x + item.rect.w, item.rect.y + item.rect.h);
         cairo_stroke(cr);
         break;
-      case RollShape::kText:
-        PaintText(cr, item);
-        break;
+      case RollShape::kText: PaintText(cr, item); break;
     }
   }
 }

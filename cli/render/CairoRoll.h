@@ -1,10 +1,9 @@
 #pragma once
 
+#include <cairo.h>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <cairo.h>
 
 #include "preview/RollLayout.h"
 

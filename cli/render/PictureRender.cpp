@@ -9,8 +9,7 @@ namespace orvanex {
 
 namespace {
 
-int RenderPicture(const RenderSource& source, const RenderRequest& request, PictureFormat format,
-                  std::ostream& err) {
+int RenderPicture(const RenderSource& source, const RenderRequest& request, PictureFormat format, std::ostream& err) {
   RollLayoutOptions options;
   if (request.width) options.width = *request.width;
   const RollScene scene = LayOutRoll(source.model, options);

@@ -1,7 +1,6 @@
 #include "cli/render/RenderCommand.h"
 
 #include <CLI/CLI.hpp>
-
 #include <charconv>
 #include <cstdlib>
 #include <memory>
@@ -65,17 +64,19 @@ std::uint16_t ChannelMaskOf(const std::optional<std::string>& channels, const st
 
 int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   RenderRequest request;
-  CLI::App app{"Draws a VELM file, or a MIDI file converted in memory, as a piano roll (or plays it into an audio "
-               "file, below): time from left to right, "
-               "keys from bottom to top, one colour per VELM channel, the notes the QB-1 leaves out outlined and "
-               "hatched.",
-               "smf2velm render"};
+  CLI::App app{
+      "Draws a VELM file, or a MIDI file converted in memory, as a piano roll (or plays it into an audio "
+      "file, below): time from left to right, "
+      "keys from bottom to top, one colour per VELM channel, the notes the QB-1 leaves out outlined and "
+      "hatched.",
+      "smf2velm render"};
   app.add_option("IN", request.input, "VELM or MIDI file")->required();
   app.add_option("-o,--output", request.output, "Output file; its extension picks the kind: " + ExtensionList())
       ->required();
-  app.add_option("--channels", request.channels,
-                 "For a MIDI file: one to four MIDI channels 1 to 16 (default 1,2,3,4), or auto (the suggested choice, as "
-                 "convert --channels auto takes it)");
+  app.add_option(
+      "--channels", request.channels,
+      "For a MIDI file: one to four MIDI channels 1 to 16 (default 1,2,3,4), or auto (the suggested choice, as "
+      "convert --channels auto takes it)");
   std::optional<std::string> width;
   app.add_option("--width", width, "Pictures: width in pixels (default " + std::to_string(kRollDefaultWidth) + ")")
       ->type_name("PIXELS");
@@ -94,10 +95,8 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
   try {
     app.parse(argc, argv);
     kind = RenderKindOf(request.output);
-    if (kind == nullptr)
-      throw UsageError{"-o: '" + request.output + "' does not end in one of " + ExtensionList()};
-    if (std::string misfit = OptionMisfit(RenderKinds(), *kind, GivenOptions(app), request.output);
-        !misfit.empty())
+    if (kind == nullptr) throw UsageError{"-o: '" + request.output + "' does not end in one of " + ExtensionList()};
+    if (std::string misfit = OptionMisfit(RenderKinds(), *kind, GivenOptions(app), request.output); !misfit.empty())
       throw UsageError{std::move(misfit)};
     if (width) request.width = WidthOf(*width);
   } catch (const CLI::CallForHelp&) {
@@ -132,7 +131,8 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
     source.model = RollFromVelm(data.get(), length, request.input);
     source.velm.assign(data.get(), data.get() + length);
   }
-  for (const std::string& problem : source.model.problems) err << "smf2velm: " << request.input << ": " << problem << '\n';
+  for (const std::string& problem : source.model.problems)
+    err << "smf2velm: " << request.input << ": " << problem << '\n';
   if (!source.model.hasSequence) {
     err << "smf2velm: " << request.input << ": no sequence data to render; " << request.output << " is not written\n";
     return 1;

@@ -16,10 +16,10 @@ namespace orvanex {
 struct RenderRequest {
   std::string input;
   std::string output;
-  std::optional<std::string> channels;  // --channels, as given
-  std::optional<int> width;             // --width, pictures
-  std::optional<std::string> soundFont; // --soundfont, sound
-  std::optional<std::string> qb1;       // --qb1 all|kept|left-out, sound
+  std::optional<std::string> channels;   // --channels, as given
+  std::optional<int> width;              // --width, pictures
+  std::optional<std::string> soundFont;  // --soundfont, sound
+  std::optional<std::string> qb1;        // --qb1 all|kept|left-out, sound
 };
 
 // The song to render: its roll model (notes, outcomes, problems) and the

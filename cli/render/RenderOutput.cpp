@@ -1,10 +1,9 @@
 #include "cli/render/RenderOutput.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <ostream>
+#include <sys/stat.h>
 
 #include "job/FileSystem.h"
 #include "job/OutputFile.h"
@@ -18,8 +17,7 @@ bool SaveOutput(const std::string& path, const std::vector<std::uint8_t>& bytes,
   // its own.
   struct stat info {};
   const bool irregular = stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-  err << "smf2velm: cannot write " << path << ": " << (irregular ? "not a regular file" : std::strerror(error))
-      << '\n';
+  err << "smf2velm: cannot write " << path << ": " << (irregular ? "not a regular file" : std::strerror(error)) << '\n';
   return false;
 }
 

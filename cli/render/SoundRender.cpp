@@ -69,7 +69,8 @@ int RenderSound(const RenderSource& source, const RenderRequest& request, std::o
   if (set != QbNoteSet::kAll) {
     selected = QbNoteSelection(source.velm.data(), source.velm.size(), set);
     if (!selected) {
-      err << "smf2velm: " << request.input << ": the QB-1 conversion cannot read the file, so no note has a QB-1 outcome\n";
+      err << "smf2velm: " << request.input
+          << ": the QB-1 conversion cannot read the file, so no note has a QB-1 outcome\n";
       return 1;
     }
   }

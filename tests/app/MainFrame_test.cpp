@@ -1,5 +1,7 @@
 // The main window: creation geometry and style, the fit to the view's form
 // on first show, the menu, the About box and dropped files.
+#include "app/MainFrame.h"
+
 #include <QAction>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -16,7 +18,6 @@
 #include <QUrl>
 
 #include "app/AboutDlg.h"
-#include "app/MainFrame.h"
 #include "app/OrvanexDoc.h"
 #include "app/OrvanexView.h"
 #include "gui/InformationDlg.h"
@@ -188,8 +189,8 @@ void MainFrameTest::ThreeDroppedFilesAreConvertedInDropOrder() {
   QTRY_COMPARE(answers.Answered(), 3);
   QTRY_COMPARE(LogLines(frame).size(), 9);
 
-  QCOMPARE(titles, QStringList({"Information - " + paths[0], "Information - " + paths[1],
-                                "Information - " + paths[2]}));
+  QCOMPARE(titles,
+           QStringList({"Information - " + paths[0], "Information - " + paths[1], "Information - " + paths[2]}));
   const QStringList lines = LogLines(frame);
   const QString bytes = QString::number(orvanex::test::SmallSong().size());
   QCOMPARE(lines[0], "IN:\t" + paths[0] + "\tSMF size = " + bytes + "[byte]");

@@ -1,18 +1,19 @@
 // Start-up: the program directory, the song-information defaults, the
 // stored settings and the main window; a path on the command line is not
 // converted.
+#include "app/OrvanexApp.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app/MainFrame.h"
-#include "app/OrvanexApp.h"
 #include "app/OrvanexView.h"
 #include "gui/InformationDlg.h"
 #include "job/ProgramDirectory.h"
@@ -21,8 +22,8 @@
 #include "tests/support/PrivateSettings.h"
 #include "tests/support/SongFile.h"
 
-using orvanex::COrvanexApp;
 using orvanex::CInformationDlg;
+using orvanex::COrvanexApp;
 using orvanex::DefaultSongInfo;
 using orvanex::test::ModalAnswers;
 

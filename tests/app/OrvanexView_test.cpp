@@ -1,21 +1,21 @@
 // The main view: the log pane with its caret rule, and the Convert command
 // with its open-file dialog.
+#include "app/OrvanexView.h"
+
 #include <QDir>
 #include <QFileDialog>
-#include <QStandardPaths>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-
 #include <string>
 
 #include "app/OrvanexDoc.h"
-#include "app/OrvanexView.h"
 #include "gui/InformationDlg.h"
 #include "gui/PreviewWnd.h"
 #include "job/ProgramDirectory.h"
@@ -198,11 +198,16 @@ void OrvanexViewTest::TheDialogStartsInTheFolderOfTheLastFileConverted() {
 void OrvanexViewTest::OutputPathOfLine_data() {
   QTest::addColumn<QString>("line");
   QTest::addColumn<QString>("path");  // empty: none
-  QTest::newRow("out") << "OUT:\tsongs/a b.vlm\tVELM size = 437[byte]\tQB1 size = 192[byte]" << "songs/a b.vlm";
-  QTest::newRow("in") << "IN:\tsongs/a.mid\tSMF size = 339[byte]" << "";
-  QTest::newRow("warning") << "WARNING: QB-1 can not play one or more notes" << "";
-  QTest::newRow("empty path") << "OUT:\t\tVELM size = 1" << "";
-  QTest::newRow("empty line") << "" << "";
+  QTest::newRow("out") << "OUT:\tsongs/a b.vlm\tVELM size = 437[byte]\tQB1 size = 192[byte]"
+                       << "songs/a b.vlm";
+  QTest::newRow("in") << "IN:\tsongs/a.mid\tSMF size = 339[byte]"
+                      << "";
+  QTest::newRow("warning") << "WARNING: QB-1 can not play one or more notes"
+                           << "";
+  QTest::newRow("empty path") << "OUT:\t\tVELM size = 1"
+                              << "";
+  QTest::newRow("empty line") << ""
+                              << "";
 }
 
 void OrvanexViewTest::OutputPathOfLine() {

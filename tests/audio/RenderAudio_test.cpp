@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,7 +77,8 @@ std::unique_ptr<SmfSynth> OpenSynth(const std::vector<std::uint8_t>& smf, const 
 std::vector<std::int16_t> RenderAll(SmfSynth& synth) {
   std::vector<std::int16_t> samples;
   std::vector<std::int16_t> block(2 * 4096);
-  while (const std::size_t n = synth.Render(block.data(), 4096)) samples.insert(samples.end(), block.begin(), block.begin() + 2 * n);
+  while (const std::size_t n = synth.Render(block.data(), 4096))
+    samples.insert(samples.end(), block.begin(), block.begin() + 2 * n);
   return samples;
 }
 
@@ -99,10 +99,10 @@ TEST(RenderAudioTest, OneNoteSoundsBetweenItsStartAndEndAndDecaysAfter) {
   ASSERT_TRUE(synth);
   const std::vector<std::int16_t> s = RenderAll(*synth);
   const double seconds = static_cast<double>(s.size() / 2) / SmfSynth::kSampleRate;
-  EXPECT_GT(seconds, 1.5);          // the tail after the note-off is there
+  EXPECT_GT(seconds, 1.5);  // the tail after the note-off is there
   EXPECT_LT(seconds, 1.5 + SmfSynth::kMaxTailSeconds);
-  EXPECT_LT(Rms(s, 0.0, 0.45), 1.0);   // before the note: nothing
-  EXPECT_GT(Rms(s, 0.55, 1.45), 300.0);  // the note
+  EXPECT_LT(Rms(s, 0.0, 0.45), 1.0);                 // before the note: nothing
+  EXPECT_GT(Rms(s, 0.55, 1.45), 300.0);              // the note
   EXPECT_LT(Rms(s, seconds - 0.05, seconds), 30.0);  // sounded out at the end
 }
 
@@ -134,7 +134,7 @@ TEST(RenderAudioTest, ARestInsideTheSongDoesNotEndIt) {
   auto synth = OpenSynth(SmfBuilder(0, 480).Track(track).Build(), font);
   ASSERT_TRUE(synth);
   const std::vector<std::int16_t> s = RenderAll(*synth);
-  EXPECT_LT(Rms(s, 2.5, 3.95), 1.0);   // the rest
+  EXPECT_LT(Rms(s, 2.5, 3.95), 1.0);     // the rest
   EXPECT_GT(Rms(s, 4.05, 4.95), 300.0);  // the second note
 }
 

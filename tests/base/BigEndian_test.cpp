@@ -1,9 +1,8 @@
 #include "base/BigEndian.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace orvanex {
 namespace {

@@ -1,9 +1,8 @@
 #include "base/ByteBuffer.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <limits>
 #include <vector>
 

@@ -1,8 +1,7 @@
 #include "base/ChunkId.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 
 namespace orvanex {
 namespace {

@@ -1,7 +1,7 @@
 // The command line's use of the channel survey: --channels auto and -v's summary.
-#include <gtest/gtest.h>
-
 #include "cli/AutoChannels.h"
+
+#include <gtest/gtest.h>
 
 namespace orvanex {
 namespace {

@@ -1,10 +1,9 @@
 #include "cli/BatchRunner.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <new>
 #include <set>
@@ -27,7 +26,7 @@ const std::vector<std::vector<std::size_t>> kGroups = {{0, 5, 9}, {1}, {2, 3}, {
 
 TEST_P(BatchRunnerTest, WritesInInputOrderAndRunsEachGroupInOrderOnOneWorker) {
   std::mutex mutex;
-  std::vector<std::size_t> started;              // the order jobs began in
+  std::vector<std::size_t> started;  // the order jobs began in
   std::vector<std::size_t> workerOf(12, 99);
   std::vector<std::size_t> written;
   RunBatch(
@@ -70,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Workers, BatchRunnerTest,
 TEST(BatchRunnerTest, OneWorkerWritesEachJobBeforeTheNextRuns) {
   std::vector<std::string> events;
   RunBatch(
-      {{0, 2}, {1}}, 1, [&](std::size_t, std::size_t input, JobOutput&) { events.push_back("run " + std::to_string(input)); },
+      {{0, 2}, {1}}, 1,
+      [&](std::size_t, std::size_t input, JobOutput&) { events.push_back("run " + std::to_string(input)); },
       [&](std::size_t input, const JobOutput&) { events.push_back("write " + std::to_string(input)); });
   EXPECT_EQ(events, (std::vector<std::string>{"run 0", "write 0", "run 1", "write 1", "run 2", "write 2"}));
 }

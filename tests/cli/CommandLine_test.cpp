@@ -1,7 +1,6 @@
 #include "cli/CommandLine.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 #include "CliTestSupport.h"
@@ -35,23 +34,43 @@ struct UsageCase {
 };
 
 const UsageCase kUsageCases[] = {
-    {"fifth_channel", {"convert", "--channels", "1,2,3,4,5", "a.mid"}, "smf2velm: --channels: at most four channels can be kept"},
-    {"channel_17", {"convert", "--channels", "17", "a.mid"}, "smf2velm: --channels: channel 17 is not between 1 and 16"},
+    {"fifth_channel",
+     {"convert", "--channels", "1,2,3,4,5", "a.mid"},
+     "smf2velm: --channels: at most four channels can be kept"},
+    {"channel_17",
+     {"convert", "--channels", "17", "a.mid"},
+     "smf2velm: --channels: channel 17 is not between 1 and 16"},
     {"channel_0", {"convert", "--channels", "0", "a.mid"}, "smf2velm: --channels: channel 0 is not between 1 and 16"},
     {"empty_list", {"convert", "--channels", "", "a.mid"}, "smf2velm: --channels: the list of channels is empty"},
     {"duplicate", {"convert", "--channels", "3,3", "a.mid"}, "smf2velm: --channels: channel 3 is given twice"},
-    {"unknown_option", {"convert", "--tempo", "120", "a.mid"}, "smf2velm: The following argument was not expected: --tempo"},
-    {"not_in_cp932", {"convert", "--title", "caf\xC3\xA9", "a.mid"}, "smf2velm: --title: the character U+00E9 cannot be written in CP932"},
-    {"too_long", {"convert", "--copyright", std::string(1025, 'c'), "a.mid"}, "smf2velm: --copyright: the value has 1025 characters, more than 1024"},
-    {"bad_copy_status", {"convert", "--copy-status", "maybe", "a.mid"}, "smf2velm: --copy-status: 'maybe' is not one of ok, no-copy, no-save"},
+    {"unknown_option",
+     {"convert", "--tempo", "120", "a.mid"},
+     "smf2velm: The following argument was not expected: --tempo"},
+    {"not_in_cp932",
+     {"convert", "--title", "caf\xC3\xA9", "a.mid"},
+     "smf2velm: --title: the character U+00E9 cannot be written in CP932"},
+    {"too_long",
+     {"convert", "--copyright", std::string(1025, 'c'), "a.mid"},
+     "smf2velm: --copyright: the value has 1025 characters, more than 1024"},
+    {"bad_copy_status",
+     {"convert", "--copy-status", "maybe", "a.mid"},
+     "smf2velm: --copy-status: 'maybe' is not one of ok, no-copy, no-save"},
     {"no_path", {"convert"}, "smf2velm: PATH is required"},
     {"no_subcommand", {}, "smf2velm: A subcommand is required"},
-    {"unknown_subcommand", {"play", "a.mid"}, "smf2velm: 'play' is not a command: use convert, inspect, check, render, export or help"},
+    {"unknown_subcommand",
+     {"play", "a.mid"},
+     "smf2velm: 'play' is not a command: use convert, inspect, check, render, export or help"},
     // Said in the option's own words: "Could not convert" would read as a
     // failed conversion.
-    {"negative_jobs", {"convert", "-j", "-1", "a.mid"}, "smf2velm: --jobs: '-1' is not a number of workers (0 or more)"},
-    {"word_jobs", {"convert", "--jobs", "all", "a.mid"}, "smf2velm: --jobs: 'all' is not a number of workers (0 or more)"},
-    {"huge_jobs", {"convert", "-j", "99999999999", "a.mid"}, "smf2velm: --jobs: '99999999999' is not a number of workers (0 or more)"},
+    {"negative_jobs",
+     {"convert", "-j", "-1", "a.mid"},
+     "smf2velm: --jobs: '-1' is not a number of workers (0 or more)"},
+    {"word_jobs",
+     {"convert", "--jobs", "all", "a.mid"},
+     "smf2velm: --jobs: 'all' is not a number of workers (0 or more)"},
+    {"huge_jobs",
+     {"convert", "-j", "99999999999", "a.mid"},
+     "smf2velm: --jobs: '99999999999' is not a number of workers (0 or more)"},
     {"inspect_without_file", {"inspect"}, "smf2velm: FILE is required"},
 };
 
@@ -84,10 +103,41 @@ TEST(CommandLineTest, ConvertDefaultsAreThoseOfTheDialogOpening) {
 }
 
 TEST(CommandLineTest, ConvertTakesEveryOption) {
-  const Parsed p = Parse({"convert", "-r", "-j", "0", "--log", "l.log", "--songinfo", "s.dat", "--channels", "10,2",
-                          "--vendor", "V", "--carrier", "C", "--category", "K", "--title", "\xE6\x97\xA5", "--artist",
-                          "A", "--lyricist", "L", "--composer", "M", "--arranger", "R", "--copyright", "(C) A,B",
-                          "--created-date", "2024", "--updated-date", "", "--copy-status", "no-save", "x.mid"});
+  const Parsed p = Parse({"convert",
+                          "-r",
+                          "-j",
+                          "0",
+                          "--log",
+                          "l.log",
+                          "--songinfo",
+                          "s.dat",
+                          "--channels",
+                          "10,2",
+                          "--vendor",
+                          "V",
+                          "--carrier",
+                          "C",
+                          "--category",
+                          "K",
+                          "--title",
+                          "\xE6\x97\xA5",
+                          "--artist",
+                          "A",
+                          "--lyricist",
+                          "L",
+                          "--composer",
+                          "M",
+                          "--arranger",
+                          "R",
+                          "--copyright",
+                          "(C) A,B",
+                          "--created-date",
+                          "2024",
+                          "--updated-date",
+                          "",
+                          "--copy-status",
+                          "no-save",
+                          "x.mid"});
   ASSERT_FALSE(p.status.has_value()) << p.err;
   const CommandLine& c = p.commandLine;
   EXPECT_TRUE(c.recursive);
@@ -95,8 +145,8 @@ TEST(CommandLineTest, ConvertTakesEveryOption) {
   EXPECT_EQ(c.logPath, std::optional<std::string>("l.log"));
   EXPECT_EQ(c.songInfoPath, std::optional<std::string>("s.dat"));
   EXPECT_EQ(c.channelMask, 0x0202);  // channels 2 and 10
-  const std::array<std::optional<std::string>, kTextFieldCount> texts = {
-      "V", "C", "K", "\x93\xFA", "A", "L", "M", "R", "(C) A,B", "2024", ""};
+  const std::array<std::optional<std::string>, kTextFieldCount> texts = {"V", "C", "K",       "\x93\xFA", "A", "L",
+                                                                         "M", "R", "(C) A,B", "2024",     ""};
   EXPECT_EQ(c.texts, texts);  // CP932, not yet escaped; an empty value is a value
   EXPECT_EQ(c.copyStatus, std::optional<std::uint8_t>(0x03));
 }
@@ -111,7 +161,8 @@ TEST(CommandLineTest, ChannelsAuto) {
 
 TEST(CommandLineTest, CopyStatusWords) {
   EXPECT_EQ(Parse({"convert", "--copy-status", "ok", "a"}).commandLine.copyStatus, std::optional<std::uint8_t>(0x00));
-  EXPECT_EQ(Parse({"convert", "--copy-status", "no-copy", "a"}).commandLine.copyStatus, std::optional<std::uint8_t>(0x01));
+  EXPECT_EQ(Parse({"convert", "--copy-status", "no-copy", "a"}).commandLine.copyStatus,
+            std::optional<std::uint8_t>(0x01));
 }
 
 TEST(CommandLineTest, InspectAndCheck) {
@@ -206,7 +257,9 @@ TEST(CommandLineTest, ProgramExitStatuses) {
   test::TempFolder dir;
   const auto usage = test::RunSmf2Velm({"convert", "--channels", "1,2,3,4,5", "a.mid"}, dir.Path());
   EXPECT_EQ(usage.status, 2);
-  EXPECT_EQ(usage.err, "smf2velm: --channels: at most four channels can be kept\nsmf2velm: Run with --help for more information.\n");
+  EXPECT_EQ(
+      usage.err,
+      "smf2velm: --channels: at most four channels can be kept\nsmf2velm: Run with --help for more information.\n");
   EXPECT_EQ(usage.out, "");
   const auto version = test::RunSmf2Velm({"--version"}, dir.Path());
   EXPECT_EQ(version.status, 0);

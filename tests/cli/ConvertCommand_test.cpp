@@ -1,9 +1,8 @@
 #include "cli/ConvertCommand.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -84,10 +83,11 @@ TEST(ConvertCommandTest, BatchSummaryCountsEveryOutcome) {
   const std::string examples = test::SourceDir() + "/examples/";
   std::filesystem::copy_file(examples + "evening_song.mid", dir / "a.mid");  // notes outside a window
   std::filesystem::copy_file(examples + "scale.mid", dir / "b.mid");
-  test::WriteFile(dir / "c.mid", "MThd");                                       // refused by the reader
+  test::WriteFile(dir / "c.mid", "MThd");  // refused by the reader
   // Only channel 16 holds notes.
   test::WriteFile(dir / "d.mid", std::string("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x0D"
-                                             "\0\x9F\x3C\x64\x83\x60\x8F\x3C\0\0\xFF\x2F\0", 35));
+                                             "\0\x9F\x3C\x64\x83\x60\x8F\x3C\0\0\xFF\x2F\0",
+                                             35));
   CommandLine commandLine;
   commandLine.paths = {dir.Path()};
   commandLine.logPath = dir / "log";
@@ -97,9 +97,10 @@ TEST(ConvertCommandTest, BatchSummaryCountsEveryOutcome) {
   EXPECT_EQ(RunConvert(commandLine, out, err, false), 1);
   // c.mid's reason, then the summary.
   EXPECT_EQ(err.str(),
-            "smf2velm: " + (dir / "c.mid") + ": at byte 0: the file holds 4 bytes, less than the 14-byte header\n"
-            "smf2velm: 4 files: 3 written (1 without notes, 1 with notes left out by the QB-1), 0 refused by the "
-            "QB-1 check, 1 failed\n");
+            "smf2velm: " + (dir / "c.mid") +
+                ": at byte 0: the file holds 4 bytes, less than the 14-byte header\n"
+                "smf2velm: 4 files: 3 written (1 without notes, 1 with notes left out by the QB-1), 0 refused by the "
+                "QB-1 check, 1 failed\n");
 
   commandLine.paths = {dir / "b.mid"};
   std::ostringstream out1, err1;

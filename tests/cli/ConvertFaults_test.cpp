@@ -4,17 +4,16 @@
 // under several names. For each: the exit status, the message, the old
 // output whole or the new one complete, no temporary left, the log's blocks
 // whole.
+#include <csignal>
 #include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <csignal>
-#include <filesystem>
-#include <functional>
-#include <string>
 #include <vector>
 
 #include "CliTestSupport.h"
@@ -41,7 +40,7 @@ struct Outcome {
 };
 
 Outcome Smf2Velm(const std::vector<std::string>& args, const std::string& scratch, const std::string& cwd,
-             const std::function<void()>& setup = nullptr) {
+                 const std::function<void()>& setup = nullptr) {
   const std::string outPath = scratch + "/.stdout", errPath = scratch + "/.stderr";
   std::vector<std::string> argv = {SMF2VELM_PATH};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -360,9 +359,10 @@ TEST_F(ConvertFaultsTest, ANamedLogThatFillsUpIsSaidOnceAndFailsTheRun) {
   const std::string seen = ReadFile(dir / "inside-status");
   EXPECT_EQ(seen.substr(0, 2), "1\n") << seen;
   const std::string message = "smf2velm: cannot write the log " + small + "/log: No space left on device\n";
-  EXPECT_EQ(seen.substr(2), message +
-                                "smf2velm: 40 files: 40 written (0 without notes, 0 with notes left out by the QB-1), 0 "
-                                "refused by the QB-1 check, 0 failed\n");
+  EXPECT_EQ(seen.substr(2),
+            message +
+                "smf2velm: 40 files: 40 written (0 without notes, 0 with notes left out by the QB-1), 0 "
+                "refused by the QB-1 check, 0 failed\n");
 }
 
 TEST_F(ConvertFaultsTest, OneFileUnderSeveralNamesIsWrittenOnceInARun) {
@@ -385,7 +385,7 @@ TEST_F(ConvertFaultsTest, OneFileUnderSeveralNamesIsWrittenOnceInARun) {
     fs::create_symlink("a.vlm", dir / "songs/c.vlm");
     fs::remove(dir / "songs/song.vlm");
     const Outcome r = Convert({"-j", jobs, "--log", "log", "songs/song.mid", "songs/song.MID", "songs/song.midi",
-                           "songs/a.mid", "songs/b.mid", "songs/c.mid", "songs/self.vlm"});
+                               "songs/a.mid", "songs/b.mid", "songs/c.mid", "songs/self.vlm"});
     EXPECT_EQ(r.status, 1);
     const std::string same = ": The same file as the output of an earlier input\n";
     EXPECT_EQ(r.err, "smf2velm: songs/song.vlm" + same + "smf2velm: songs/song.vlm" + same + "smf2velm: songs/b.vlm" +

@@ -1,11 +1,9 @@
 // End-to-end: smf2velm convert and check as separate processes, on copies of
 // the example songs in a scratch folder, with relative paths so that the
 // log lines are the same wherever the test runs.
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "CliTestSupport.h"
 
@@ -99,7 +97,9 @@ TEST_F(ConvertTest, CheckRefusesADamagedFile) {
   test::WriteFile(dir / "bad.vlm", bytes);
   const auto r = Run({"check", "bad.vlm"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "FILE: bad.vlm\nVerdict: not convertible to the QB-1 format\nResult: -10\n  -10: the checksum does not match\n");
+  EXPECT_EQ(
+      r.out,
+      "FILE: bad.vlm\nVerdict: not convertible to the QB-1 format\nResult: -10\n  -10: the checksum does not match\n");
   const auto missing = Run({"check", "none.vlm"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "smf2velm: cannot read none.vlm: No such file or directory\n");
@@ -112,7 +112,8 @@ TEST_F(ConvertTest, FourWorkersEqualOne) {
   for (const char* run : {"j1", "j4"}) {
     CopyExamples(std::string(run) + "/songs");
     CopyExamples(std::string(run) + "/dup");
-    std::filesystem::copy_file(dir / (std::string(run) + "/dup/phrases.mid"), dir / (std::string(run) + "/dup/scale.midi"));
+    std::filesystem::copy_file(dir / (std::string(run) + "/dup/phrases.mid"),
+                               dir / (std::string(run) + "/dup/scale.midi"));
     test::WriteFile(dir / (std::string(run) + "/dup/broken.mid"), "MThd");
   }
   auto runIn = [&](const std::string& run, const std::string& jobs) {
@@ -152,9 +153,9 @@ TEST_F(ConvertTest, FourWorkersEqualOne) {
 
 TEST_F(ConvertTest, OptionsReachTheFile) {
   CopyExamples("songs");
-  const auto r = Run({"convert", "--log", "log", "--songinfo", "none.dat", "--channels", "2", "--title",
-                      "\xE5\xA4\x95\xE3\x81\xB9", "--copy-status", "no-save", "--vendor", "A,B\\C",
-                      "songs/evening_song.mid"});
+  const auto r =
+      Run({"convert", "--log", "log", "--songinfo", "none.dat", "--channels", "2", "--title",
+           "\xE5\xA4\x95\xE3\x81\xB9", "--copy-status", "no-save", "--vendor", "A,B\\C", "songs/evening_song.mid"});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   // Only MIDI channel 2 (the bass, keys 43 and 48) is kept: no warning.
   EXPECT_EQ(Lines(r.out)[1].rfind("OUT:\t", 0), 0u) << r.out;
@@ -211,9 +212,12 @@ TEST_F(ConvertTest, EveryFailureSaysWhyOnStandardError) {
   std::filesystem::create_directories(dir / "bad/scale.vlm");  // the output's name is taken by a folder
   std::filesystem::copy_file(dir / "songs/scale.mid", dir / "bad/scale.mid");
   const Case cases[] = {
-      {"bad/text.mid", "Failed to convert bad/text.mid", "bad/text.mid: at byte 0: the file does not begin with \"MThd\""},
-      {"bad/truncated.mid", "Failed to convert bad/truncated.mid", "bad/truncated.mid: at byte 18: track chunk 1 of 1 claims 149 bytes; 129 follow"},
-      {"bad/riff.mid", "Failed to convert bad/riff.mid", "bad/riff.mid: at byte 0: RIFF MIDI files (RMID) are not supported"},
+      {"bad/text.mid", "Failed to convert bad/text.mid",
+       "bad/text.mid: at byte 0: the file does not begin with \"MThd\""},
+      {"bad/truncated.mid", "Failed to convert bad/truncated.mid",
+       "bad/truncated.mid: at byte 18: track chunk 1 of 1 claims 149 bytes; 129 follow"},
+      {"bad/riff.mid", "Failed to convert bad/riff.mid",
+       "bad/riff.mid: at byte 0: RIFF MIDI files (RMID) are not supported"},
       {"bad/missing.mid", "ERROR: Could not read bad/missing.mid", "bad/missing.mid: No such file or directory"},
       {"bad/fifo.mid", "ERROR: Could not read bad/fifo.mid", "bad/fifo.mid: Not a regular file"},
       {"bad/scale.mid", "ERROR: Could not save bad/scale.vlm", "bad/scale.vlm: Not a regular file"},
@@ -242,12 +246,12 @@ TEST_F(ConvertTest, OutputFolderRecreatesTheSubfoldersWithRecursive) {
   EXPECT_NE(r.out.find("IN:\tsongs/more/deep/scale.mid\t"), std::string::npos);
   // Without -r, a file given itself or a folder's own file lands in DIR by
   // name; a folder's subfolders are not walked.
-  const auto flat = Run({"convert", "-d", "flat", "--log", "log", "--songinfo", SongInfo(), "songs/more/deep/scale.mid",
-                         "songs/more"});
+  const auto flat = Run(
+      {"convert", "-d", "flat", "--log", "log", "--songinfo", SongInfo(), "songs/more/deep/scale.mid", "songs/more"});
   ASSERT_EQ(flat.status, 0) << flat.err;
-  EXPECT_EQ(Lines(flat.out), (std::vector<std::string>{"IN:\tsongs/more/deep/scale.mid\tSMF size = 171[byte]",
-                                                       "OUT:\tflat/scale.vlm\tVELM size = 295[byte]\tQB1 size = 144[byte]",
-                                                       ""}));
+  EXPECT_EQ(Lines(flat.out),
+            (std::vector<std::string>{"IN:\tsongs/more/deep/scale.mid\tSMF size = 171[byte]",
+                                      "OUT:\tflat/scale.vlm\tVELM size = 295[byte]\tQB1 size = 144[byte]", ""}));
   EXPECT_FALSE(test::Exists(dir / "flat/more"));
   // Two inputs of one name meet in DIR: the later one is refused, the
   // earlier one's output kept.
@@ -265,15 +269,17 @@ TEST_F(ConvertTest, OutputFolderThatCannotBeMadeIsAUsageError) {
   test::WriteFile(dir / "file", "x");
   const auto r = Run({"convert", "-d", "file/sub", "--log", "log", "--songinfo", "none.dat", "a.mid"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "smf2velm: --output-dir: cannot create file/sub: Not a directory\nsmf2velm: Run with --help for more information.\n");
+  EXPECT_EQ(r.err,
+            "smf2velm: --output-dir: cannot create file/sub: Not a directory\nsmf2velm: Run with --help for more "
+            "information.\n");
   EXPECT_EQ(r.out, "");
 }
 
 TEST_F(ConvertTest, NoClobberKeepsAnExistingOutputAndLogsSkipped) {
   CopyExamples("songs");
   test::WriteFile(dir / "songs/scale.vlm", "older");
-  const auto r = Run({"convert", "-n", "--log", "KqcQB1.log", "--songinfo", SongInfo(), "songs/scale.mid",
-                      "songs/phrases.mid"});
+  const auto r =
+      Run({"convert", "-n", "--log", "KqcQB1.log", "--songinfo", SongInfo(), "songs/scale.mid", "songs/phrases.mid"});
   EXPECT_EQ(r.status, 0) << r.err;  // a kept output is no failure
   EXPECT_EQ(r.err,
             "smf2velm: 2 files: 1 written (0 without notes, 0 with notes left out by the QB-1), 1 kept by -n, "
@@ -343,9 +349,10 @@ TEST_F(ConvertTest, ACutTitleIsNamedWithTheCharactersKept) {
                       "--songinfo", "none.dat", "songs/scale.mid"});
   EXPECT_EQ(r.status, 0);
   // Escaped, each comma takes two bytes: 127 of the 200 fit.
-  EXPECT_EQ(r.err,
-            "smf2velm: songs/scale.mid: Title: only the first 255 of 300 characters fit in the file; the rest is cut.\n"
-            "smf2velm: songs/scale.mid: Artist: only the first 127 of 200 characters fit in the file; the rest is cut.\n");
+  EXPECT_EQ(
+      r.err,
+      "smf2velm: songs/scale.mid: Title: only the first 255 of 300 characters fit in the file; the rest is cut.\n"
+      "smf2velm: songs/scale.mid: Artist: only the first 127 of 200 characters fit in the file; the rest is cut.\n");
   EXPECT_NE(ReadFile(dir / "songs/scale.vlm").find("ST:" + std::string(255, 't') + ","), std::string::npos);
 }
 

@@ -1,8 +1,7 @@
 // End-to-end: `smf2velm export`. The layout of the MIDI file is pinned by
 // the preview's tests; here the command's outcomes.
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 #include "CliTestSupport.h"
 

@@ -1,9 +1,7 @@
 // End-to-end: inspect and check over several files, as text and as JSON
 // Lines, on the example songs converted in a scratch folder.
-#include <gtest/gtest.h>
-
 #include <filesystem>
-
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "CliTestSupport.h"
@@ -18,9 +16,9 @@ class InspectCheckTest : public testing::Test {
   void SetUp() override {
     for (const char* name : {"evening_song", "phrases", "scale"})
       std::filesystem::copy_file(test::SourceDir() + "/examples/" + name + ".mid", dir / (std::string(name) + ".mid"));
-    ASSERT_EQ(Run({"convert", "-q", "--log", "log", "--songinfo", test::SourceDir() + "/examples/songinfo.dat", "."})
-                  .status,
-              0);
+    ASSERT_EQ(
+        Run({"convert", "-q", "--log", "log", "--songinfo", test::SourceDir() + "/examples/songinfo.dat", "."}).status,
+        0);
   }
   test::ProgramResult Run(std::vector<std::string> args) { return test::RunSmf2Velm(args, dir.Path(), dir.Path()); }
 

@@ -3,7 +3,6 @@
 #include "cli/InspectPrinter.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 #include "CliTestSupport.h"
@@ -30,8 +29,10 @@ Bytes GeneratedFile(const std::string& example = "evening_song.mid") {
 
 // MIDI keys by name, as the event lines show them: key 60 is C4.
 TEST(InspectTextTest, KeyNames) {
-  const struct { int key; const char* name; } kCases[] = {
-      {0, "C-1"}, {11, "B-1"}, {60, "C4"}, {61, "C#4"}, {67, "G4"}, {127, "G9"}};
+  const struct {
+    int key;
+    const char* name;
+  } kCases[] = {{0, "C-1"}, {11, "B-1"}, {60, "C4"}, {61, "C#4"}, {67, "G4"}, {127, "G9"}};
   for (const auto& c : kCases) EXPECT_EQ(KeyName(c.key), c.name) << c.key;
 }
 
@@ -62,7 +63,6 @@ TEST(InspectJsonTest, JsonCarriesTheSameReport) {
   EXPECT_EQ(j["tracks"][0]["events"].back()["kind"], "end");
   EXPECT_TRUE(j["problems"].empty());
 }
-
 
 TEST(InspectProgramTest, DamagedFileEndsWithStatusOne) {
   test::TempFolder dir;

@@ -1,8 +1,7 @@
 #include "cli/OutputGroups.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 #include "CliTestSupport.h"
 #include "job/OutputPath.h"

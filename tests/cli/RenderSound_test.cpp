@@ -1,10 +1,9 @@
 // End-to-end: `smf2velm render` with an audio file as OUT.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 
 #include "CliTestSupport.h"
 #include "tests/support/SmfBuilder.h"
@@ -54,7 +53,8 @@ std::vector<std::int16_t> WavSamples(const std::string& bytes) {
   std::vector<std::int16_t> s;
   if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0) return s;
   for (std::size_t i = 44; i + 1 < bytes.size(); i += 2)
-    s.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    s.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                          (static_cast<unsigned char>(bytes[i + 1]) << 8)));
   return s;
 }
 
@@ -112,10 +112,14 @@ TEST_F(RenderSoundTest, ErrorsSayWhyAndLeaveNoFile) {
     std::string message;
   };
   const Case cases[] = {
-      {"no sound font", {velm, "-o", "a.wav"}, "none.sf2",
+      {"no sound font",
+       {velm, "-o", "a.wav"},
+       "none.sf2",
        "smf2velm: no General MIDI sound font found: install Debian's timgm6mb-soundfont (or fluid-soundfont-gm), "
        "or give one with --soundfont\n"},
-      {"a sound font FluidSynth cannot load", {velm, "-o", "a.wav", "--soundfont", "broken.sf2"}, nullptr,
+      {"a sound font FluidSynth cannot load",
+       {velm, "-o", "a.wav", "--soundfont", "broken.sf2"},
+       nullptr,
        "smf2velm: FluidSynth cannot load the sound font broken.sf2"},
   };
   for (const Case& c : cases) {

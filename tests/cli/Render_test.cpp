@@ -1,9 +1,8 @@
 // End-to-end: `smf2velm render` runs smf2velm-render from its own folder;
 // the pictures themselves are the painter's tests.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
+#include <gtest/gtest.h>
 
 #include "CliTestSupport.h"
 #include "tests/support/SmfBuilder.h"
@@ -52,7 +51,8 @@ TEST_F(RenderTest, AMidiFileAndAVelmFileBecomePictures) {
   ASSERT_FALSE(velm.empty());
   const Case cases[] = {
       {{Example("evening_song.mid"), "-o", "evening.png"}, "evening.png", kPngSignature},
-      {{Example("evening_song.mid"), "--channels", "1,2", "-o", "evening.SVG", "--width", "800"}, "evening.SVG",
+      {{Example("evening_song.mid"), "--channels", "1,2", "-o", "evening.SVG", "--width", "800"},
+       "evening.SVG",
        "<?xml"},
       {{"scale.vlm", "-o", "scale.pdf"}, "scale.pdf", "%PDF-"},
   };
@@ -74,7 +74,8 @@ TEST_F(RenderTest, UsageErrorsWriteNothing) {
   const Case cases[] = {
       {{song, "-o", "out.gif"}, "smf2velm: -o: 'out.gif' does not end in one of .png, .svg, .pdf, .wav, .flac, .ogg\n"},
       {{song, "-o", "out"}, "smf2velm: -o: 'out' does not end in one of .png, .svg, .pdf, .wav, .flac, .ogg\n"},
-      {{song, "-o", "out.png", "--width", "12"}, "smf2velm: --width: '12' is not a number of pixels from 320 to 20000\n"},
+      {{song, "-o", "out.png", "--width", "12"},
+       "smf2velm: --width: '12' is not a number of pixels from 320 to 20000\n"},
       {{song, "-o", "out.png", "--channels", "1,17"}, "smf2velm: --channels: "},
       {{song}, "smf2velm: --output is required\n"},
   };
@@ -137,8 +138,8 @@ TEST_F(RenderTest, TheRenderProgramIsFoundBesideSmf2VelmNeverThroughPath) {
   const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
   const std::string realFolder = std::filesystem::path(SMF2VELM_PATH).parent_path();
   setenv("PATH", (realFolder + ":" + oldPath).c_str(), 1);
-  const auto r = test::RunProgram(lone + "/smf2velm", {"render", Example("scale.mid"), "-o", "out.png"}, dir.Path(),
-                                  dir.Path());
+  const auto r =
+      test::RunProgram(lone + "/smf2velm", {"render", Example("scale.mid"), "-o", "out.png"}, dir.Path(), dir.Path());
   setenv("PATH", oldPath.c_str(), 1);
   EXPECT_EQ(r.status, 1);
   const std::string resolved = std::filesystem::canonical(lone).string() + "/smf2velm-render";

@@ -1,9 +1,7 @@
 // `smf2velm inspect` of MIDI files and `convert --channels auto`, as
 // separate processes.
-#include <gtest/gtest.h>
-
 #include <filesystem>
-
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "CliTestSupport.h"
@@ -45,7 +43,8 @@ TEST_F(SmfInspectTest, TheSurveyAsATable) {
       "Channels (each converted on its own; keys with C4 = 60, times in ms):\n"
       "  ch  notes  lowest  highest  at once  first ms  last ms  VELM notes  QB-1 kept  program\n"
       "   6      2  C4      E4             2         0      740           2          2  40 VIOLIN\n"
-      "  10      2  C4      D4             1         0      496           2          2  0 PIANO (none given), percussion\n"
+      "  10      2  C4      D4             1         0      496           2          2  0 PIANO (none given), "
+      "percussion\n"
       "Suggested channels: 6, 10\n"
       "  converted together: 4 VELM notes, 4 kept by the QB-1\n"
       "  VELM size ";
@@ -84,7 +83,8 @@ TEST_F(SmfInspectTest, ARefusedFileGivesTheReadersFirstProblem) {
   test::WriteFile(dir / "bad.mid", Text(smf));
   const auto r = Run({"inspect", "bad.mid"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "bad.mid: Standard MIDI File that cannot be read\n  at byte 27: a note message has key 133, above 127\n");
+  EXPECT_EQ(r.out,
+            "bad.mid: Standard MIDI File that cannot be read\n  at byte 27: a note message has key 133, above 127\n");
   const auto j = Run({"inspect", "--json", "bad.mid"});
   EXPECT_EQ(j.status, 1);
   const auto parsed = nlohmann::json::parse(j.out);

@@ -27,8 +27,18 @@ const Case kCases[] = {
     {"1024_characters", std::string(1024, 'x'), std::string(1024, 'x'), ""},
     {"1025_characters", std::string(1025, 'x'), "", "the value has 1025 characters, more than 1024"},
     // 1024 two-byte characters are 2048 bytes but still 1024 characters.
-    {"1024_kanji", [] { std::string s; for (int i = 0; i < 1024; ++i) s += "\xE6\x97\xA5"; return s; }(),
-     [] { std::string s; for (int i = 0; i < 1024; ++i) s += "\x93\xFA"; return s; }(), ""},
+    {"1024_kanji",
+     [] {
+       std::string s;
+       for (int i = 0; i < 1024; ++i) s += "\xE6\x97\xA5";
+       return s;
+     }(),
+     [] {
+       std::string s;
+       for (int i = 0; i < 1024; ++i) s += "\x93\xFA";
+       return s;
+     }(),
+     ""},
 };
 
 class TextOptionTest : public testing::TestWithParam<Case> {};
@@ -51,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(Values, TextOptionTest, testing::ValuesIn(kCases),
 
 TEST(Cp932ToUtf8Test, ShowsTextsAndReplacesBadBytes) {
   EXPECT_EQ(Cp932ToUtf8("\x93\xFA\x96\x7B"), "\xE6\x97\xA5\xE6\x9C\xAC");
-  EXPECT_EQ(Cp932ToUtf8("A\x83\x5C" "B"), "A\xE3\x82\xBD" "B");
+  EXPECT_EQ(Cp932ToUtf8("A\x83\x5C"
+                        "B"),
+            "A\xE3\x82\xBD"
+            "B");
   // A lead byte at the very end stands alone and cannot be shown.
   EXPECT_EQ(Cp932ToUtf8("A\x93"), "A\xEF\xBF\xBD");
 }

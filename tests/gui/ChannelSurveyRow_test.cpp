@@ -1,15 +1,15 @@
 // The Information dialog's channel survey: the note counts and tooltips, the
 // Suggest button, the summary line that follows the ticks, the survey on a
 // worker thread, and OK pressed at once giving the bytes it gave before.
+#include "gui/ChannelSurveyRow.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-
 #include <string>
 #include <vector>
 
-#include "gui/ChannelSurveyRow.h"
 #include "gui/InfoConverter.h"
 #include "gui/InformationDlg.h"
 #include "pipeline/DefaultVoiceConverter.h"

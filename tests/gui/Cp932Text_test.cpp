@@ -1,10 +1,9 @@
 // The bridge between the CP932 bytes of song texts and the Unicode the
 // dialog's fields show.
-#include <QTest>
-
-#include <string>
-
 #include "gui/Cp932Text.h"
+
+#include <QTest>
+#include <string>
 
 using orvanex::DecodeCp932;
 using orvanex::EncodeCp932;
@@ -30,7 +29,12 @@ void Cp932TextTest::Decodes_data() {
   QTest::newRow("half-width katakana") << QByteArray("\xB1") << QString(QChar(0xFF71));
   // 0x87 0x90 (NEC row 13) and 0x81 0xE0 both stand for U+2252.
   QTest::newRow("duplicate code") << QByteArray("\x87\x90") << QString(QChar(0x2252));
-  QTest::newRow("0x80 is not CP932") << QByteArray("a\x80" "b") << QString("a\uFFFD" "b");
+  QTest::newRow("0x80 is not CP932") << QByteArray(
+                                            "a\x80"
+                                            "b")
+                                     << QString(
+                                            "a\uFFFD"
+                                            "b");
   // 0x85 is a lead byte of an unassigned row: the pair is one bad character.
   QTest::newRow("unassigned pair") << QByteArray("\x85\x40z") << QString("\uFFFDz");
   QTest::newRow("lead byte at the end") << QByteArray("x\x81") << QString("x\uFFFD");

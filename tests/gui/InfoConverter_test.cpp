@@ -1,16 +1,16 @@
 // The desktop converter: ConfirmSongInfo fills the Information dialog from
 // the song information, and OK writes escaped texts, codes and channels back.
+#include "gui/InfoConverter.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
 #include <string>
 #include <vector>
 
-#include "gui/InfoConverter.h"
 #include "gui/InformationDlg.h"
 #include "songinfo/SongInfo.h"
 #include "tests/support/ModalAnswers.h"
@@ -107,7 +107,7 @@ void InfoConverterTest::OpensFilledFromTheSongInformation() {
   CInfoConverter converter(messages);
   converter.SetSourceName("/music/a,b.mid");
   SongInfo& info = converter.SongInformation();
-  info.SetVendor("V\\,1");     // escaped "V,1"
+  info.SetVendor("V\\,1");       // escaped "V,1"
   info.SetCopyright("C:\\\\x");  // escaped "C:\x"
   auto block = info.TextBlock();
   block.SetTitle("T\\\\\\,");  // escaped backslash and comma

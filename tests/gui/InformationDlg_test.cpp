@@ -1,18 +1,18 @@
 // The Information dialog: opening, the channel choice, OK and Cancel, the
 // typing limit and the message for a text CP932 cannot hold.
+#include "gui/InformationDlg.h"
+
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <string>
 #include <vector>
 
-#include "gui/InformationDlg.h"
 #include "gui/PreviewWnd.h"
 #include "tests/support/SmfBuilder.h"
 
@@ -99,18 +99,16 @@ void InformationDlgTest::ChannelClicks_data() {
   QTest::addColumn<bool>("okEnabled");
 
   QTest::newRow("opening") << QList<int>{} << QList<int>{1, 2, 3, 4} << QList<int>{1, 2, 3, 4} << 0x000F << true;
-  QTest::newRow("unchecking 2 enables all") << QList<int>{2} << QList<int>{1, 3, 4} << AllChannels() << 0x000D
-                                            << true;
+  QTest::newRow("unchecking 2 enables all") << QList<int>{2} << QList<int>{1, 3, 4} << AllChannels() << 0x000D << true;
   QTest::newRow("then checking 9 disables the rest")
       << QList<int>{2, 9} << QList<int>{1, 3, 4, 9} << QList<int>{1, 3, 4, 9} << 0x010D << true;
-  QTest::newRow("a disabled box takes no click") << QList<int>{7} << QList<int>{1, 2, 3, 4} << QList<int>{1, 2, 3, 4}
-                                                 << 0x000F << true;
-  QTest::newRow("no channel disables OK") << QList<int>{1, 2, 3, 4} << QList<int>{} << AllChannels() << 0x0000
-                                          << false;
+  QTest::newRow("a disabled box takes no click")
+      << QList<int>{7} << QList<int>{1, 2, 3, 4} << QList<int>{1, 2, 3, 4} << 0x000F << true;
+  QTest::newRow("no channel disables OK") << QList<int>{1, 2, 3, 4} << QList<int>{} << AllChannels() << 0x0000 << false;
   QTest::newRow("checking one enables OK again")
       << QList<int>{1, 2, 3, 4, 16} << QList<int>{16} << AllChannels() << 0x8000 << true;
-  QTest::newRow("a fourth pick disables again") << QList<int>{1, 2, 3, 4, 5, 6, 15, 16} << QList<int>{5, 6, 15, 16}
-                                                << QList<int>{5, 6, 15, 16} << 0xC030 << true;
+  QTest::newRow("a fourth pick disables again")
+      << QList<int>{1, 2, 3, 4, 5, 6, 15, 16} << QList<int>{5, 6, 15, 16} << QList<int>{5, 6, 15, 16} << 0xC030 << true;
   QTest::newRow("checking and unchecking the same box")
       << QList<int>{4, 12, 12} << QList<int>{1, 2, 3} << AllChannels() << 0x0007 << true;
 }
@@ -208,10 +206,10 @@ void InformationDlgTest::UntouchedFieldsKeepTheirBytes() {
     std::string bytes;
   };
   const std::vector<Case> cases = {
-      {InfoField::Vendor, "\x87\x90"},               // NEC duplicate of U+2252; iconv would give 81 E0
-      {InfoField::Title, std::string("a\x80z")},     // 0x80 is not CP932
+      {InfoField::Vendor, "\x87\x90"},              // NEC duplicate of U+2252; iconv would give 81 E0
+      {InfoField::Title, std::string("a\x80z")},    // 0x80 is not CP932
       {InfoField::Copyright, "(c) 2024, Someone"},  // plain, with a comma
-      {InfoField::Artist, "\x85\x40"},               // unassigned row
+      {InfoField::Artist, "\x85\x40"},              // unassigned row
   };
   RecordingMessageBox messages;
   CInformationDlg dialog(messages);
@@ -320,7 +318,8 @@ void InformationDlgTest::ATextTooLongForItsSlotIsMarkedBeforeOk() {
   QTest::keyClick(artist, Qt::Key_Backspace);
   QTest::keyClicks(artist, ",");
   QVERIFY(dialog.IsMarkedCut(InfoField::Artist));
-  QCOMPARE(artist->toolTip(), QString("Artist: only the first 254 of 255 characters fit in the file; the rest is cut."));
+  QCOMPARE(artist->toolTip(),
+           QString("Artist: only the first 254 of 255 characters fit in the file; the rest is cut."));
 
   title->setText(QString(255, 't'));
   QVERIFY(!dialog.IsMarkedCut(InfoField::Title));

@@ -1,18 +1,18 @@
 // The Preview window's player, offscreen: without an audio device Play is
 // disabled with its tooltip; with a fake audio output, Play moves the
 // playhead over the roll and Stop takes it away.
+#include "gui/PlayBar.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTest>
-
 #include <cstdlib>
 
 #include "audio/SmfSynth.h"
 #include "audio/SoundFont.h"
-#include "gui/PlayBar.h"
 #include "gui/PreviewWnd.h"
 #include "pipeline/DefaultVoiceConverter.h"
 #include "preview/RollModel.h"

@@ -1,15 +1,15 @@
 // The Preview window: the scene it paints, zoom, the tooltip of a note,
 // the playhead and the size kept in the settings.
+#include "gui/PreviewWnd.h"
+
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWheelEvent>
-
 #include <cmath>
 
-#include "gui/PreviewWnd.h"
 #include "gui/ProgramSettings.h"
 
 using orvanex::CPreviewWnd;

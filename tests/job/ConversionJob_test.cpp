@@ -1,15 +1,14 @@
 #include "job/ConversionJob.h"
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <functional>
-#include <optional>
+#include <gtest/gtest.h>
 #include <new>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "job/ConversionLog.h"
@@ -41,7 +40,7 @@ struct FakeConverter : ConverterContract {
   std::string output = "MMMD-generated";
   int calls = 0;
   std::string sourceName;
-  std::string input;          // the bytes within the input buffer's Size
+  std::string input;  // the bytes within the input buffer's Size
   bool zeroAfterInput = false;
 
   void SetSourceName(const std::string& path) override { sourceName = path; }
@@ -109,8 +108,8 @@ class ConversionJobTest : public ::testing::Test {
   // Runs one job on `path` with a QB-1 check that answers `verdict`.
   void Run(const std::string& path, int verdict = 0, std::uint32_t qbSize = 42, OutputClaims* claims = nullptr) {
     ConversionJob job(
-        converter_, [&] { return std::make_unique<FakeQbCheck>(&qb_, verdict, qbSize); }, pane_, box_,
-        &logFile_, system_);
+        converter_, [&] { return std::make_unique<FakeQbCheck>(&qb_, verdict, qbSize); }, pane_, box_, &logFile_,
+        system_);
     job.SetReasonSink(&reasons_);
     job.SetOutputClaims(claims);
     job.ConvertFile(path);
@@ -191,8 +190,8 @@ TEST_F(ConversionJobTest, OneQbAreaServesEveryJobOfAJobObject) {
       job.ConvertFile(in);
       const Lines expected = {
           "IN:\t" + in + "\tSMF size = 4[byte]",
-          "OUT:\t" + dir_ / (std::string(name) + ".vlm") + "\tVELM size = 14[byte]\tQB1 size = " +
-              (fails ? "0" : "42") + "[byte]",
+          "OUT:\t" + dir_ / (std::string(name) + ".vlm") +
+              "\tVELM size = 14[byte]\tQB1 size = " + (fails ? "0" : "42") + "[byte]",
           "",
       };
       EXPECT_EQ(pane_.lines, expected);
@@ -400,7 +399,8 @@ TEST_F(ConversionJobTest, AnExistingLogKeepsItsContent) {
   std::string in = dir_ / "missing.mid";
   Run(in);
   Run(in);
-  EXPECT_EQ(LogFile(), "earlier job\r\n\r\n" + AsLog({"ERROR: Could not read " + in, "", "ERROR: Could not read " + in, ""}));
+  EXPECT_EQ(LogFile(),
+            "earlier job\r\n\r\n" + AsLog({"ERROR: Could not read " + in, "", "ERROR: Could not read " + in, ""}));
 }
 
 TEST_F(ConversionJobTest, AnExistingOutputIsOverwritten) {
@@ -491,54 +491,71 @@ namespace {
 struct ReasonCase {
   const char* name;
   std::function<void(const TempDir&, FakeConverter&, FaultyFileSystem&)> arrange;
-  const char* input;      // below the scratch folder
-  const char* logLine;    // the failure's log line, before the path
-  const char* about;      // the file the reason names, below the scratch folder
+  const char* input;    // below the scratch folder
+  const char* logLine;  // the failure's log line, before the path
+  const char* about;    // the file the reason names, below the scratch folder
   const char* reason;
 };
 
 const ReasonCase kReasonCases[] = {
     {"missing", [](const TempDir&, FakeConverter&, FaultyFileSystem&) {}, "missing.mid", "ERROR: Could not read ",
      "missing.mid", "No such file or directory"},
-    {"folder", [](const TempDir& d, FakeConverter&, FaultyFileSystem&) { std::filesystem::create_directory(d / "f.mid"); },
+    {"folder",
+     [](const TempDir& d, FakeConverter&, FaultyFileSystem&) { std::filesystem::create_directory(d / "f.mid"); },
      "f.mid", "ERROR: Could not read ", "f.mid", "Is a directory"},
     {"fifo", [](const TempDir& d, FakeConverter&, FaultyFileSystem&) { ::mkfifo((d / "p.mid").c_str(), 0666); },
      "p.mid", "ERROR: Could not read ", "p.mid", "Not a regular file"},
-    {"malformed", [](const TempDir& d, FakeConverter& c, FaultyFileSystem&) {
+    {"malformed",
+     [](const TempDir& d, FakeConverter& c, FaultyFileSystem&) {
        WriteBytes(d / "s.mid", "text");
        c.answer = FakeConverter::Answer::kThrowInt;
-     }, "s.mid", "Failed to convert ", "s.mid", "the MIDI file is malformed"},
-    {"converter_knows", [](const TempDir& d, FakeConverter& c, FaultyFileSystem&) {
+     },
+     "s.mid", "Failed to convert ", "s.mid", "the MIDI file is malformed"},
+    {"converter_knows",
+     [](const TempDir& d, FakeConverter& c, FaultyFileSystem&) {
        WriteBytes(d / "s.mid", "RIFF");
        c.answer = FakeConverter::Answer::kThrowInt;
        c.reason = "RIFF MIDI files are not supported";
-     }, "s.mid", "Failed to convert ", "s.mid", "RIFF MIDI files are not supported"},
-    {"read_past_end", [](const TempDir& d, FakeConverter& c, FaultyFileSystem&) {
+     },
+     "s.mid", "Failed to convert ", "s.mid", "RIFF MIDI files are not supported"},
+    {"read_past_end",
+     [](const TempDir& d, FakeConverter& c, FaultyFileSystem&) {
        WriteBytes(d / "s.mid", "MThd");
        c.answer = FakeConverter::Answer::kThrowInt;
        c.thrownCode = -48;
-     }, "s.mid", "Failed to convert ", "s.mid", "a read went past the end of the data"},
-    {"out_of_memory", [](const TempDir& d, FakeConverter& c, FaultyFileSystem&) {
+     },
+     "s.mid", "Failed to convert ", "s.mid", "a read went past the end of the data"},
+    {"out_of_memory",
+     [](const TempDir& d, FakeConverter& c, FaultyFileSystem&) {
        WriteBytes(d / "s.mid", "MThd");
        c.answer = FakeConverter::Answer::kThrowBadAlloc;
-     }, "s.mid", "Failed to convert ", "s.mid", "not enough memory"},
-    {"no_events", [](const TempDir& d, FakeConverter& c, FaultyFileSystem&) {
+     },
+     "s.mid", "Failed to convert ", "s.mid", "not enough memory"},
+    {"no_events",
+     [](const TempDir& d, FakeConverter& c, FaultyFileSystem&) {
        WriteBytes(d / "s.mid", "MThd");
        c.answer = FakeConverter::Answer::kReturn;
        c.result = -100;
-     }, "s.mid", "Canceled to convert ", "s.mid", "no voice library, or no events"},
-    {"read_only", [](const TempDir& d, FakeConverter&, FaultyFileSystem& fs) {
+     },
+     "s.mid", "Canceled to convert ", "s.mid", "no voice library, or no events"},
+    {"read_only",
+     [](const TempDir& d, FakeConverter&, FaultyFileSystem& fs) {
        WriteBytes(d / "s.mid", "MThd");
        fs.makeTempErrno = EROFS;
-     }, "s.mid", "ERROR: Could not save ", "s.vlm", "Read-only file system"},
-    {"disk_full", [](const TempDir& d, FakeConverter&, FaultyFileSystem& fs) {
+     },
+     "s.mid", "ERROR: Could not save ", "s.vlm", "Read-only file system"},
+    {"disk_full",
+     [](const TempDir& d, FakeConverter&, FaultyFileSystem& fs) {
        WriteBytes(d / "s.mid", "MThd");
        fs.fsyncErrno = ENOSPC;  // the log's writes still succeed
-     }, "s.mid", "ERROR: Could not save ", "s.vlm", "No space left on device"},
-    {"output_is_folder", [](const TempDir& d, FakeConverter&, FaultyFileSystem&) {
+     },
+     "s.mid", "ERROR: Could not save ", "s.vlm", "No space left on device"},
+    {"output_is_folder",
+     [](const TempDir& d, FakeConverter&, FaultyFileSystem&) {
        WriteBytes(d / "s.mid", "MThd");
        std::filesystem::create_directory(d / "s.vlm");
-     }, "s.mid", "ERROR: Could not save ", "s.vlm", "Not a regular file"},
+     },
+     "s.mid", "ERROR: Could not save ", "s.vlm", "Not a regular file"},
 };
 
 void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.name; }
@@ -595,9 +612,15 @@ TEST_F(ConversionJobTest, NoClobberLeavesAnExistingOutputAndSaysSo) {
   RunTo(dir_ / "song.mid", dir_ / "dangling.vlm", true);  // a name taken by a link counts as taken
   RunTo(dir_ / "song.mid", dir_ / "new.vlm", true);
   const std::string in = "IN:\t" + dir_ / "song.mid" + "\tSMF size = 4[byte]";
-  const Lines expected = {in, "SKIPPED:\t" + dir_ / "song.vlm" + "\texists", "",
-                          in, "SKIPPED:\t" + dir_ / "dangling.vlm" + "\texists", "",
-                          in, "OUT:\t" + dir_ / "new.vlm" + "\tVELM size = 14[byte]\tQB1 size = 42[byte]", ""};
+  const Lines expected = {in,
+                          "SKIPPED:\t" + dir_ / "song.vlm" + "\texists",
+                          "",
+                          in,
+                          "SKIPPED:\t" + dir_ / "dangling.vlm" + "\texists",
+                          "",
+                          in,
+                          "OUT:\t" + dir_ / "new.vlm" + "\tVELM size = 14[byte]\tQB1 size = 42[byte]",
+                          ""};
   EXPECT_EQ(pane_.lines, expected);
   EXPECT_EQ(LogFile(), AsLog(expected));
   EXPECT_EQ(ReadBytes(dir_ / "song.vlm"), "kept");

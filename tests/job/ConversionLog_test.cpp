@@ -1,12 +1,10 @@
 #include "job/ConversionLog.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
-
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <string>
 #include <vector>
 
 #include "tests/job/FaultyFileSystem.h"

@@ -1,8 +1,7 @@
 // The whole road of one file: SMF on disk, the real converter, the real
 // QB-1 check, the VELM file beside the input and the log lines.
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -41,8 +40,8 @@ struct NoMessages : MessageBox {
 };
 
 void WriteFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes ReadFile(const std::string& path) {
@@ -94,12 +93,18 @@ std::uint32_t Qb1Size(const Bytes& velm) {
 TEST(EndToEnd, OneSongBecomesAVerifiedFileAndALoggedOutcome) {
   const Bytes smf = SmfBuilder(0, 480)
                         .Track(TrackBuilder()
-                                   .Delta(0).Program(0, 0)
-                                   .Delta(0).NoteOn(0, 60, 100)
-                                   .Delta(480).NoteOff(0, 60)
-                                   .Delta(0).NoteOn(0, 64, 100)
-                                   .Delta(480).NoteOff(0, 64)
-                                   .Delta(0).EndOfTrack())
+                                   .Delta(0)
+                                   .Program(0, 0)
+                                   .Delta(0)
+                                   .NoteOn(0, 60, 100)
+                                   .Delta(480)
+                                   .NoteOff(0, 60)
+                                   .Delta(0)
+                                   .NoteOn(0, 64, 100)
+                                   .Delta(480)
+                                   .NoteOff(0, 64)
+                                   .Delta(0)
+                                   .EndOfTrack())
                         .Build();
   const Outcome out = Convert(smf);
   ASSERT_FALSE(out.velm.empty());
@@ -122,18 +127,24 @@ TEST(EndToEnd, OneSongBecomesAVerifiedFileAndALoggedOutcome) {
 TEST(EndToEnd, ANoteOutsideTheWindowsWarnsAndStillWrites) {
   const Bytes smf = SmfBuilder(0, 480)
                         .Track(TrackBuilder()
-                                   .Delta(0).NoteOn(0, 60, 100)
-                                   .Delta(480).NoteOff(0, 60)
-                                   .Delta(0).NoteOn(0, 127, 100)
-                                   .Delta(480).NoteOff(0, 127)
-                                   .Delta(0).NoteOn(0, 0, 100)
-                                   .Delta(480).NoteOff(0, 0)
-                                   .Delta(0).EndOfTrack())
+                                   .Delta(0)
+                                   .NoteOn(0, 60, 100)
+                                   .Delta(480)
+                                   .NoteOff(0, 60)
+                                   .Delta(0)
+                                   .NoteOn(0, 127, 100)
+                                   .Delta(480)
+                                   .NoteOff(0, 127)
+                                   .Delta(0)
+                                   .NoteOn(0, 0, 100)
+                                   .Delta(480)
+                                   .NoteOff(0, 0)
+                                   .Delta(0)
+                                   .EndOfTrack())
                         .Build();
   const Outcome out = Convert(smf);
   ASSERT_EQ(out.lines.size(), 5u);
-  EXPECT_EQ(out.lines[1],
-            "WARNING: QB-1 can not play one or more notes in the generated VELM, because of 3 octaves.");
+  EXPECT_EQ(out.lines[1], "WARNING: QB-1 can not play one or more notes in the generated VELM, because of 3 octaves.");
   // QB-1 keys 67 to 194 (MIDI + 67) span octave indices -1 to 9: piano's
   // preferred window 1 lies inside them, MIDI keys 49 (C#3) to 84 (C6).
   EXPECT_EQ(out.lines[2], "  channel 1: 2 of 3 notes lie outside its QB-1 window (C#3 to C6)");
@@ -162,9 +173,10 @@ TEST(EndToEnd, ASongWithoutNotesIsWrittenWithAWarning) {
 }
 
 TEST(EndToEnd, AMaskDroppingEveryChannelStillBuildsAnEmptySong) {
-  const Bytes smf = SmfBuilder(0, 480)
-                        .Track(TrackBuilder().Delta(0).NoteOn(0, 60, 100).Delta(480).NoteOff(0, 60).Delta(0).EndOfTrack())
-                        .Build();
+  const Bytes smf =
+      SmfBuilder(0, 480)
+          .Track(TrackBuilder().Delta(0).NoteOn(0, 60, 100).Delta(480).NoteOff(0, 60).Delta(0).EndOfTrack())
+          .Build();
   const Outcome out = Convert(smf, 0x0002);
   // The reader found events, so the song is built and confirmed; the mask
   // then drops every one of them and the file holds an empty sequence. The

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
+#include <fcntl.h>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "job/FileSystem.h"
@@ -24,10 +23,10 @@ class FaultyFileSystem : public FileSystem {
   int writeErrno = 0;
   std::size_t writeLimit = static_cast<std::size_t>(-1);
   std::optional<ino_t> writeInode;
-  int fsyncErrno = 0;        // files only
+  int fsyncErrno = 0;               // files only
   std::optional<ino_t> fsyncInode;  // with it, only that file's fsync fails
   std::vector<dev_t> fsyncDevices;  // the file system of every file's Fsync
-  int folderFsyncErrno = 0;  // folders only
+  int folderFsyncErrno = 0;         // folders only
   int renameErrno = 0;
   std::string renameTarget;  // with it, only the rename onto that path fails
   int makeTempErrno = 0;
@@ -95,7 +94,9 @@ class FaultyFileSystem : public FileSystem {
     if (fd >= 0 && afterMakeTemp) afterMakeTemp(pattern);
     return fd;
   }
-  int Fchmod(int fd, mode_t mode) override { return fchmodErrno != 0 ? Fail(fchmodErrno) : FileSystem::Fchmod(fd, mode); }
+  int Fchmod(int fd, mode_t mode) override {
+    return fchmodErrno != 0 ? Fail(fchmodErrno) : FileSystem::Fchmod(fd, mode);
+  }
   int Fallocate(int fd, int mode, off_t offset, off_t length) override {
     return fallocateErrno != 0 ? Fail(fallocateErrno) : FileSystem::Fallocate(fd, mode, offset, length);
   }
@@ -106,7 +107,9 @@ class FaultyFileSystem : public FileSystem {
   int FsetXattr(int fd, const char* name, const std::string& value) override {
     return fsetxattrErrno != 0 ? Fail(fsetxattrErrno) : FileSystem::FsetXattr(fd, name, value);
   }
-  int Flock(int fd, int operation) override { return flockErrno != 0 ? Fail(flockErrno) : FileSystem::Flock(fd, operation); }
+  int Flock(int fd, int operation) override {
+    return flockErrno != 0 ? Fail(flockErrno) : FileSystem::Flock(fd, operation);
+  }
   int OpenUnnamed(const char* folder) override {
     return openUnnamedErrno != 0 ? Fail(openUnnamedErrno) : FileSystem::OpenUnnamed(folder);
   }

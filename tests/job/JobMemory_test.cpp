@@ -3,10 +3,9 @@
 // made to fail in turn.
 // Each run must end with the job's own lines and its closing empty line,
 // with the old output whole or the new one complete, and no temporary left.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <new>
 #include <string>
 #include <vector>
@@ -109,10 +108,14 @@ std::vector<std::string> TemporariesIn(const std::string& folder) {
 TEST(JobMemory, EveryFailedAllocationEndsTheJobCleanly) {
   const test::Bytes smf = SmfBuilder(0, 480)
                               .Track(TrackBuilder()
-                                         .Delta(0).Program(0, 0)
-                                         .Delta(0).NoteOn(0, 60, 100)
-                                         .Delta(480).NoteOff(0, 60)
-                                         .Delta(0).EndOfTrack())
+                                         .Delta(0)
+                                         .Program(0, 0)
+                                         .Delta(0)
+                                         .NoteOn(0, 60, 100)
+                                         .Delta(480)
+                                         .NoteOff(0, 60)
+                                         .Delta(0)
+                                         .EndOfTrack())
                               .Build();
   test::TempDir dir;
   const std::string input = dir / "song.mid";

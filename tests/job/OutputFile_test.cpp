@@ -1,12 +1,11 @@
 #include "job/OutputFile.h"
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/job/FaultyFileSystem.h"
 #include "tests/job/StatOf.h"
@@ -124,8 +123,16 @@ TEST(OutputFile, AFailedSaveKeepsTheOldFileWhole) {
     void (*inject)(FaultyFileSystem&);
   };
   const Case cases[] = {
-      {"no space on the first write", [](FaultyFileSystem& s) { s.writeErrno = ENOSPC; s.writeLimit = 0; }},
-      {"no space halfway", [](FaultyFileSystem& s) { s.writeErrno = ENOSPC; s.writeLimit = 4; }},
+      {"no space on the first write",
+       [](FaultyFileSystem& s) {
+         s.writeErrno = ENOSPC;
+         s.writeLimit = 0;
+       }},
+      {"no space halfway",
+       [](FaultyFileSystem& s) {
+         s.writeErrno = ENOSPC;
+         s.writeLimit = 4;
+       }},
       {"sync fails", [](FaultyFileSystem& s) { s.fsyncErrno = EIO; }},
       {"rename fails", [](FaultyFileSystem& s) { s.renameErrno = EXDEV; }},
       {"mode cannot be set", [](FaultyFileSystem& s) { s.fchmodErrno = EIO; }},

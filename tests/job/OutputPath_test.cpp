@@ -1,7 +1,6 @@
 #include "job/OutputPath.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace orvanex {

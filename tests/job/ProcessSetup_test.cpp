@@ -1,12 +1,11 @@
 #include "job/ProcessSetup.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"

@@ -1,10 +1,9 @@
 #include "job/ProgramDirectory.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,29 +34,55 @@ struct PlacesCase {
 };
 
 const PlacesCase kPlacesCases[] = {
-    {"package_defaults", "/usr/lib/orvanex/", {{"HOME", "/home/ann"}},
-     "/home/ann/.local/state/orvanex/KqcQB1.log", "/home/ann/.local/state/orvanex/",
+    {"package_defaults",
+     "/usr/lib/orvanex/",
+     {{"HOME", "/home/ann"}},
+     "/home/ann/.local/state/orvanex/KqcQB1.log",
+     "/home/ann/.local/state/orvanex/",
      {"/home/ann/.config/orvanex/songinfo.dat", "/usr/lib/orvanex/songinfo.dat"}},
-    {"package_xdg", "/usr/lib/orvanex/",
+    {"package_xdg",
+     "/usr/lib/orvanex/",
      {{"HOME", "/home/ann"}, {"XDG_STATE_HOME", "/var/st"}, {"XDG_CONFIG_HOME", "/etc/ann/"}},
-     "/var/st/orvanex/KqcQB1.log", "/var/st/orvanex/",
+     "/var/st/orvanex/KqcQB1.log",
+     "/var/st/orvanex/",
      {"/etc/ann/orvanex/songinfo.dat", "/usr/lib/orvanex/songinfo.dat"}},
     // A relative or empty variable is not used.
-    {"package_relative_xdg", "/usr/lib/orvanex/",
+    {"package_relative_xdg",
+     "/usr/lib/orvanex/",
      {{"HOME", "/root"}, {"XDG_STATE_HOME", "state"}, {"XDG_CONFIG_HOME", ""}},
-     "/root/.local/state/orvanex/KqcQB1.log", "/root/.local/state/orvanex/",
+     "/root/.local/state/orvanex/KqcQB1.log",
+     "/root/.local/state/orvanex/",
      {"/root/.config/orvanex/songinfo.dat", "/usr/lib/orvanex/songinfo.dat"}},
-    {"package_without_home", "/usr/lib/orvanex/", {}, "/usr/lib/orvanex/KqcQB1.log", "",
+    {"package_without_home",
+     "/usr/lib/orvanex/",
+     {},
+     "/usr/lib/orvanex/KqcQB1.log",
+     "",
      {"/usr/lib/orvanex/songinfo.dat"}},
-    {"usr_local", "/usr/local/lib/orvanex/", {{"HOME", "/home/ann"}},
-     "/home/ann/.local/state/orvanex/KqcQB1.log", "/home/ann/.local/state/orvanex/",
+    {"usr_local",
+     "/usr/local/lib/orvanex/",
+     {{"HOME", "/home/ann"}},
+     "/home/ann/.local/state/orvanex/KqcQB1.log",
+     "/home/ann/.local/state/orvanex/",
      {"/home/ann/.config/orvanex/songinfo.dat", "/usr/local/lib/orvanex/songinfo.dat"}},
     // Beside the program wherever else it is, even with the variables set.
-    {"home_install", "/home/ann/.local/lib/orvanex/", {{"HOME", "/home/ann"}, {"XDG_STATE_HOME", "/var/st"}},
-     "/home/ann/.local/lib/orvanex/KqcQB1.log", "", {"/home/ann/.local/lib/orvanex/songinfo.dat"}},
-    {"build_folder", "/src/orvanex/build/release/app/", {{"HOME", "/home/ann"}},
-     "/src/orvanex/build/release/app/KqcQB1.log", "", {"/src/orvanex/build/release/app/songinfo.dat"}},
-    {"usr_lookalike", "/usrx/lib/orvanex/", {{"HOME", "/home/ann"}}, "/usrx/lib/orvanex/KqcQB1.log", "",
+    {"home_install",
+     "/home/ann/.local/lib/orvanex/",
+     {{"HOME", "/home/ann"}, {"XDG_STATE_HOME", "/var/st"}},
+     "/home/ann/.local/lib/orvanex/KqcQB1.log",
+     "",
+     {"/home/ann/.local/lib/orvanex/songinfo.dat"}},
+    {"build_folder",
+     "/src/orvanex/build/release/app/",
+     {{"HOME", "/home/ann"}},
+     "/src/orvanex/build/release/app/KqcQB1.log",
+     "",
+     {"/src/orvanex/build/release/app/songinfo.dat"}},
+    {"usr_lookalike",
+     "/usrx/lib/orvanex/",
+     {{"HOME", "/home/ann"}},
+     "/usrx/lib/orvanex/KqcQB1.log",
+     "",
      {"/usrx/lib/orvanex/songinfo.dat"}},
     {"no_directory", "", {{"HOME", "/home/ann"}}, "KqcQB1.log", "", {"songinfo.dat"}},
 };

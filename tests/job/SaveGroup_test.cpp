@@ -1,14 +1,13 @@
 #include "job/SaveGroup.h"
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "job/OutputFile.h"
@@ -73,8 +72,8 @@ TEST_F(SaveGroupTest, EveryFileSyncedThenEveryRenameThenTheFolderOnce) {
   auto saves = ThreeOverOldFiles(group);
   system_.calls.clear();
   group.Commit();
-  EXPECT_EQ(system_.calls, (std::vector<std::string>{"fsync", "fsync", "fsync", "rename", "rename", "rename",
-                                                      "fsync folder"}));
+  EXPECT_EQ(system_.calls,
+            (std::vector<std::string>{"fsync", "fsync", "fsync", "rename", "rename", "rename", "fsync folder"}));
   for (const char* name : {"a.vlm", "b.vlm", "c.vlm"}) EXPECT_EQ(ReadBytes(dir_ / name), std::string("new ") + name);
   for (const auto& d : saves) {
     EXPECT_TRUE(d->done);

@@ -1,15 +1,14 @@
 #include "job/SaveStream.h"
 
+#include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "job/OutputFile.h"
@@ -136,13 +135,13 @@ TEST_F(SaveStreamTest, StaleTemporariesOfThisUserAreRemovedAndNothingElse) {
     WriteBytes(out + "/" + name, "left by a killed run");
     return out + "/" + name;
   };
-  make(".orvanex-AbC123");   // stale: removed
-  make(".orvanex-zz9ZZ9");   // stale: removed
+  make(".orvanex-AbC123");  // stale: removed
+  make(".orvanex-zz9ZZ9");  // stale: removed
   const std::string held = make(".orvanex-Held01");
-  make(".orvanex-Ab12");      // too short
-  make(".orvanex-Abc1234");   // too long
-  make(".orvanex-ab_12-");    // characters mkstemp never uses
-  make("orvanex-AbC123");     // no leading dot
+  make(".orvanex-Ab12");     // too short
+  make(".orvanex-Abc1234");  // too long
+  make(".orvanex-ab_12-");   // characters mkstemp never uses
+  make("orvanex-AbC123");    // no leading dot
   const std::string foreign = make(".orvanex-Other1");
   ASSERT_EQ(::chown(foreign.c_str(), 1234, 1234), 0);
   const std::string linked = make(".orvanex-Linkd1");
@@ -212,7 +211,11 @@ TEST_F(SaveStreamTest, AFailedInPlaceWriteLeavesTheOldContentsUntouched) {
          s.writeLimit = 100;
          s.writeInode = target;
        }},
-      {"no space for the staged copy", [](FaultyFileSystem& s, ino_t) { s.writeErrno = ENOSPC; s.writeLimit = 0; }},
+      {"no space for the staged copy",
+       [](FaultyFileSystem& s, ino_t) {
+         s.writeErrno = ENOSPC;
+         s.writeLimit = 0;
+       }},
       {"no unnamed staging file", [](FaultyFileSystem& s, ino_t) { s.openUnnamedErrno = EMFILE; }},
   };
   for (const Case& c : cases) {
@@ -235,8 +238,7 @@ TEST_F(SaveStreamTest, WithoutFallocateTheTailIsWrittenFirst) {
   WriteBytes(dir_ / "song.vlm", "old");
   ASSERT_EQ(::link((dir_ / "song.vlm").c_str(), (dir_ / "other.vlm").c_str()), 0);
   system_.fallocateErrno = EOPNOTSUPP;
-  ASSERT_TRUE(SaveFile(system_, dir_ / "song.vlm", reinterpret_cast<const std::uint8_t*>("NEW CONTENT"), 11,
-                       &reason_));
+  ASSERT_TRUE(SaveFile(system_, dir_ / "song.vlm", reinterpret_cast<const std::uint8_t*>("NEW CONTENT"), 11, &reason_));
   EXPECT_EQ(ReadBytes(dir_ / "other.vlm"), "NEW CONTENT");
 }
 
@@ -317,8 +319,8 @@ std::string AccessAcl() {
   const struct {
     std::uint16_t tag, permissions;
     std::uint32_t id;
-  } entries[] = {{0x01, 6, kUndefined}, {0x02, 4, 1234}, {0x04, 4, kUndefined}, {0x10, 4, kUndefined},
-                 {0x20, 0, kUndefined}};
+  } entries[] = {
+      {0x01, 6, kUndefined}, {0x02, 4, 1234}, {0x04, 4, kUndefined}, {0x10, 4, kUndefined}, {0x20, 0, kUndefined}};
   for (const auto& e : entries) {
     put(e.tag, 2);
     put(e.permissions, 2);

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
 #include <string>
+#include <sys/stat.h>
 
 namespace orvanex::test {
 

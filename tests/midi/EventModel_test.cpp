@@ -1,6 +1,5 @@
 #include <cstring>
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -110,11 +109,8 @@ TEST(LinkedValueList, InsertAtPositions) {
     int position;
     std::vector<int> expected;
   } cases[] = {
-      {"second", 2, {1, 9, 2, 3}},
-      {"first", 1, {9, 1, 2, 3}},
-      {"pastTheEnd", 9, {1, 2, 3, 9}},
-      {"zeroGoesLast", 0, {1, 2, 3, 9}},
-      {"fourth", 4, {1, 2, 3, 9}},
+      {"second", 2, {1, 9, 2, 3}},       {"first", 1, {9, 1, 2, 3}},  {"pastTheEnd", 9, {1, 2, 3, 9}},
+      {"zeroGoesLast", 0, {1, 2, 3, 9}}, {"fourth", 4, {1, 2, 3, 9}},
   };
   for (const Case& c : cases) {
     V a{1}, b{2}, cc{3}, x{9};

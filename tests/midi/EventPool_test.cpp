@@ -1,7 +1,6 @@
 #include "midi/EventPool.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <new>
 #include <thread>

@@ -1,9 +1,8 @@
 #include "midi/SmfOpenNotes.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <deque>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <random>
@@ -26,7 +25,7 @@ TEST(SmfOpenNotes, QueuesAreFirstInFirstOutPerTrackChannelAndKey) {
   notes.Open(1, 0, 60, d.get());  // other track
   notes.Close(0, 0, 60, 10);
   notes.Close(0, 0, 60, 11);
-  notes.Close(0, 0, 60, 12);  // nothing left to close
+  notes.Close(0, 0, 60, 12);      // nothing left to close
   notes.Open(0, 0, 60, a.get());  // a queue reused after it emptied
   notes.Close(0, 0, 60, 13);
   EXPECT_EQ(a->EndTick(), 13u);

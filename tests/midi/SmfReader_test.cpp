@@ -1,8 +1,7 @@
 #include "midi/SmfReader.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -160,18 +159,22 @@ TEST(SmfReader, MalformedFilesFailWithZero) {
   };
   const Case cases[] = {
       {"13 bytes", cut(SmfBuilder(0, 480).Build(), 13), 0, "holds 13 bytes, less than the 14-byte header"},
-      {"no MThd", [] {
+      {"no MThd",
+       [] {
          Bytes b = SmfBuilder(0, 480).Build();
          b[3] = 'h';
          return b;
-       }(), 0, "does not begin with \"MThd\""},
+       }(),
+       0, "does not begin with \"MThd\""},
       // "RIFF", its size, "RMID", then a "data" chunk holding the SMF.
-      {"RIFF MIDI", [] {
+      {"RIFF MIDI",
+       [] {
          const Bytes smf = SmfBuilder(0, 480).Build();
          Bytes b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a', 0, 0, 0, 0};
          b.insert(b.end(), smf.begin(), smf.end());
          return b;
-       }(), 0, "RIFF MIDI files (RMID) are not supported"},
+       }(),
+       0, "RIFF MIDI files (RMID) are not supported"},
       {"format 2", SmfBuilder(2, 480).Build(), 8, "format 2 is not read"},
       {"format 0xFFFF", SmfBuilder(0xFFFF, 480).Build(), 8, "format 65535"},
       // Checked right after the header, so even a file without tracks fails.
@@ -179,22 +182,32 @@ TEST(SmfReader, MalformedFilesFailWithZero) {
       {"division 0", SmfBuilder(0, 0).Build(), 12, "division 0 is below 24"},
       {"SMPTE division -25 fps x 40", SmfBuilder(0, 0xE728).Build(), 12, "frame (SMPTE) form"},
       {"SMPTE division -24 fps x 24", SmfBuilder(0, 0xE818).Build(), 12, "frame (SMPTE) form"},
-      {"claimed track missing", SmfBuilder(1, 480).ClaimTracks(2).Track(TrackBuilder()).Build(), 22, "track chunk 2 of 2: the file ends before it"},
-      {"other chunk kind", SmfBuilder(1, 480).ClaimTracks(1).Chunk("XFIH", Bytes{1, 2}).Track(TrackBuilder()).Build(), 14, "track chunk 1 of 1: \"MTrk\" expected"},
+      {"claimed track missing", SmfBuilder(1, 480).ClaimTracks(2).Track(TrackBuilder()).Build(), 22,
+       "track chunk 2 of 2: the file ends before it"},
+      {"other chunk kind", SmfBuilder(1, 480).ClaimTracks(1).Chunk("XFIH", Bytes{1, 2}).Track(TrackBuilder()).Build(),
+       14, "track chunk 1 of 1: \"MTrk\" expected"},
       {"chunk header cut", cut(track(TrackBuilder()), 14 + 6), 14, "the file ends before it"},
       {"chunk id cut", cut(track(TrackBuilder()), 14 + 3), 14, "the file ends before it"},
-      {"chunk length past input", SmfBuilder(0, 480).ClaimTracks(1).Chunk("MTrk", 5, Bytes{0, 0xC0, 1, 0}).Build(), 18, "claims 5 bytes; 4 follow"},
-      {"chunk length 0xFFFFFFFF", SmfBuilder(0, 480).ClaimTracks(1).Chunk("MTrk", 0xFFFFFFFF, Bytes{0, 0xC0, 1}).Build(), 18, "claims 4294967295 bytes; 3 follow"},
+      {"chunk length past input", SmfBuilder(0, 480).ClaimTracks(1).Chunk("MTrk", 5, Bytes{0, 0xC0, 1, 0}).Build(), 18,
+       "claims 5 bytes; 4 follow"},
+      {"chunk length 0xFFFFFFFF",
+       SmfBuilder(0, 480).ClaimTracks(1).Chunk("MTrk", 0xFFFFFFFF, Bytes{0, 0xC0, 1}).Build(), 18,
+       "claims 4294967295 bytes; 3 follow"},
       {"first delta cut", track(TrackBuilder().Raw({0x81})), 22, "variable-length number runs past"},
-      {"delta cut after event", track(TrackBuilder().Delta(0).Program(0, 1).Raw({0x83, 0xFF})), 25, "variable-length number runs past"},
-      {"data byte without running status", track(TrackBuilder().Delta(0).Raw({0x3C, 0x40})), 23, "data byte comes before any status byte"},
+      {"delta cut after event", track(TrackBuilder().Delta(0).Program(0, 1).Raw({0x83, 0xFF})), 25,
+       "variable-length number runs past"},
+      {"data byte without running status", track(TrackBuilder().Delta(0).Raw({0x3C, 0x40})), 23,
+       "data byte comes before any status byte"},
       {"note message cut", track(TrackBuilder().Delta(0).Raw({0x90, 0x3C})), 23, "channel message runs past"},
-      {"running status message cut", track(TrackBuilder().Delta(0).NoteOn(0, 60, 64).Delta(0).Raw({0x3E})), 27, "channel message runs past"},
+      {"running status message cut", track(TrackBuilder().Delta(0).NoteOn(0, 60, 64).Delta(0).Raw({0x3E})), 27,
+       "channel message runs past"},
       {"program change cut", track(TrackBuilder().Delta(0).Raw({0xC0})), 23, "channel message runs past"},
       {"meta type cut", track(TrackBuilder().Delta(0).Raw({0xFF})), 23, "meta event's type runs past"},
       {"meta count cut", track(TrackBuilder().Delta(0).Raw({0xFF, 0x01})), 25, "variable-length number runs past"},
-      {"meta count runs on", track(TrackBuilder().Delta(0).Raw({0xFF, 0x01, 0x81})), 25, "variable-length number runs past"},
-      {"meta data cut", track(TrackBuilder().Delta(0).Raw({0xFF, 0x01, 0x05, 'a', 'b'})), 23, "event of 5 data bytes runs past"},
+      {"meta count runs on", track(TrackBuilder().Delta(0).Raw({0xFF, 0x01, 0x81})), 25,
+       "variable-length number runs past"},
+      {"meta data cut", track(TrackBuilder().Delta(0).Raw({0xFF, 0x01, 0x05, 'a', 'b'})), 23,
+       "event of 5 data bytes runs past"},
       {"sysex count cut", track(TrackBuilder().Delta(0).Raw({0xF0})), 24, "variable-length number runs past"},
       {"sysex data cut", track(TrackBuilder().Delta(0).Raw({0xF0, 0x03, 0x7E})), 23, "event of 3 data bytes runs past"},
       // The count fits the input but not its own chunk: the next chunk's
@@ -203,17 +216,23 @@ TEST(SmfReader, MalformedFilesFailWithZero) {
        SmfBuilder(1, 480)
            .Track(TrackBuilder().Delta(0).Raw({0xFF, 0x01, 0x0A}))
            .Track(TrackBuilder().Delta(0).EndOfTrack().Raw({0, 0, 0, 0, 0, 0, 0}))
-           .Build(), 23, "event of 10 data bytes runs past"},
+           .Build(),
+       23, "event of 10 data bytes runs past"},
       {"note-on key 0x80", track(TrackBuilder().Delta(0).NoteOn(0, 0x80, 64)), 24, "key 128, above 127"},
       {"note-off key 0xFF", track(TrackBuilder().Delta(0).NoteOff(3, 0xFF, 64)), 24, "key 255, above 127"},
       {"note-on velocity 0 key 0x80", track(TrackBuilder().Delta(0).NoteOn(0, 0x80, 0)), 24, "key 128"},
       {"first Set Tempo 0", track(TrackBuilder().Delta(0).Tempo(0)), 23, "gives 0 microseconds"},
-      {"first Set Tempo 2 bytes", track(TrackBuilder().Delta(0).Meta(0x51, Bytes{0x07, 0xA1})), 23, "fewer than 3 data bytes"},
+      {"first Set Tempo 2 bytes", track(TrackBuilder().Delta(0).Meta(0x51, Bytes{0x07, 0xA1})), 23,
+       "fewer than 3 data bytes"},
       {"first Set Tempo empty", track(TrackBuilder().Delta(0).Meta(0x51, Bytes{})), 23, "fewer than 3 data bytes"},
-      {"tick 0x80000000", track(TrackBuilder().Delta(0x7FFFFFFF).Program(0, 1).Delta(1).Program(0, 2)), 30, "past tick 0x7FFFFFFF"},
+      {"tick 0x80000000", track(TrackBuilder().Delta(0x7FFFFFFF).Program(0, 1).Delta(1).Program(0, 2)), 30,
+       "past tick 0x7FFFFFFF"},
       // 0xFFFFFFFF as a five-byte first delta time
-      {"first tick 0xFFFFFFFF", track(TrackBuilder().Raw({0x8F, 0xFF, 0xFF, 0xFF, 0x7F}).EndOfTrack()), 27, "past tick 0x7FFFFFFF"},
-      {"tick sum past 2^32", track(TrackBuilder().Delta(0x0FFFFFFF).Program(0, 1).Raw({0x8F, 0xFF, 0xFF, 0xFF, 0x7F}).EndOfTrack()), 33, "past tick 0x7FFFFFFF"},
+      {"first tick 0xFFFFFFFF", track(TrackBuilder().Raw({0x8F, 0xFF, 0xFF, 0xFF, 0x7F}).EndOfTrack()), 27,
+       "past tick 0x7FFFFFFF"},
+      {"tick sum past 2^32",
+       track(TrackBuilder().Delta(0x0FFFFFFF).Program(0, 1).Raw({0x8F, 0xFF, 0xFF, 0xFF, 0x7F}).EndOfTrack()), 33,
+       "past tick 0x7FFFFFFF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -256,18 +275,22 @@ TEST(SmfReader, FilesThatEndAtAnEventBoundaryAreNotMalformed) {
   };
   const Case cases[] = {
       {"no tracks", SmfBuilder(1, 480).Build(), {}},
-      {"empty track chunk", SmfBuilder(1, 480).Track(TrackBuilder()).Track(TrackBuilder().Delta(3).Program(1, 2)).Build(),
+      {"empty track chunk",
+       SmfBuilder(1, 480).Track(TrackBuilder()).Track(TrackBuilder().Delta(3).Program(1, 2)).Build(),
        {"3: C1 02"}},
       {"trailing delta time", OneTrack(TrackBuilder().Delta(1).Program(0, 9).Delta(50)), {"1: C0 09"}},
       {"trailing zero delta time", OneTrack(TrackBuilder().Delta(1).Program(0, 9).Delta(0)), {"1: C0 09"}},
       // No event ever reaches that tick, so nothing passes 0x7FFFFFFF.
-      {"trailing delta past the last tick", OneTrack(TrackBuilder().Delta(0x7FFFFFFF).Program(0, 9).Delta(5)),
+      {"trailing delta past the last tick",
+       OneTrack(TrackBuilder().Delta(0x7FFFFFFF).Program(0, 9).Delta(5)),
        {"2147483647: C0 09"}},
       {"only note-offs", OneTrack(TrackBuilder().Delta(0).NoteOff(0, 60).Delta(4).NoteOn(0, 61, 0)), {}},
-      {"bytes after the last track", SmfBuilder(0, 480).Track(TrackBuilder().Delta(0).Program(0, 1)).Raw({0x4D, 0x54}).Build(),
+      {"bytes after the last track",
+       SmfBuilder(0, 480).Track(TrackBuilder().Delta(0).Program(0, 1)).Raw({0x4D, 0x54}).Build(),
        {"0: C0 01"}},
       {"bytes after End of Track are not read",
-       OneTrack(TrackBuilder().Delta(0).EndOfTrack().Raw({0x40, 0x40, 0xFF, 0x01, 0x7F})), {"0: FF 2F 00"}},
+       OneTrack(TrackBuilder().Delta(0).EndOfTrack().Raw({0x40, 0x40, 0xFF, 0x01, 0x7F})),
+       {"0: FF 2F 00"}},
       {"division 24", SmfBuilder(0, 24).Track(TrackBuilder().Delta(0).Program(0, 1)).Build(), {"0: C0 01"}},
       {"division 0x7FFF", SmfBuilder(0, 0x7FFF).Build(), {}},
       // Data bytes above 127 other than a note's key are kept as they are.
@@ -289,11 +312,16 @@ TEST(SmfReader, FilesThatEndAtAnEventBoundaryAreNotMalformed) {
 TEST(SmfReader, RunningStatusSurvivesMetaEvents) {
   // 00 90 3C 40 | 00 FF 01 01 'x' | 00 3E 40 | 00 C5 07 | 00 08
   Read r(OneTrack(TrackBuilder()
-                      .Delta(0).NoteOn(0, 0x3C, 0x40)
-                      .Delta(0).Meta(0x01, "x")
-                      .Delta(0).Raw({0x3E, 0x40})
-                      .Delta(0).Program(5, 7)
-                      .Delta(0).Raw({0x08})));
+                      .Delta(0)
+                      .NoteOn(0, 0x3C, 0x40)
+                      .Delta(0)
+                      .Meta(0x01, "x")
+                      .Delta(0)
+                      .Raw({0x3E, 0x40})
+                      .Delta(0)
+                      .Program(5, 7)
+                      .Delta(0)
+                      .Raw({0x08})));
   ASSERT_FALSE(r.code);
   EXPECT_EQ(r.List(), (List{"0: 90 3C 40", "0: FF 01 01 78", "0: 90 3E 40", "0: C5 07", "0: C5 08"}));
 }
@@ -311,14 +339,22 @@ TEST(SmfReader, NoteOffsCloseTheOldestNoteOfTheirTrackChannelAndKey) {
   // Channel 1 (status nibble 0), key 60: ons at 0 and 10, offs at 20 and 30.
   // A velocity-0 note-on closes like 0x80; the off for key 62 finds nothing.
   Read r(OneTrack(TrackBuilder()
-                      .Delta(0).NoteOn(0, 60, 100)     // 0
-                      .Delta(10).NoteOn(0, 60, 90)     // 10
-                      .Delta(0).NoteOn(1, 60, 80)      // 10, channel 2
-                      .Delta(10).NoteOff(0, 60)        // 20 closes the first
-                      .Delta(5).NoteOn(1, 60, 0)       // 25 closes channel 2's
-                      .Delta(0).NoteOff(0, 62)         // 25 nothing open
-                      .Delta(5).Raw({0x80, 60, 0x7F})  // 30 closes the second
-                      .Delta(1).NoteOff(0, 60)));      // 31 queue empty again
+                      .Delta(0)
+                      .NoteOn(0, 60, 100)  // 0
+                      .Delta(10)
+                      .NoteOn(0, 60, 90)  // 10
+                      .Delta(0)
+                      .NoteOn(1, 60, 80)  // 10, channel 2
+                      .Delta(10)
+                      .NoteOff(0, 60)  // 20 closes the first
+                      .Delta(5)
+                      .NoteOn(1, 60, 0)  // 25 closes channel 2's
+                      .Delta(0)
+                      .NoteOff(0, 62)  // 25 nothing open
+                      .Delta(5)
+                      .Raw({0x80, 60, 0x7F})  // 30 closes the second
+                      .Delta(1)
+                      .NoteOff(0, 60)));  // 31 queue empty again
   ASSERT_FALSE(r.code);
   EXPECT_EQ(r.List(), (List{"0: 90 3C 64 ->20", "10: 90 3C 5A ->30", "10: 91 3C 50 ->25"}));
 }
@@ -335,8 +371,15 @@ TEST(SmfReader, NoteOffsDoNotCrossTracks) {
 
 TEST(SmfReader, EndOfTrackClosesOnlyItsOwnTracksOpenNotes) {
   Read r(SmfBuilder(1, 480)
-             .Track(TrackBuilder().Delta(0).NoteOn(0, 60, 100).Delta(0).NoteOn(9, 36, 100).Delta(0).NoteOn(0, 60, 50)
-                        .Delta(960).EndOfTrack())
+             .Track(TrackBuilder()
+                        .Delta(0)
+                        .NoteOn(0, 60, 100)
+                        .Delta(0)
+                        .NoteOn(9, 36, 100)
+                        .Delta(0)
+                        .NoteOn(0, 60, 50)
+                        .Delta(960)
+                        .EndOfTrack())
              // Runs out of data without End of Track: its note stays open.
              .Track(TrackBuilder().Delta(0).NoteOn(0, 60, 100).Delta(2000).Program(0, 1))
              .Build());
@@ -348,8 +391,15 @@ TEST(SmfReader, EndOfTrackClosesOnlyItsOwnTracksOpenNotes) {
 TEST(SmfReader, MergesByTickThenChunkThenOrderWithinTheChunk) {
   Read r(SmfBuilder(1, 480)
              .Track(TrackBuilder().Delta(5).Program(0, 1).Delta(0).Program(0, 2).Delta(5).Program(0, 3))
-             .Track(TrackBuilder().Delta(0).Program(1, 1).Delta(5).Program(1, 2).Delta(0).Program(1, 3)
-                        .Delta(1000000).Program(1, 4))
+             .Track(TrackBuilder()
+                        .Delta(0)
+                        .Program(1, 1)
+                        .Delta(5)
+                        .Program(1, 2)
+                        .Delta(0)
+                        .Program(1, 3)
+                        .Delta(1000000)
+                        .Program(1, 4))
              .Track(TrackBuilder().Delta(5).Program(2, 1).Delta(5).EndOfTrack())
              .Build());
   ASSERT_FALSE(r.code);
@@ -400,11 +450,11 @@ TEST(SmfReader, TempoComesFromTheFirstSetTempoInMergedOrder) {
   };
   // (t div 2 + 60000000) div t
   const Case cases[] = {
-      {"120", 500000, 120},        // 60250000 / 500000 = 120.5
-      {"100", 600000, 100},        // 60300000 / 600000 = 100.5
-      {"130", 461538, 130},        // 60230769 / 461538 = 130.50...
-      {"largest", 16777215, 4},    // 68388607 / 16777215 = 4.07...
-      {"smallest", 1, 60000000},   // 60000000 / 1
+      {"120", 500000, 120},       // 60250000 / 500000 = 120.5
+      {"100", 600000, 100},       // 60300000 / 600000 = 100.5
+      {"130", 461538, 130},       // 60230769 / 461538 = 130.50...
+      {"largest", 16777215, 4},   // 68388607 / 16777215 = 4.07...
+      {"smallest", 1, 60000000},  // 60000000 / 1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -536,7 +586,9 @@ TEST(SmfReader, SongTextForms) {
       {"seven bytes", SongText("abc"), "\0\0"sv, {"c", "", "", "", "", ""}},
       {"colon at byte 7, empty body", SongText("xGB:"), "GB", {"", "", "", "", "", ""}},
       {"backslash doubled", SongText("-JP:C:\\x"), "JP", {"C", "\\\\x", "", "", "", ""}},
-      {"brackets: parentheses first, then square", SongText("-JP:[x]A(b)c:a)b(c:a(b(c)d)e:[1(2]3)"), "JP",
+      {"brackets: parentheses first, then square",
+       SongText("-JP:[x]A(b)c:a)b(c:a(b(c)d)e:[1(2]3)"),
+       "JP",
        {"Ac", "a)b(c", "ae", "[1", "", ""}},
   };
   for (const Case& c : cases) {
@@ -550,7 +602,8 @@ TEST(SmfReader, SongTextForms) {
 }
 
 TEST(SmfReader, MarkerTooShortOrOtherTextChangesNothing) {
-  Read r(OneTrack(TrackBuilder().Delta(0).Meta(0x01, "Tvn").Delta(0).Meta(0x01, "tvnq-JP:T").Delta(0).Meta(0x03, "Tvnq-JP:T")));
+  Read r(OneTrack(
+      TrackBuilder().Delta(0).Meta(0x01, "Tvn").Delta(0).Meta(0x01, "tvnq-JP:T").Delta(0).Meta(0x03, "Tvnq-JP:T")));
   ASSERT_FALSE(r.code);
   EXPECT_EQ(r.info.TextBlock().Title(), "");
   EXPECT_EQ(r.info.TextBlock().CountryCode(), "JP");
@@ -559,8 +612,10 @@ TEST(SmfReader, MarkerTooShortOrOtherTextChangesNothing) {
 
 TEST(SmfReader, LaterSongTextReplacesTheWholeBlock) {
   Read r(OneTrack(TrackBuilder()
-                      .Delta(0).Meta(0x01, SongText("-US:First:Comp:Lyr:Arr:Art:Six"))
-                      .Delta(5).Meta(0x01, SongText("-JP:Second"))));
+                      .Delta(0)
+                      .Meta(0x01, SongText("-US:First:Comp:Lyr:Arr:Art:Six"))
+                      .Delta(5)
+                      .Meta(0x01, SongText("-JP:Second"))));
   ASSERT_FALSE(r.code);
   const SongTextBlock& block = r.info.TextBlock();
   EXPECT_EQ(block.CountryCode(), "JP");
@@ -575,12 +630,14 @@ TEST(SmfReader, DoubleByteCharactersAreNeverSplitOrTakenForMarks) {
   // The 5B inside 81 5B is not a '['; the real bracket goes.
   // Composer: the 5D inside 81 5D is not a ']', so "[b..." stays.
   // Lyricist: 83 3A is one character, not a field end.
-  Read r(OneTrack(TrackBuilder().Delta(0).Meta(
-      0x01, SongText("-JP:\x83\x4A\x81\x5B\x83\x89 [live]:a[b\x81\x5D" "c:\x83\x3A\x83\x3A:A"sv))));
+  Read r(OneTrack(TrackBuilder().Delta(0).Meta(0x01, SongText("-JP:\x83\x4A\x81\x5B\x83\x89 [live]:a[b\x81\x5D"
+                                                              "c:\x83\x3A\x83\x3A:A"sv))));
   ASSERT_FALSE(r.code);
   const SongTextBlock& block = r.info.TextBlock();
   EXPECT_EQ(block.Title(), "\x83\x4A\x81\x5B\x83\x89 "sv);
-  EXPECT_EQ(block.Composer(), "a[b\x81\x5D" "c"sv);
+  EXPECT_EQ(block.Composer(),
+            "a[b\x81\x5D"
+            "c"sv);
   EXPECT_EQ(block.Lyricist(), "\x83\x3A\x83\x3A"sv);
   EXPECT_EQ(block.Arranger(), "A"sv);
 }

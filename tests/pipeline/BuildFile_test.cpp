@@ -1,8 +1,7 @@
 // The file assembly, from a prepared event list to the signed VELM file.
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "pipeline/VelmConverter.h"
@@ -27,8 +26,8 @@ using test::ToHex;
 
 using test::PianoSetup;
 
-Bytes Build(VelmConverter& converter, const EventList& events, std::uint16_t tempo = 120,
-            std::uint16_t division = 480, const SetupRecord& setup = PianoSetup()) {
+Bytes Build(VelmConverter& converter, const EventList& events, std::uint16_t tempo = 120, std::uint16_t division = 480,
+            const SetupRecord& setup = PianoSetup()) {
   ByteBuffer out;
   EXPECT_EQ(converter.BuildFile(out, setup, tempo, division, const_cast<EventList&>(events)), 0);
   return test::BufferBytes(out);
@@ -73,8 +72,8 @@ TEST(BuildFileTest, OneNoteSongDerivedByHand) {
   // Score track 0 ("MTR" 00): format 0, sequence 0, both time bases code 2
   // (4 ms), channel status 0, then Mtsu and Mtsq (no MspI: no marks).
   // Payload 6 + 38 + 73 = 117 = 0x75.
-  const Bytes track = ChunkBytes("MTR\0", Cat({Hex("00 00 02 02 00 00"), ChunkBytes("Mtsu", setupData),
-                                               ChunkBytes("Mtsq", sequence)}));
+  const Bytes track =
+      ChunkBytes("MTR\0", Cat({Hex("00 00 02 02 00 00"), ChunkBytes("Mtsu", setupData), ChunkBytes("Mtsq", sequence)}));
   ASSERT_EQ(ToHex(track).substr(0, 23), "4D 54 52 00 00 00 00 75");
   // Contents information of an empty record: the five codes 00 and the two
   // signed fields; 25 bytes. "MMMD" size N = 33 + 125 + 2 = 160 = 0xA0,

@@ -36,15 +36,16 @@ TEST(ApplyChannelMask, AllBitsKeepEveryChannelWithItsNumber) {
 
 TEST(ApplyChannelMask, KeptChannelsAreRenumberedInOrderOthersDeleted) {
   OwnedEvents events;
-  events.Add(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20})             // tempo: stays
-      .Add(0, {0xC0, 0x05})                                        // channel 0: dropped
-      .Add(0, {0xF0, 0x03, 0x43, 0x10, 0xF7})                      // system exclusive: stays
-      .Add(10, {0x91, 0x3C, 0x64}, 100)                            // channel 1 -> 0
-      .Add(20, {0x92, 0x3E, 0x64}, 200)                            // channel 2: dropped
-      .Add(30, {0xB3, 0x07, 0x50})                                 // channel 3 -> 1
-      .Add(40, {0xE3, 0x00, 0x40})                                 // channel 3 -> 1
+  events
+      .Add(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20})                         // tempo: stays
+      .Add(0, {0xC0, 0x05})                                                 // channel 0: dropped
+      .Add(0, {0xF0, 0x03, 0x43, 0x10, 0xF7})                               // system exclusive: stays
+      .Add(10, {0x91, 0x3C, 0x64}, 100)                                     // channel 1 -> 0
+      .Add(20, {0x92, 0x3E, 0x64}, 200)                                     // channel 2: dropped
+      .Add(30, {0xB3, 0x07, 0x50})                                          // channel 3 -> 1
+      .Add(40, {0xE3, 0x00, 0x40})                                          // channel 3 -> 1
       .Add(50, {0xFF, 0x07, 0x05, 'S', 'T', 'A', 'R', 'T'}, 0, StartPoint)  // mark: stays
-      .Add(60, {0x9F, 0x40, 0x7F}, 90);                            // channel 15: dropped
+      .Add(60, {0x9F, 0x40, 0x7F}, 90);                                     // channel 15: dropped
   // Mask 0x000A keeps channels 1 and 3 (shown as 2 and 4) as channels 0 and 1.
   ApplyChannelMask(events.list, 0x000A);
   EXPECT_EQ(Describe(events.list),
@@ -80,10 +81,9 @@ TEST(VelmChannelOf, FollowsTheRenumberingAndTheFourChannelLimit) {
     int velm;
   };
   const Case cases[] = {
-      {0x0000, 0, 0},  {0x0000, 3, 3},  {0x0000, 4, -1},  // mask 0 keeps the numbers
-      {0x000A, 1, 0},  {0x000A, 3, 1},  {0x000A, 2, -1},  // channels 2 and 4 shown to the user
-      {0x8200, 9, 0},  {0x8200, 15, 1},
-      {0x001F, 3, 3},  {0x001F, 4, -1},                    // a fifth channel lands on VELM channel 4
+      {0x0000, 0, 0}, {0x0000, 3, 3},  {0x0000, 4, -1},                   // mask 0 keeps the numbers
+      {0x000A, 1, 0}, {0x000A, 3, 1},  {0x000A, 2, -1},                   // channels 2 and 4 shown to the user
+      {0x8200, 9, 0}, {0x8200, 15, 1}, {0x001F, 3, 3},  {0x001F, 4, -1},  // a fifth channel lands on VELM channel 4
   };
   for (const Case& c : cases) {
     EXPECT_EQ(VelmChannelOf(c.mask, c.channel), c.velm) << std::hex << c.mask << " channel " << std::dec << c.channel;
@@ -92,9 +92,10 @@ TEST(VelmChannelOf, FollowsTheRenumberingAndTheFourChannelLimit) {
 
 TEST(ChannelUseOf, ChannelsWithNoteOnsAndWhereTheMaskPutsThem) {
   test::OwnedEvents events;
-  events.Add(0, {0xC2, 0x05})                // a program change holds no note
-      .Add(0, {0x99, 0x24, 0x64}, 10)        // channel 9 (10 to the user)
-      .Add(5, {0x9F, 0x3C, 0x64}, 20)        // channel 15
+  events
+      .Add(0, {0xC2, 0x05})            // a program change holds no note
+      .Add(0, {0x99, 0x24, 0x64}, 10)  // channel 9 (10 to the user)
+      .Add(5, {0x9F, 0x3C, 0x64}, 20)  // channel 15
       .Add(6, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});
   const ChannelUse use = ChannelUseOf(events.list, 0x8204);
   EXPECT_EQ(use.withNotes, 0x8200);

@@ -1,7 +1,6 @@
 #include "pipeline/PrepareEvents.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "tests/support/EventListBuilder.h"
@@ -42,8 +41,7 @@ TEST(SortEvents, OneTickOrdersByStatusClassHighestFirst) {
       .Add(480, {0x00}, 0, StartPoint);
   SortEvents(events.list);
   // meta event, program change, control change, note-on, start point
-  EXPECT_EQ(Describe(events.list),
-            "480:FF 51 03 07 A1 20 | 480:C0 05 | 480:B0 07 64 | 480:90 3C 64-960 | 480:00#8");
+  EXPECT_EQ(Describe(events.list), "480:FF 51 03 07 A1 20 | 480:C0 05 | 480:B0 07 64 | 480:90 3C 64-960 | 480:00#8");
 }
 
 TEST(SortEvents, TickFirstThenEveryClassThenListOrder) {
@@ -53,9 +51,9 @@ TEST(SortEvents, TickFirstThenEveryClassThenListOrder) {
       .Add(5, {0xA0, 0x40, 0x01})
       .Add(5, {0xFF, 0x01, 0x01, 'a'})  // meta and system exclusive share class F:
       .Add(5, {0xD0, 0x10})
-      .Add(5, {0xF0, 0x01, 0xF7})       // they keep their list order
+      .Add(5, {0xF0, 0x01, 0xF7})  // they keep their list order
       .Add(5, {0xE0, 0x00, 0x40})
-      .Add(5, {0x90, 0x3C, 0x01}, 9)    // two note-ons: list order
+      .Add(5, {0x90, 0x3C, 0x01}, 9)  // two note-ons: list order
       .Add(3, {0xC1, 0x02})
       .Add(5, {0xB0, 0x01, 0x02})
       .Add(5, {0xC0, 0x03});
@@ -84,7 +82,8 @@ TEST(SortEvents, StableOnManyEqualKeys) {
 
 TEST(ScanInitialControls, ReadsUpToTheFirstNoteOnLaterValuesWin) {
   OwnedEvents events;
-  events.Add(0, {0xB5, 0x00, 0x02})   // channel 5 bank 2 ...
+  events
+      .Add(0, {0xB5, 0x00, 0x02})     // channel 5 bank 2 ...
       .Add(0, {0xB5, 0x00, 0x04})     // ... then 4
       .Add(0, {0xB5, 0x07, 0x30})     // volume 0x30
       .Add(0, {0xB5, 0x0A, 0x11})     // pan: ignored
@@ -104,11 +103,12 @@ TEST(ScanInitialControls, ReadsUpToTheFirstNoteOnLaterValuesWin) {
 }
 
 TEST_F(PrepareEventsTest, InitialBanksProgramsAndVolumes) {
-  events_.Add(0, {0xB0, 0x00, 0x01})  // channel 0: bank select 1 ...
-      .Add(0, {0xC0, 0x05})           // ... and program 5
-      .Add(0, {0xC1, 0xFF})           // channel 1: a program above 127
-      .Add(0, {0xB6, 0x07, 0x64})     // channel 6: volume only
-      .Add(0, {0xB7, 0x00, 0x03})     // channel 7: bank only
+  events_
+      .Add(0, {0xB0, 0x00, 0x01})  // channel 0: bank select 1 ...
+      .Add(0, {0xC0, 0x05})        // ... and program 5
+      .Add(0, {0xC1, 0xFF})        // channel 1: a program above 127
+      .Add(0, {0xB6, 0x07, 0x64})  // channel 6: volume only
+      .Add(0, {0xB7, 0x00, 0x03})  // channel 7: bank only
       .Add(10, {0x90, 0x3C, 0x64}, 20);
   Prepare();
   // bank:    channels 0-3 forced to 0; channel 7 keeps 3; others 255.
@@ -130,14 +130,15 @@ TEST_F(PrepareEventsTest, InitialBanksProgramsAndVolumes) {
 }
 
 TEST_F(PrepareEventsTest, VoiceSlotsAndTheProgramChangeFilter) {
-  events_.Add(10, {0x90, 0x3C, 0x64}, 100)  // first note, listed before the controls
+  events_
+      .Add(10, {0x90, 0x3C, 0x64}, 100)  // first note, listed before the controls
       .Add(0, {0xC0, 0x00})
       .Add(0, {0xC1, 0x00})
       .Add(0, {0xC2, 0x18})
       .Add(0, {0xC3, 0x21})
-      .Add(20, {0xC1, 0x18})      // 24: held by slot 1, deleted
-      .Add(20, {0xC2, 0x28})      // 40: new, takes slot 3, stays
-      .Add(30, {0xC3, 0x28})      // 40 again: deleted
+      .Add(20, {0xC1, 0x18})  // 24: held by slot 1, deleted
+      .Add(20, {0xC2, 0x28})  // 40: new, takes slot 3, stays
+      .Add(30, {0xC3, 0x28})  // 40 again: deleted
       .Add(20, {0xB1, 0x07, 0x10});
   Prepare();
   // Channels 0-3 start with programs 0, 0, 24, 33: equal programs share a

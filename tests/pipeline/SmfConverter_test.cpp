@@ -1,7 +1,6 @@
 #include "pipeline/SmfConverter.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "base/ErrorCodes.h"
@@ -84,16 +83,26 @@ Bytes SampleSong() {
   return SmfBuilder(1, 480)
       .Track(TrackBuilder().Delta(0).Tempo(600000).Delta(480).Meta(0x07, "START").Delta(0).EndOfTrack())
       .Track(TrackBuilder()
-                 .Delta(0).Program(1, 24)
-                 .Delta(0).Control(1, 7, 100)
-                 .Delta(0).NoteOn(1, 60, 100)
-                 .Delta(0).NoteOn(2, 62, 100)
-                 .Delta(960).NoteOff(1, 60)
-                 .Delta(0).NoteOff(2, 62)
-                 .Delta(0).Program(3, 33)
-                 .Delta(940).NoteOn(3, 64, 90)
-                 .Delta(100).NoteOff(3, 64)
-                 .Delta(0).EndOfTrack())
+                 .Delta(0)
+                 .Program(1, 24)
+                 .Delta(0)
+                 .Control(1, 7, 100)
+                 .Delta(0)
+                 .NoteOn(1, 60, 100)
+                 .Delta(0)
+                 .NoteOn(2, 62, 100)
+                 .Delta(960)
+                 .NoteOff(1, 60)
+                 .Delta(0)
+                 .NoteOff(2, 62)
+                 .Delta(0)
+                 .Program(3, 33)
+                 .Delta(940)
+                 .NoteOn(3, 64, 90)
+                 .Delta(100)
+                 .NoteOff(3, 64)
+                 .Delta(0)
+                 .EndOfTrack())
       .Build();
 }
 
@@ -149,9 +158,7 @@ TEST(RunConversion, NoEventsReturnsMinus100WithoutAsking) {
   // Only note-offs and no End of Track: the reader makes no event at all.
   RecordingConverter converter;
   ByteBuffer output;
-  const Bytes smf = SmfBuilder(0, 480)
-                        .Track(TrackBuilder().Delta(0).NoteOff(0, 60).Delta(10).NoteOff(0, 61))
-                        .Build();
+  const Bytes smf = SmfBuilder(0, 480).Track(TrackBuilder().Delta(0).NoteOff(0, 60).Delta(10).NoteOff(0, 61)).Build();
   EXPECT_EQ(RunOn(converter, smf, output), Code(ConversionResult::kNotReady));
   EXPECT_EQ(converter.confirmations, 0);
   EXPECT_EQ(output.Size(), 0);
@@ -211,15 +218,16 @@ TEST(ConvertSmf, RefillsTheSongInformationFromTheDefaultsBeforeReading) {
   DefaultSongInfo.SetCopyright("Default");
   RecordingConverter converter;
   converter.SongInformation().SetVendor("left from the last file");
-  Bytes smf = SmfBuilder(0, 480)
-                  .Track(TrackBuilder().Delta(0).Meta(0x02, "(C) 2002").Delta(0).NoteOn(0, 60, 1).Delta(10).EndOfTrack())
-                  .Build();
+  Bytes smf =
+      SmfBuilder(0, 480)
+          .Track(TrackBuilder().Delta(0).Meta(0x02, "(C) 2002").Delta(0).NoteOn(0, 60, 1).Delta(10).EndOfTrack())
+          .Build();
   ByteBuffer input;
   test::WrapBytes(input, smf);
   ByteBuffer output;
   EXPECT_EQ(converter.ConvertSmf(input, output), 0);
   DefaultSongInfo = saved;
-  EXPECT_EQ(converter.vendorAtConfirm, "a\\,b");         // escaped default
+  EXPECT_EQ(converter.vendorAtConfirm, "a\\,b");        // escaped default
   EXPECT_EQ(converter.copyrightAtConfirm, "(C) 2002");  // the file's own notice wins
 }
 

@@ -1,8 +1,7 @@
 #include "pipeline/StartStop.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 #include "tests/support/EventListBuilder.h"
 
@@ -65,7 +64,11 @@ TEST(CompleteStartStop, AddsTheMissingPoint) {
              AddStop(e, 960);
            },
            ""},
-          {"neither: nothing", [](OwnedEvents& e) { e.Add(100, {0x90, 0x3C, 0x64}, 200); }, ""},
+          {"neither: nothing",
+           [](OwnedEvents& e) {
+             e.Add(100, {0x90, 0x3C, 0x64}, 200);
+           },
+           ""},
           {"phrase marks only: nothing here",
            [](OwnedEvents& e) {
              AddMark(e, 10, 1);
@@ -105,7 +108,11 @@ TEST(AddStartStopForPhrases, AddsStopThenStartForPhraseMarksOnly) {
              AddStop(e, 20);
            },
            ""},
-          {"no marks at all: nothing", [](OwnedEvents& e) { e.Add(100, {0x90, 0x3C, 0x64}, 700); }, ""},
+          {"no marks at all: nothing",
+           [](OwnedEvents& e) {
+             e.Add(100, {0x90, 0x3C, 0x64}, 700);
+           },
+           ""},
       },
       AddStartStopForPhrases);
 }

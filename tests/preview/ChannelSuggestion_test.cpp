@@ -1,7 +1,6 @@
 #include "preview/ChannelSuggestion.h"
 
 #include <gtest/gtest.h>
-
 #include <initializer_list>
 #include <utility>
 
@@ -36,8 +35,7 @@ TEST(SuggestChannels, TheRuleAsATable) {
   const Case cases[] = {
       {"nothing anywhere", Scores({}), 0},
       {"the four with the most kept notes",
-       Scores({{1, 10, 10}, {2, 50, 60}, {3, 5, 5}, {5, 40, 40}, {9, 30, 90}, {16, 20, 20}}),
-       Channels({2, 5, 9, 16})},
+       Scores({{1, 10, 10}, {2, 50, 60}, {3, 5, 5}, {5, 40, 40}, {9, 30, 90}, {16, 20, 20}}), Channels({2, 5, 9, 16})},
       {"fewer than four candidates", Scores({{3, 1, 1}, {12, 7, 9}}), Channels({3, 12})},
       {"equal kept: more VELM notes first", Scores({{1, 10, 10}, {2, 10, 30}, {3, 10, 20}, {4, 10, 11}, {5, 10, 12}}),
        Channels({2, 3, 4, 5})},
@@ -45,8 +43,8 @@ TEST(SuggestChannels, TheRuleAsATable) {
        Scores({{16, 10, 10}, {8, 10, 10}, {4, 10, 10}, {2, 10, 10}, {1, 10, 10}}), Channels({1, 2, 4, 8})},
       {"percussion with four other candidates stays out",
        Scores({{10, 500, 500}, {1, 1, 1}, {2, 1, 1}, {3, 1, 1}, {4, 1, 1}}), Channels({1, 2, 3, 4})},
-      {"percussion with three other candidates comes in",
-       Scores({{10, 500, 500}, {1, 1, 1}, {2, 1, 1}, {3, 1, 1}}), Channels({1, 2, 3, 10})},
+      {"percussion with three other candidates comes in", Scores({{10, 500, 500}, {1, 1, 1}, {2, 1, 1}, {3, 1, 1}}),
+       Channels({1, 2, 3, 10})},
       {"percussion alone", Scores({{10, 3, 4}}), Channels({10})},
       // Channels whose notes all lie outside the windows count only when no
       // channel has a kept note; a channel with VELM notes but none kept

@@ -2,11 +2,10 @@
 // alone gives, and that those figures are the real pipeline's.
 #include "preview/ChannelSurvey.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -49,8 +48,8 @@ ChoiceFigures RealConversion(Bytes smf, std::uint16_t mask) {
   QbNoteReport report;
   QbConverter qb;
   std::uint32_t written = 0;
-  f.qbResult = qb.Convert(velm.Data(), static_cast<std::uint32_t>(velm.Size()), area.data(), kQbAreaSize, written,
-                          &report);
+  f.qbResult =
+      qb.Convert(velm.Data(), static_cast<std::uint32_t>(velm.Size()), area.data(), kQbAreaSize, written, &report);
   if (f.qbResult >= 0) f.qbSize = written;
   f.velmNotes = static_cast<std::uint32_t>(report.notes.size());
   f.outcomes = report.Counts();

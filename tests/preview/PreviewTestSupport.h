@@ -13,9 +13,9 @@
 #include <tuple>
 #include <vector>
 
-#include "velm/VelmDecoder.h"
-#include "pipeline/DefaultVoiceConverter.h"
 #include "base/ByteBuffer.h"
+#include "pipeline/DefaultVoiceConverter.h"
+#include "velm/VelmDecoder.h"
 
 namespace orvanex::test {
 
@@ -65,12 +65,13 @@ inline std::vector<DecodedNote> NotesOf(const VelmReport& report) {
   if (report.tracks.empty()) return notes;
   const int unit = report.tracks[0].unitMs != 0 ? report.tracks[0].unitMs : 4;
   for (const SequenceEvent& ev : report.tracks[0].events)
-    if (ev.kind == "note")
-      notes.push_back({ev.channel, static_cast<std::int64_t>(ev.timeMs / unit), ev.gate, ev.key});
+    if (ev.kind == "note") notes.push_back({ev.channel, static_cast<std::int64_t>(ev.timeMs / unit), ev.gate, ev.key});
   return notes;
 }
 
-inline std::vector<DecodedNote> NotesOf(const ByteVector& velm) { return NotesOf(DecodeVelm(velm.data(), velm.size())); }
+inline std::vector<DecodedNote> NotesOf(const ByteVector& velm) {
+  return NotesOf(DecodeVelm(velm.data(), velm.size()));
+}
 
 inline ByteVector ReadBinary(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,7 +1,6 @@
 #include "preview/RollLayout.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 #include "tests/support/RollNotes.h"
@@ -13,7 +12,9 @@ RollNote Note(std::uint32_t start, std::uint32_t length, int key, int channel, b
   return test::RollNoteAt(start, length, key, channel, kept);
 }
 
-RollModel Song(std::uint32_t lengthMs, std::vector<RollNote> notes) { return test::RollSong(lengthMs, std::move(notes)); }
+RollModel Song(std::uint32_t lengthMs, std::vector<RollNote> notes) {
+  return test::RollSong(lengthMs, std::move(notes));
+}
 
 std::vector<const RollItem*> NoteItems(const RollScene& scene, int note) {
   std::vector<const RollItem*> found;
@@ -70,9 +71,9 @@ TEST(RollLayoutTest, KeysSpanWholeOctavesOfNotesContextAndWindows) {
   const Case cases[] = {
       {"no notes: the octave of C4", {}, std::nullopt, 60, 71, 12},
       {"one octave", {61, 70}, std::nullopt, 60, 71, 12},
-      {"three octaves", {48, 83}, std::nullopt, 48, 83, 8},           // 320 / 36
+      {"three octaves", {48, 83}, std::nullopt, 48, 83, 8},                // 320 / 36
       {"a window widens the range", {60}, RollWindow{37, 72}, 36, 83, 6},  // 320 / 48
-      {"all keys", {0, 127}, std::nullopt, 0, 127, 3},                 // 320 / 128 = 2.5, at least 3
+      {"all keys", {0, 127}, std::nullopt, 0, 127, 3},                     // 320 / 128 = 2.5, at least 3
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,8 +99,8 @@ TEST(RollLayoutTest, NotesArePlacedOnWholePixelsInTheirChannelColourOrAsLeftOut)
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0]->shape, RollShape::kFill);
   EXPECT_EQ(kept[0]->colour, kChannelColours[1]);
-  EXPECT_DOUBLE_EQ(kept[0]->rect.x, 48 + 113);         // floor(48 + 113.6)
-  EXPECT_DOUBLE_EQ(kept[0]->rect.w, 218 - 161);         // floor(48 + 170.4) - 161
+  EXPECT_DOUBLE_EQ(kept[0]->rect.x, 48 + 113);   // floor(48 + 113.6)
+  EXPECT_DOUBLE_EQ(kept[0]->rect.w, 218 - 161);  // floor(48 + 170.4) - 161
   EXPECT_DOUBLE_EQ(kept[0]->rect.y, top + (71 - 64) * 12);
   EXPECT_DOUBLE_EQ(kept[0]->rect.h, 12);
   auto leftOut = NoteItems(scene, 1);
@@ -115,10 +116,10 @@ TEST(RollLayoutTest, ANoteAcrossARowEndIsDrawnInBothRows) {
   const RollScene scene = LayOutRoll(Song(120000, {Note(56000, 2000, 60, 0)}));
   const auto parts = NoteItems(scene, 0);
   ASSERT_EQ(parts.size(), 2u);
-  EXPECT_DOUBLE_EQ(parts[0]->rect.x, 48 + 1120);            // 56 s at 20 px/s
-  EXPECT_DOUBLE_EQ(parts[0]->rect.w, 1136 - 1120);           // to the row's end
+  EXPECT_DOUBLE_EQ(parts[0]->rect.x, 48 + 1120);    // 56 s at 20 px/s
+  EXPECT_DOUBLE_EQ(parts[0]->rect.w, 1136 - 1120);  // to the row's end
   EXPECT_DOUBLE_EQ(parts[1]->rect.x, 48);
-  EXPECT_DOUBLE_EQ(parts[1]->rect.w, 24);                    // 1.2 s more
+  EXPECT_DOUBLE_EQ(parts[1]->rect.w, 24);  // 1.2 s more
   EXPECT_DOUBLE_EQ(parts[1]->rect.y, scene.rows[1].top + 11 * scene.keyHeight);
 }
 
@@ -163,7 +164,8 @@ TEST(RollLayoutTest, TheLegendHasALineForEachChannelInUseAndTheMarks) {
   model.channels[0].midiChannel = 4;
   model.channels[0].kept = 310;
   model.channels[0].leftOut = 12;
-  EXPECT_EQ(LegendText(model.channels[0], 0), "Channel 1 (MIDI channel 5) - program 24 Nylon Gt - 310 kept, 12 left out");
+  EXPECT_EQ(LegendText(model.channels[0], 0),
+            "Channel 1 (MIDI channel 5) - program 24 Nylon Gt - 310 kept, 12 left out");
   model.channels[2].bank = 1;
   EXPECT_EQ(LegendText(model.channels[2], 2), "Channel 3 - bank 1, program 0 - 1 kept, 0 left out");
   RollChannel refused = model.channels[2];  // of a file the QB-1 cannot convert

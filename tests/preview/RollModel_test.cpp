@@ -1,9 +1,8 @@
 #include "preview/RollModel.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 
 #include "job/ConversionJob.h"

@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "tests/preview/PreviewTestSupport.h"
 #include "preview/SmfExport.h"
+#include "tests/preview/PreviewTestSupport.h"
 #include "tests/support/SmfBuilder.h"
 
 namespace orvanex {
@@ -34,7 +33,10 @@ std::vector<TimedNoteOn> PlayedNoteOns(const ByteVector& smf) {
     return v;
   };
   const std::uint32_t division = be(12, 2);
-  struct Raw { std::uint64_t tick; int channel, key; };
+  struct Raw {
+    std::uint64_t tick;
+    int channel, key;
+  };
   std::vector<Raw> ons;
   std::map<std::uint64_t, std::uint32_t> tempos;  // tick -> microseconds (the last at a tick wins)
   std::size_t at = 14;
@@ -45,7 +47,10 @@ std::vector<TimedNoteOn> PlayedNoteOns(const ByteVector& smf) {
     auto vlq = [&] {
       std::uint32_t v = 0;
       std::uint8_t b;
-      do { b = smf.at(at++); v = (v << 7) | (b & 0x7F); } while (b & 0x80);
+      do {
+        b = smf.at(at++);
+        v = (v << 7) | (b & 0x7F);
+      } while (b & 0x80);
       return v;
     };
     while (at < end) {
@@ -118,7 +123,8 @@ std::vector<Song> CorpusSongs() {
                        "openttd-openmsx-0.4.2-1/usr/share/games/openttd/baseset/openmsx";
   if (!fs::is_directory(dir)) return songs;
   for (const auto& entry : fs::directory_iterator(dir))
-    if (entry.path().extension() == ".mid") songs.push_back({entry.path().filename().string(), test::ReadBinary(entry.path())});
+    if (entry.path().extension() == ".mid")
+      songs.push_back({entry.path().filename().string(), test::ReadBinary(entry.path())});
   return songs;
 }
 
@@ -130,8 +136,11 @@ std::vector<Song> BuiltSongs() {
   using test::SmfBuilder;
   using test::TrackBuilder;
   std::vector<Song> songs;
-  const struct { std::uint32_t micros; std::uint16_t division; } kTimings[] = {
-      {500000, 480}, {500000, 96}, {250000, 960}, {2000000, 24}, {27000, 24}, {916, 24}, {13000, 48}, {600000, 384}};
+  const struct {
+    std::uint32_t micros;
+    std::uint16_t division;
+  } kTimings[] = {{500000, 480}, {500000, 96}, {250000, 960}, {2000000, 24},
+                  {27000, 24},   {916, 24},    {13000, 48},   {600000, 384}};
   for (const auto& t : kTimings) {
     TrackBuilder track;
     track.Delta(0).Tempo(t.micros).Delta(0).Program(0, 24).Delta(0).Control(1, 7, 100).Delta(0).Program(1, 40);

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "preview/SmfExport.h"
 
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "preview/ExportCheck.h"
 #include "preview/QbNoteSet.h"
-#include "preview/SmfExport.h"
 #include "tests/preview/PreviewTestSupport.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/SmfBuilder.h"
@@ -75,13 +75,13 @@ TEST(SmfExportTest, OneNoteFile) {
   EXPECT_EQ(e.timing.scale.Scaled(18952), 124);
   EXPECT_EQ(Hex(e.bytes),
             "4D 54 68 64 00 00 00 06 00 01 00 05 49 DB "  // MThd, format 1, 5 tracks, division 18907
-            "4D 54 72 6B 00 00 00 0B "                     // track 0: 11 bytes
-            "00 FF 51 03 07 8C F1 "                        // Set Tempo 494833 us
+            "4D 54 72 6B 00 00 00 0B "                    // track 0: 11 bytes
+            "00 FF 51 03 07 8C F1 "                       // Set Tempo 494833 us
             "00 FF 2F 00 "
-            "4D 54 72 6B 00 00 00 19 "                     // track 1 (VELM channel 0): 25 bytes
-            "00 B0 00 00 00 C0 00 00 B0 07 7F "            // bank 0, program 0, volume 127 (sequence header)
-            "00 90 3C 64 "                                 // C4 on, velocity 100, at tick 0
-            "81 94 08 80 3C 40 "                           // off at tick 18952
+            "4D 54 72 6B 00 00 00 19 "           // track 1 (VELM channel 0): 25 bytes
+            "00 B0 00 00 00 C0 00 00 B0 07 7F "  // bank 0, program 0, volume 127 (sequence header)
+            "00 90 3C 64 "                       // C4 on, velocity 100, at tick 0
+            "81 94 08 80 3C 40 "                 // off at tick 18952
             "00 FF 2F 00 "
             "4D 54 72 6B 00 00 00 0F 00 B1 00 00 00 C1 00 00 B1 07 7F 00 FF 2F 00 "  // channels 1-3: header only
             "4D 54 72 6B 00 00 00 0F 00 B2 00 00 00 C2 00 00 B2 07 7F 00 FF 2F 00 "
@@ -104,14 +104,14 @@ TEST(SmfExportTest, TwoChannelFile) {
   EXPECT_EQ(Hex(e.bytes),
             "4D 54 68 64 00 00 00 06 00 01 00 05 49 DB "
             "4D 54 72 6B 00 00 00 14 "
-            "00 FF 02 05 28 43 29 20 58 "                  // copyright notice "(C) X"
+            "00 FF 02 05 28 43 29 20 58 "  // copyright notice "(C) X"
             "00 FF 51 03 07 8C F1 00 FF 2F 00 "
             "4D 54 72 6B 00 00 00 19 00 B0 00 00 00 C0 00 00 B0 07 7F 00 90 3C 64 81 94 08 80 3C 40 00 FF 2F 00 "
-            "4D 54 72 6B 00 00 00 1F "                     // track 2 (VELM channel 1): 31 bytes
-            "00 B1 00 00 00 C1 28 00 B1 07 64 "            // header: bank 0, program 40, volume 100
-            "00 B1 07 62 "                                 // stream: volume 98 at unit 0
-            "81 94 08 91 40 64 "                           // E4 on at tick 18952 (unit 124)
-            "81 92 6E 81 40 40 "                           // off at tick 37750 (unit 247), 18798 later
+            "4D 54 72 6B 00 00 00 1F "           // track 2 (VELM channel 1): 31 bytes
+            "00 B1 00 00 00 C1 28 00 B1 07 64 "  // header: bank 0, program 40, volume 100
+            "00 B1 07 62 "                       // stream: volume 98 at unit 0
+            "81 94 08 91 40 64 "                 // E4 on at tick 18952 (unit 124)
+            "81 92 6E 81 40 40 "                 // off at tick 37750 (unit 247), 18798 later
             "00 FF 2F 00 "
             "4D 54 72 6B 00 00 00 0F 00 B2 00 00 00 C2 00 00 B2 07 7F 00 FF 2F 00 "
             "4D 54 72 6B 00 00 00 0F 00 B3 00 00 00 C3 00 00 B3 07 7F 00 FF 2F 00");
@@ -122,8 +122,7 @@ TEST(SmfExportTest, TwoChannelFile) {
 TEST(SmfExportTest, KeptAndLeftOutPartitionTheNotes) {
   TrackBuilder track;
   track.Delta(0).Tempo(500000);
-  for (int key : {60, 62, 64, 24, 26, 65, 67, 28})
-    track.Delta(0).NoteOn(0, key, 100).Delta(240).NoteOff(0, key);
+  for (int key : {60, 62, 64, 24, 26, 65, 67, 28}) track.Delta(0).NoteOn(0, key, 100).Delta(240).NoteOff(0, key);
   track.Delta(0).EndOfTrack();
   const Converted c = Convert(SmfBuilder(0, 480).Track(track).Build());
   const auto kept = QbNoteSelection(c.velm.data(), c.velm.size(), QbNoteSet::kKept);

@@ -1,7 +1,6 @@
 // Files from the generator convert to the QB-1 form.
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "pipeline/VelmConverter.h"
 #include "tests/qb1/QbRun.h"

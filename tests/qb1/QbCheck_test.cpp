@@ -1,7 +1,6 @@
 #include "qb1/QbCheck.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "tests/qb1/VelmPieces.h"
@@ -31,8 +30,8 @@ TEST(QbCheck, TellsTheNotesOutsideEachWindow) {
   // Channel 0: keys 151 and 104 (window 1, MIDI keys 49 to 84; 104 is MIDI
   // 37, below it). Channel 2: two keys inside piano's window.
   VelmFile f;
-  f.sequence = Cat({At(0, Key(0, 151, 25)), At(0, Key(2, 120, 25)), At(10, Key(0, 104, 25)),
-                    At(10, Key(2, 130, 25)), At(10, Key(0, 105, 25)), EndMarker()});
+  f.sequence = Cat({At(0, Key(0, 151, 25)), At(0, Key(2, 120, 25)), At(10, Key(0, 104, 25)), At(10, Key(2, 130, 25)),
+                    At(10, Key(0, 105, 25)), EndMarker()});
   const Bytes file = f.Build();
   std::vector<std::uint8_t> area(65536);
   QbCheck check;

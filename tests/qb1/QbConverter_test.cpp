@@ -139,10 +139,10 @@ TEST(QbConverter, SignedRandomDamageAlwaysEnds) {
   VelmFile f;
   f.setup = Cat({TempoMessage(0x11), VoiceMessage(0, 0, 0, 0xF1, H("21 7B 8C A0 31 57 8C 00 00 11 22 44"))});
   f.seekPhrase = Cat({Text("st:"), Be32(12), Text(","), Text("sp:"), Be32(40), Text(",")});
-  f.sequence = Cat({At(0, SequenceTempo(0x11)), At(0, Control(0, 0, 3)), At(0, Control(1, 7, 90)),
-                    At(0, Key(0, 116, 250)), At(3, Key(1, 140, 30)), At(0, Control(2, 3, 100)),
-                    At(20, Key(2, 104, 300)), At(0, Key(3, 151, 2)), At(200, Nop()), At(1, Key(0, 117, 16600)),
-                    At(16600, Key(1, 130, 5)), EndMarker()});
+  f.sequence =
+      Cat({At(0, SequenceTempo(0x11)), At(0, Control(0, 0, 3)), At(0, Control(1, 7, 90)), At(0, Key(0, 116, 250)),
+           At(3, Key(1, 140, 30)), At(0, Control(2, 3, 100)), At(20, Key(2, 104, 300)), At(0, Key(3, 151, 2)),
+           At(200, Nop()), At(1, Key(0, 117, 16600)), At(16600, Key(1, 130, 5)), EndMarker()});
   const Bytes base = f.Build();
   std::uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };

@@ -20,11 +20,16 @@ TEST(QbEvents, MsToUnits) {
   // No tempo code: f = 1.7478 / 31, one unit about 17.74 ms; nearest unit.
   // Code 17: f = 1.7478 / 18, one unit about 10.30 ms; nearest even unit.
   const Case cases[] = {
-      {"0 ms", 0, false, 30, 0},           {"8 ms", 8, false, 30, 0},
-      {"9 ms", 9, false, 30, 1},           {"27 ms", 27, false, 30, 2},
-      {"500 ms", 500, false, 30, 28},      {"1000 ms", 1000, false, 30, 56},
-      {"1500 ms", 1500, false, 30, 85},    {"code 17, 1000 ms (97.1)", 1000, true, 17, 98},
-      {"code 17, 500 ms (48.55)", 500, true, 17, 48}, {"code 30 given, 9 ms", 9, true, 30, 0},
+      {"0 ms", 0, false, 30, 0},
+      {"8 ms", 8, false, 30, 0},
+      {"9 ms", 9, false, 30, 1},
+      {"27 ms", 27, false, 30, 2},
+      {"500 ms", 500, false, 30, 28},
+      {"1000 ms", 1000, false, 30, 56},
+      {"1500 ms", 1500, false, 30, 85},
+      {"code 17, 1000 ms (97.1)", 1000, true, 17, 98},
+      {"code 17, 500 ms (48.55)", 500, true, 17, 48},
+      {"code 30 given, 9 ms", 9, true, 30, 0},
       {"code 30 given, 27 ms", 27, true, 30, 2},
   };
   for (const Case& c : cases) EXPECT_EQ(QbConverter::MsToUnits(c.ms, c.tempoGiven, c.code), c.units) << c.name;
@@ -43,12 +48,23 @@ TEST(QbEvents, EncodeNoteInEveryWindow) {
     std::uint8_t expected;
   };
   const Case cases[] = {
-      {0, 0, 104, 0x44}, {0, 0, 115, 0x7C}, {0, 0, 116, 0x84}, {0, 1, 139, 0xFD},
-      {1, 0, 116, 0x44}, {1, 3, 116, 0x47}, {1, 0, 119, 0x54}, {1, 0, 151, 0xFC},
-      {2, 0, 128, 0x44}, {2, 0, 140, 0x84}, {2, 2, 163, 0xFE},
-      {3, 0, 140, 0x44}, {3, 2, 152, 0x86}, {3, 0, 175, 0xFC},
+      {0, 0, 104, 0x44},
+      {0, 0, 115, 0x7C},
+      {0, 0, 116, 0x84},
+      {0, 1, 139, 0xFD},
+      {1, 0, 116, 0x44},
+      {1, 3, 116, 0x47},
+      {1, 0, 119, 0x54},
+      {1, 0, 151, 0xFC},
+      {2, 0, 128, 0x44},
+      {2, 0, 140, 0x84},
+      {2, 2, 163, 0xFE},
+      {3, 0, 140, 0x44},
+      {3, 2, 152, 0x86},
+      {3, 0, 175, 0xFC},
       // The final call encodes key 116 whatever the window: c = -12, -24.
-      {2, 0, 116, 0x04}, {3, 0, 116, 0xC4},
+      {2, 0, 116, 0x04},
+      {3, 0, 116, 0xC4},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(QbConverter::EncodeNote((c.window - 1) * 12, c.q, c.key), c.expected)
@@ -75,8 +91,7 @@ TEST(QbEvents, SamePitchContinuesTheNote) {
   // Advance 0 -> 28: a = 28, b -> 49: D71 (24, gate 56): 44 6F; a = 4:
   // 371 (4, gate 17): 44 1F. Final instant 85 -> 84: F71: 44 7F; a = 8,
   // b = 9: 471 (6, gate 17): 44 27; a = 2, b = 3: 120 (2, gate 3): 44 0A.
-  EXPECT_EQ(EventsOf(Cat({At(0, Key(0, 116, 250)), At(125, Key(0, 116, 250))})),
-            "44 6F 44 1F 44 7F 44 27 44 0A");
+  EXPECT_EQ(EventsOf(Cat({At(0, Key(0, 116, 250)), At(125, Key(0, 116, 250))})), "44 6F 44 1F 44 7F 44 27 44 0A");
 }
 
 TEST(QbEvents, DifferentPitchCutsTheNote) {
@@ -84,8 +99,7 @@ TEST(QbEvents, DifferentPitchCutsTheNote) {
   // advanced to T = 28 as above (44 6F 44 1F) and its note cut there; the
   // new one ends at 56. a = 28, b = 28: D71: 48 6F; a = 4, b = 4: 171
   // (2, gate 17): 48 0F; a = 2, b = 2: 110 (2, gate 2): 48 09.
-  EXPECT_EQ(EventsOf(Cat({At(0, Key(0, 116, 250)), At(125, Key(0, 117, 125))})),
-            "44 6F 44 1F 48 6F 48 0F 48 09");
+  EXPECT_EQ(EventsOf(Cat({At(0, Key(0, 116, 250)), At(125, Key(0, 117, 125))})), "44 6F 44 1F 48 6F 48 0F 48 09");
 }
 
 TEST(QbEvents, TwoChannelsAtOneInstant) {

@@ -1,24 +1,23 @@
 // The note report: every VELM note gets exactly one QB-1 outcome, and the
 // conversion's result and bytes are the same with and without a report.
-#include <gtest/gtest.h>
+#include "qb1/QbNoteReport.h"
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
-
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "pipeline/DefaultVoiceConverter.h"
 #include "pipeline/VelmConverter.h"
-#include "velm/VelmDecoder.h"
-#include "qb1/QbNoteReport.h"
 #include "tests/qb1/QbRun.h"
-#include "tests/support/SongBuilder.h"
 #include "tests/support/PianoSetup.h"
+#include "tests/support/SongBuilder.h"
 #include "tests/support/VelmAssembler.h"
+#include "velm/VelmDecoder.h"
 
 namespace orvanex::qbtest {
 namespace {
@@ -92,8 +91,8 @@ void ExpectPartition(const Bytes& file, std::uint32_t capacity, const std::strin
 TEST(QbNoteReport, EveryOutcomeOnBuiltFiles) {
   // Bytes 0-2: key 116 at 0 ms; 3-5: a no-operation event at 500 ms; 6-8:
   // key 117; 9-11: a no-operation at 1000 ms; 12-14: key 118.
-  const Bytes marked = Cat({At(0, Key(0, 116, 25)), At(125, Nop()), At(0, Key(0, 117, 25)), At(125, Nop()),
-                            At(0, Key(0, 118, 25))});
+  const Bytes marked =
+      Cat({At(0, Key(0, 116, 25)), At(125, Nop()), At(0, Key(0, 117, 25)), At(125, Nop()), At(0, Key(0, 118, 25))});
   struct Case {
     const char* name;
     Bytes sequence;
@@ -105,30 +104,47 @@ TEST(QbNoteReport, EveryOutcomeOnBuiltFiles) {
   const Case cases[] = {
       {"one note", At(0, Key(0, 116, 250)), {}, 65536, 0, {O::kKept}},
       // 151 and 104 span octave indices 2 to 5: window 1 lies inside them.
-      {"below the window", Cat({At(0, Key(0, 151, 25)), At(10, Key(0, 104, 25))}), {}, 65536, 1,
+      {"below the window",
+       Cat({At(0, Key(0, 151, 25)), At(10, Key(0, 104, 25))}),
+       {},
+       65536,
+       1,
        {O::kKept, O::kOutsideWindow}},
       {"gate 0", Cat({At(0, Key(0, 116, 0)), At(10, Key(0, 117, 25))}), {}, 65536, 0, {O::kNoGate, O::kKept}},
       // Start at offset 6 (500 ms), stop at offset 12 (1000 ms).
-      {"start and stop", marked, Cat({Text("st:"), Be32(6), Text(","), Text("sp:"), Be32(12), Text(",")}), 65536, 0,
+      {"start and stop",
+       marked,
+       Cat({Text("st:"), Be32(6), Text(","), Text("sp:"), Be32(12), Text(",")}),
+       65536,
+       0,
        {O::kOutsidePlayRange, O::kKept, O::kOutsidePlayRange}},
       // One tick, 4 ms: its end converts to unit 0, its own instant.
       {"too short", Cat({At(0, Key(0, 116, 1)), At(10, Key(0, 117, 25))}), {}, 65536, 0, {O::kTooShort, O::kKept}},
       // At 500 ms (unit 28) the first note, ending at 56, still sounds.
-      {"same pitch", Cat({At(0, Key(0, 116, 250)), At(125, Key(0, 116, 250))}), {}, 65536, 0,
-       {O::kKept, O::kJoined}},
+      {"same pitch", Cat({At(0, Key(0, 116, 250)), At(125, Key(0, 116, 250))}), {}, 65536, 0, {O::kKept, O::kJoined}},
       // Two pitches at one instant on one channel: the second takes its place.
-      {"chord on one channel", Cat({At(0, Key(0, 116, 250)), At(0, Key(0, 117, 250))}), {}, 65536, 0,
+      {"chord on one channel",
+       Cat({At(0, Key(0, 116, 250)), At(0, Key(0, 117, 250))}),
+       {},
+       65536,
+       0,
        {O::kDisplaced, O::kKept}},
       // 90 bytes hold three events: two for the first note, the first of the
       // second note's two; the area is full before the third note.
-      {"area full", Cat({At(0, Key(0, 116, 250)), At(250, Key(0, 117, 250)), At(250, Key(0, 118, 250)),
-                         At(250, Key(0, 119, 250))}),
-       {}, 90, 2, {O::kKept, O::kKept, O::kNoRoom, O::kNoRoom}},
+      {"area full",
+       Cat({At(0, Key(0, 116, 250)), At(250, Key(0, 117, 250)), At(250, Key(0, 118, 250)), At(250, Key(0, 119, 250))}),
+       {},
+       90,
+       2,
+       {O::kKept, O::kKept, O::kNoRoom, O::kNoRoom}},
       // The note outside the window comes before the area fills up; the
       // third note starts where the first ends and writes the third event.
-      {"area full after a note outside", Cat({At(0, Key(0, 151, 250)), At(250, Key(0, 104, 250)),
-                                              At(0, Key(0, 140, 250)), At(250, Key(0, 139, 250))}),
-       {}, 90, 3, {O::kKept, O::kOutsideWindow, O::kKept, O::kNoRoom}},
+      {"area full after a note outside",
+       Cat({At(0, Key(0, 151, 250)), At(250, Key(0, 104, 250)), At(0, Key(0, 140, 250)), At(250, Key(0, 139, 250))}),
+       {},
+       90,
+       3,
+       {O::kKept, O::kOutsideWindow, O::kKept, O::kNoRoom}},
   };
   for (const Case& c : cases) {
     VelmFile f;

@@ -1,8 +1,7 @@
 // The input side: file check, chunk walk, seek-and-phrase tags, exclusive
 // messages and the first pass.
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 #include "qb1/QbConverter.h"
 #include "tests/qb1/QbRun.h"

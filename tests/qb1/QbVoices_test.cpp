@@ -35,8 +35,7 @@ TEST(QbWindows, ChoiceExamples) {
       {"no window allowed", 116, 116, 0x01, -1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(QbConverter::ChooseWindow(std::uint8_t(c.lowest), std::uint8_t(c.highest), c.flags), c.window)
-        << c.name;
+    EXPECT_EQ(QbConverter::ChooseWindow(std::uint8_t(c.lowest), std::uint8_t(c.highest), c.flags), c.window) << c.name;
   }
 }
 
@@ -134,7 +133,8 @@ TEST(QbSetupBlock, RegisteredVoicesComeFromTheFile) {
   const Bytes own = H("01 02 03 04 05 06 07 08 10 20 30 40");  // settings 10 20 30 40
   const Bytes other = H("AA AA AA AA AA AA AA AA 00 00 00 00");
   VelmFile f;
-  f.setup = Cat({VoiceMessage(3, 0, 0, 0xF1, other), VoiceMessage(2, 0, 0, 0xF1, own), VoiceMessage(2, 0, 0, 0xF1, other)});
+  f.setup =
+      Cat({VoiceMessage(3, 0, 0, 0xF1, other), VoiceMessage(2, 0, 0, 0xF1, own), VoiceMessage(2, 0, 0, 0xF1, other)});
   f.sequence = Cat({At(0, Key(0, 116, 25)), EndMarker()});
   // Window 1, setting 20: byte 0 = 01 | 2 << 5 = 41, byte 4 = 05 | 0 << 5 = 05.
   const Outcome out = ConvertFile(f.Build());

@@ -26,11 +26,10 @@ TEST(StepPlan, SpelledOutEntries) {
     StepPlanEntry expected;
   };
   const Case cases[] = {
-      {"row 0 first", 0, 0, {0, 0, 0}},      {"row 0 B00", 0, 15, {11, 0, 0}},
-      {"row 0 last", 0, 49, {11, 7, 1}},     {"row 5 fill", 5, 49, {5, 7, 1}},
-      {"row 11 as 10", 11, 11, {8, 6, 2}},   {"row 17 as 13", 17, 25, {13, 7, 1}},
-      {"row 23 as 20", 23, 17, {7, 7, 1}},   {"row 24 F60", 24, 47, {15, 6, 0}},
-      {"row 25 first", 25, 0, {10, 0, 1}},   {"row 25 last", 25, 49, {15, 7, 1}},
+      {"row 0 first", 0, 0, {0, 0, 0}},    {"row 0 B00", 0, 15, {11, 0, 0}},    {"row 0 last", 0, 49, {11, 7, 1}},
+      {"row 5 fill", 5, 49, {5, 7, 1}},    {"row 11 as 10", 11, 11, {8, 6, 2}}, {"row 17 as 13", 17, 25, {13, 7, 1}},
+      {"row 23 as 20", 23, 17, {7, 7, 1}}, {"row 24 F60", 24, 47, {15, 6, 0}},  {"row 25 first", 25, 0, {10, 0, 1}},
+      {"row 25 last", 25, 49, {15, 7, 1}},
   };
   for (const Case& c : cases) {
     const StepPlanEntry& e = StepPlan[c.row][c.column];

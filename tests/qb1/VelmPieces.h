@@ -82,9 +82,9 @@ inline Bytes EndMarker() { return {0x00, 0x00, 0x00, 0x00}; }
 // A whole file: contents information, then score track 0 with setup data,
 // optional seek-and-phrase information and sequence data.
 struct VelmFile {
-  Bytes setup;                  // "Mtsu" payload
-  Bytes seekPhrase;             // "MspI" payload; no chunk when empty
-  Bytes sequence;               // "Mtsq" payload
+  Bytes setup;       // "Mtsu" payload
+  Bytes seekPhrase;  // "MspI" payload; no chunk when empty
+  Bytes sequence;    // "Mtsq" payload
   std::uint8_t durationCode = 2;
   std::uint8_t gateCode = 2;
   std::uint8_t trackNumber = 0;

@@ -1,9 +1,8 @@
 #include "cli/render/CairoRoll.h"
 
+#include <cmath>
 #include <expat.h>
 #include <gtest/gtest.h>
-
-#include <cmath>
 #include <map>
 #include <sstream>
 

@@ -11,8 +11,8 @@ TEST(RenderKindsTest, TheExtensionPicksTheKindInAnyLetterCase) {
     const char* extension;  // null: none
   };
   const Case cases[] = {
-      {"roll.png", ".png"}, {"Roll.SVG", ".svg"}, {"dir.d/roll.Pdf", ".pdf"}, {"roll.gif", nullptr},
-      {"roll", nullptr},    {"dir.png/roll", nullptr}, {".png", ".png"},    {"roll.png.txt", nullptr},
+      {"roll.png", ".png"}, {"Roll.SVG", ".svg"},      {"dir.d/roll.Pdf", ".pdf"}, {"roll.gif", nullptr},
+      {"roll", nullptr},    {"dir.png/roll", nullptr}, {".png", ".png"},           {"roll.png.txt", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);

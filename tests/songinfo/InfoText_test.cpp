@@ -1,7 +1,6 @@
 #include "songinfo/InfoText.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace orvanex {

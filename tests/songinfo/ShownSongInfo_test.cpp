@@ -1,7 +1,6 @@
 #include "songinfo/ShownSongInfo.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace orvanex {

@@ -1,7 +1,6 @@
 #include "songinfo/SongInfoDefaultsFile.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "tests/support/TempDir.h"
@@ -26,8 +25,8 @@ struct CopyStatusCase {
 
 TEST(SongInfoDefaultsFile, MapsTheCopyStatusValue) {
   const CopyStatusCase cases[] = {
-      {"1", 0x01},  {"01", 0x01},        {"2", 0x03},         {"02", 0x03},         {"0", 0x00},
-      {"3", 0x00},  {"ff", 0x00},        {"FF", 0x00},        {"fF", 0x00},         {"10", 0x00},
+      {"1", 0x01},        {"01", 0x01},          {"2", 0x03},          {"02", 0x03},         {"0", 0x00},
+      {"3", 0x00},        {"ff", 0x00},          {"FF", 0x00},         {"fF", 0x00},         {"10", 0x00},
       {"", std::nullopt}, {"123", std::nullopt}, {"1x", std::nullopt}, {" 1", std::nullopt}, {"g", std::nullopt},
   };
   for (const CopyStatusCase& c : cases) {
@@ -72,7 +71,7 @@ TEST(SongInfoDefaultsFile, InvalidCopyStatusKeepsTheEarlierValue) {
 
 TEST(SongInfoDefaultsFile, ValuesAreTakenUnchanged) {
   SongInfoDefaults d = Load("[ST]a,b\\c\n[AN]trailing  \r\n[CR] lead\n[CA]\x95\x5C,\n");
-  EXPECT_EQ(d.Title(), "a,b\\c");     // escaped only later, by the record
+  EXPECT_EQ(d.Title(), "a,b\\c");       // escaped only later, by the record
   EXPECT_EQ(d.Artist(), "trailing  ");  // blanks kept, CR of CR LF dropped
   EXPECT_EQ(d.Copyright(), " lead");
   EXPECT_EQ(d.Category(), "\x95\x5C,");

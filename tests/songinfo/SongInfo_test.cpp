@@ -1,7 +1,6 @@
 #include "songinfo/SongInfo.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace orvanex {

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <cstdio>
+#include <functional>
 #include <sched.h>
+#include <string>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cstdio>
-#include <functional>
-#include <string>
 
 namespace orvanex::test {
 
@@ -22,8 +21,7 @@ inline int RunInChild(const std::function<int()>& body) {
     int status = 99;
     try {
       status = body();
-    } catch (...) {
-    }
+    } catch (...) {}
     std::fflush(nullptr);
     ::_exit(status);
   }

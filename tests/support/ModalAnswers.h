@@ -16,7 +16,6 @@
 #include <QDialog>
 #include <QTimer>
 #include <QWidget>
-
 #include <deque>
 #include <functional>
 

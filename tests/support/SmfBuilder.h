@@ -25,8 +25,7 @@ namespace orvanex::test {
 using Bytes = std::vector<std::uint8_t>;
 
 inline void AppendBigEndian(Bytes& out, std::uint32_t value, int width) {
-  for (int shift = 8 * (width - 1); shift >= 0; shift -= 8)
-    out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 // Shortest variable-length form: 7 bits per byte, most significant first,
@@ -100,8 +99,7 @@ class TrackBuilder {
 // says otherwise.
 class SmfBuilder {
  public:
-  explicit SmfBuilder(std::uint16_t format = 1, std::uint16_t division = 480)
-      : format_(format), division_(division) {}
+  explicit SmfBuilder(std::uint16_t format = 1, std::uint16_t division = 480) : format_(format), division_(division) {}
 
   SmfBuilder& ClaimTracks(std::uint16_t count) {
     claimed_ = count;

@@ -20,7 +20,7 @@ namespace orvanex::test {
 class SongBuilder {
  public:
   SongBuilder& Event(std::uint32_t start, std::initializer_list<std::uint8_t> bytes, std::uint32_t end = 0,
-                      std::int32_t kind = Ordinary) {
+                     std::int32_t kind = Ordinary) {
     events_.Add(start, bytes, end, kind);
     return *this;
   }

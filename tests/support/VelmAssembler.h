@@ -111,9 +111,7 @@ inline Bytes SignedFile(Bytes contents, const Bytes& tracks, std::uint16_t mask)
 // Upper-case hex pairs separated by blanks, for readable failure messages.
 inline std::string ToHex(const std::uint8_t* data, std::size_t n) { return Hex(data, n); }
 inline std::string ToHex(const Bytes& b) { return ToHex(b.data(), b.size()); }
-inline std::string ToHex(const ByteBuffer& b) {
-  return ToHex(b.Data(), static_cast<std::size_t>(b.Size()));
-}
+inline std::string ToHex(const ByteBuffer& b) { return ToHex(b.Data(), static_cast<std::size_t>(b.Size())); }
 
 // The int a call throws, or 1 when it throws nothing (no code of ours is 1).
 template <typename F>

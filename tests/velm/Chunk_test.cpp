@@ -1,9 +1,8 @@
 #include "velm/Chunk.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "base/ErrorCodes.h"
 #include "tests/support/VelmAssembler.h"

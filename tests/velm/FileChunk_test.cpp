@@ -1,9 +1,8 @@
 #include "velm/FileChunk.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "tests/support/VelmAssembler.h"
 
@@ -42,7 +41,8 @@ TEST(FileChunkTest, WrittenAtACursorThatIsNotZero) {
   ByteBuffer out;
   out.Write("abc", 3);
   file.WriteFile(out);
-  const Bytes expected = Cat({Hex(R"("abc")"), FileBytes(Cat({kFreshContents, TrackBytes("MTR\0", Hex("00 00 00 00"))}))});
+  const Bytes expected =
+      Cat({Hex(R"("abc")"), FileBytes(Cat({kFreshContents, TrackBytes("MTR\0", Hex("00 00 00 00"))}))});
   EXPECT_EQ(ToHex(out), ToHex(expected));
   EXPECT_EQ(out.Position(), out.Size());
   // 13 (CNTI) + 34 (MTR) + 2 = 49: the size field counts the checksum.

@@ -23,9 +23,9 @@ struct CheckCase {
 TEST(FileVerifierTest, CheckCharactersAreBits8To11And0To3AfterTheMask) {
   // The mask is 0x3C5A.
   const CheckCase cases[] = {
-      {"Zero", 0x0000, "CA"},     // 0x3C5A -> C, A
-      {"AllSet", 0xFFFF, "35"},   // 0xC3A5 -> 3, 5
-      {"Mixed", 0x1234, "EE"},    // 0x2E6E -> E, E
+      {"Zero", 0x0000, "CA"},    // 0x3C5A -> C, A
+      {"AllSet", 0xFFFF, "35"},  // 0xC3A5 -> 3, 5
+      {"Mixed", 0x1234, "EE"},   // 0x2E6E -> E, E
       {"MaskItself", 0x3C5A, "00"},
   };
   for (const CheckCase& c : cases) {
@@ -34,8 +34,8 @@ TEST(FileVerifierTest, CheckCharactersAreBits8To11And0To3AfterTheMask) {
   }
 }
 
-const Bytes kTrack = ChunkBytes("MTR\0", Cat({Hex("00 00 02 02 00 00"), ChunkBytes("Mtsu", {}),
-                                              ChunkBytes("Mtsq", Hex("00 00 00 00"))}));
+const Bytes kTrack = ChunkBytes(
+    "MTR\0", Cat({Hex("00 00 02 02 00 00"), ChunkBytes("Mtsu", {}), ChunkBytes("Mtsq", Hex("00 00 00 00"))}));
 
 Bytes Contents(const char* texts) {
   return Cat({Hex("00 00 00 00 00"), Hex(std::string("\"") + texts + "A0:R512  ,A2:R512  ,\"")});
@@ -78,7 +78,7 @@ TEST(FileVerifierTest, SaysWhichCheckADamagedByteBreaks) {
   const std::size_t trackLength = kTrack.size();
   const DamageCase cases[] = {
       {"ChecksumItself", 1, false, true, true},
-      {"TrackByte", 3, false, false, true},                   // inside Mtsq
+      {"TrackByte", 3, false, false, true},                       // inside Mtsq
       {"A2Character", 2 + trackLength + 3, false, false, false},  // A0 covers A2
       {"A0Character", 2 + trackLength + 13, false, true, false},
       {"TitleComma", 2 + trackLength + 21, false, true, false},

@@ -1,9 +1,8 @@
 #include "velm/ScoreTrackChunk.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "base/ErrorCodes.h"
 #include "tests/support/VelmAssembler.h"
@@ -124,7 +123,8 @@ TEST(ScoreTrackChunkTest, SubChunkPastThePayloadThrowsReadPastEnd) {
   for (const Bytes& bytes : cases) {
     ByteBuffer in;
     Load(in, bytes);
-    EXPECT_EQ(test::ThrownCode([&] { ScoreTrackChunk read(in); }), Code(ConversionFailure::kReadPastEnd)) << ToHex(bytes);
+    EXPECT_EQ(test::ThrownCode([&] { ScoreTrackChunk read(in); }), Code(ConversionFailure::kReadPastEnd))
+        << ToHex(bytes);
   }
 }
 

@@ -1,8 +1,7 @@
 #include "velm/SequenceDataChunk.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "base/ByteBuffer.h"
@@ -15,8 +14,8 @@ namespace orvanex {
 namespace {
 
 using test::Bytes;
-using test::SongBuilder;
 using test::Hex;
+using test::SongBuilder;
 using test::ToHex;
 
 // Tempo 120, division 480, time base 4 ms unless a case says otherwise:
@@ -113,8 +112,7 @@ TEST(SequenceDataChunk, NotesControlsAndRests) {
       // S(271880) = round(69999.9988) = 70000 (69999.9988 is 70000.0 as a
       // float): four chain links of 16511 and 3956 left, 9D 74; then the
       // program change 00 30 05.
-      {"70000-unit rest",
-       [](SongBuilder& s) { s.Program(0, 5, 271880); },
+      {"70000-unit rest", [](SongBuilder& s) { s.Program(0, 5, 271880); },
        "FF 7F FF 00 FF 7F FF 00 FF 7F FF 00 FF 7F FF 00 9D 74 00 30 05"},
       // Bank (controller 0) is type 1, modulation (1) type 3, volume (7)
       // type 7 with 100 written as 98 (0x62), expression (11) type 11; on
@@ -168,8 +166,7 @@ TEST(SequenceDataChunk, ModulationRetriggersTheSoundingNote) {
       // The note ends one clock (20 ticks) after the modulation: gate
       // S(500) = 129. Modulation at 480: 7C 00 33 40. The copy from 480 to
       // 960: duration 0, gate 247 - 124 = 123.
-      {"split once",
-       [](SongBuilder& s) { s.Note(0, 60, 0, 960).Control(0, 1, 0x40, 480); },
+      {"split once", [](SongBuilder& s) { s.Note(0, 60, 0, 960).Control(0, 1, 0x40, 480); },
        "00 1C 80 01  7C 00 33 40  00 1C 7B"},
       // The copy is split again at 720: it lasts 480-740, gate 191 - 124 =
       // 67 (43); modulation after 185 - 124 = 61 (3D); the second copy
@@ -179,21 +176,16 @@ TEST(SequenceDataChunk, ModulationRetriggersTheSoundingNote) {
        "00 1C 80 01  7C 00 33 40  00 1C 43  3D 00 33 50  00 1C 3E"},
       // 940 + 20 = 960, the note's end: still split. Modulation after
       // S(940) = 242 (80 72); the copy 940-960 has gate 247 - 242 = 5.
-      {"exactly one clock left",
-       [](SongBuilder& s) { s.Note(0, 60, 0, 960).Control(0, 1, 0x40, 940); },
+      {"exactly one clock left", [](SongBuilder& s) { s.Note(0, 60, 0, 960).Control(0, 1, 0x40, 940); },
        "00 1C 80 77  80 72 00 33 40  00 1C 05"},
       // 950 + 20 = 970 is past the end 960: the note stays whole.
-      {"less than one clock left",
-       [](SongBuilder& s) { s.Note(0, 60, 0, 960).Control(0, 1, 0x40, 950); },
+      {"less than one clock left", [](SongBuilder& s) { s.Note(0, 60, 0, 960).Control(0, 1, 0x40, 950); },
        "00 1C 80 77  80 75 00 33 40"},
       // Channel 1 has no note: the modulation is written, nothing copied.
-      {"other channel",
-       [](SongBuilder& s) { s.Note(0, 60, 0, 960).Control(1, 1, 0x40, 480); },
+      {"other channel", [](SongBuilder& s) { s.Note(0, 60, 0, 960).Control(1, 1, 0x40, 480); },
        "00 1C 80 77  7C 00 73 40"},
       // Channel 5 writes nothing at all.
-      {"channel past 3",
-       [](SongBuilder& s) { s.Note(0, 60, 0, 960).Control(5, 1, 0x40, 480); },
-       "00 1C 80 77"},
+      {"channel past 3", [](SongBuilder& s) { s.Note(0, 60, 0, 960).Control(5, 1, 0x40, 480); }, "00 1C 80 77"},
   };
   RunCases(std::begin(cases), std::end(cases));
 }
@@ -209,8 +201,7 @@ TEST(SequenceDataChunk, LongNotesAreContinued) {
       {"two parts", [](SongBuilder& s) { s.Note(0, 60, 0, 100000); }, "00 1C FF 7F  FF 7E 1C C7 14"},
       // Both continuations are due at 64126: the first takes the duration,
       // the second duration 0. Channel 1, key 60: 0x40 + 0x10 + 12 = 0x5C.
-      {"two held at once",
-       [](SongBuilder& s) { s.Note(0, 60, 0, 100000).Note(1, 60, 0, 100000); },
+      {"two held at once", [](SongBuilder& s) { s.Note(0, 60, 0, 100000).Note(1, 60, 0, 100000); },
        "00 1C FF 7F  00 5C FF 7F  FF 7E 1C C7 14  00 5C C7 14"},
       // 0-140000: the continuation at 64126 is written before the program
       // change at 70000; its remaining 75874 ticks scale to 19535, so it is
@@ -219,8 +210,7 @@ TEST(SequenceDataChunk, LongNotesAreContinued) {
       // to 128251 (S = 33020, 16510 later), remaining 11749. Program change:
       // S(70000) - 16510 = 18023 - 16510 = 1513 (8A 69). Last part: 33020 -
       // 18023 = 14997 (F4 15), gate S(11749) = 3025 (96 51).
-      {"three parts around an event",
-       [](SongBuilder& s) { s.Note(0, 60, 0, 140000).Program(0, 5, 70000); },
+      {"three parts around an event", [](SongBuilder& s) { s.Note(0, 60, 0, 140000).Program(0, 5, 70000); },
        "00 1C FF 7F  FF 7E 1C FF 7F  8A 69 00 30 05  F4 15 1C 96 51"},
       // Key 96 in octave 1 (00 32 01 00, note byte 0x3C); key 30 at 1000
       // (S = 257: 81 01) moves the channel to octave -1 (00 32 81 00, index
@@ -237,8 +227,8 @@ TEST(SequenceDataChunk, LongNotesAreContinued) {
       // (FF 7D). Held from 5770 (S = 16506, not 16509: not moved), remaining
       // 10000 - 5771 + 1 = 4230. Continuation: duration 16506 (FF 7A), gate
       // S(4230) = round(12100.93) = 12101 (DD 45).
-      {"tick longer than a unit", [](SongBuilder& s) { s.Note(0, 60, 0, 10000); },
-       "00 1C FF 7D  FF 7A 1C DD 45", 218, 24, "09"},
+      {"tick longer than a unit", [](SongBuilder& s) { s.Note(0, 60, 0, 10000); }, "00 1C FF 7D  FF 7A 1C DD 45", 218,
+       24, "09"},
   };
   RunCases(std::begin(cases), std::end(cases));
 }
@@ -307,8 +297,7 @@ TEST(SequenceDataChunk, EndMarkerWaitsForAHeldNote) {
   // end marker comes S(100000) - S(64126) = 25747 - 16510 = 9237 (C7 15)
   // after the last part: 58 mark, 61 first part, 65 continuation, 70 end
   // marker, end position 74.
-  EXPECT_EQ(ToHex(e.payload), ToHex(Hex(Header("11") +
-                                        " 00 FF 00  00 1C FF 7F  FF 7E 1C C7 14  C7 15 FF 00  00 FF 00" +
+  EXPECT_EQ(ToHex(e.payload), ToHex(Hex(Header("11") + " 00 FF 00  00 1C FF 7F  FF 7E 1C C7 14  C7 15 FF 00  00 FF 00" +
                                         kEndOfSequence)));
   EXPECT_EQ(e.marks.endPosition, 74u);
 }

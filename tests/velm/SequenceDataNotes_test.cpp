@@ -1,8 +1,7 @@
 #include "velm/SequenceDataNotes.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 
 #include "base/ByteBuffer.h"
 #include "base/ErrorCodes.h"
@@ -53,9 +52,8 @@ TEST(OctaveOf, KeyRanges) {
     std::uint32_t key;
     std::int32_t octave;
   };
-  const Case cases[] = {{0, -4},  {1, -3},  {12, -3}, {13, -2}, {24, -2}, {25, -1}, {36, -1}, {37, 0},
-                        {60, 0},  {84, 0},  {85, 1},  {96, 1},  {97, 2},  {108, 2}, {109, 3}, {120, 3},
-                        {121, 4}, {127, 4}};
+  const Case cases[] = {{0, -4}, {1, -3}, {12, -3}, {13, -2}, {24, -2}, {25, -1}, {36, -1}, {37, 0},  {60, 0},
+                        {84, 0}, {85, 1}, {96, 1},  {97, 2},  {108, 2}, {109, 3}, {120, 3}, {121, 4}, {127, 4}};
   for (const Case& c : cases) EXPECT_EQ(OctaveOf(c.key), c.octave) << "key " << c.key;
 }
 

@@ -1,8 +1,7 @@
 #include "velm/SetupDataChunk.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "tests/support/VelmAssembler.h"
 

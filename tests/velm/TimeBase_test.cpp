@@ -9,7 +9,7 @@ namespace {
 // other code of the byte is not in use.
 TEST(TimeBase, MillisecondsOfEveryCode) {
   constexpr std::uint8_t kExpected[32] = {
-      1, 2, 4, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,      // codes 0-15
+      1,  2,  4,  5,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // codes 0-15
       10, 20, 40, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // codes 16-31
   };
   for (std::uint32_t code = 0; code < 256; ++code) {

@@ -1,10 +1,9 @@
 #include "velm/VelmDecoder.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 
@@ -129,17 +128,29 @@ TEST_F(VelmDecoderTest, GeneratedFileIsSoundAndReadWhole) {
 struct DamageCase {
   const char* name;
   std::function<void(Bytes&)> damage;
-  std::uint64_t offset;   // where the first telling problem is reported
+  std::uint64_t offset;  // where the first telling problem is reported
   const char* problem;
 };
 
 const DamageCase kDamage[] = {
-    {"header_claims_4_gib", [](Bytes& b) { b[4] = 0xFF; b[5] = 0xFF; b[6] = 0xFF; b[7] = 0xF0; }, 4,
-     "declares 4294967280 bytes, but only"},
+    {"header_claims_4_gib",
+     [](Bytes& b) {
+       b[4] = 0xFF;
+       b[5] = 0xFF;
+       b[6] = 0xFF;
+       b[7] = 0xF0;
+     },
+     4, "declares 4294967280 bytes, but only"},
     {"not_mmmd", [](Bytes& b) { b[0] = 'X'; }, 0, "does not begin with an \"MMMD\" chunk"},
     {"fewer_bytes_than_a_header", [](Bytes& b) { b.erase(b.begin() + 5, b.end()); }, 0, "fewer than one chunk header"},
-    {"contents_claims_4_gib", [](Bytes& b) { b[12] = 0xFF; b[13] = 0xFF; b[14] = 0xFF; b[15] = 0xFF; }, 12,
-     "declares 4294967295 bytes, more than the"},
+    {"contents_claims_4_gib",
+     [](Bytes& b) {
+       b[12] = 0xFF;
+       b[13] = 0xFF;
+       b[14] = 0xFF;
+       b[15] = 0xFF;
+     },
+     12, "declares 4294967295 bytes, more than the"},
     {"cut_short", [](Bytes& b) { b.erase(b.end() - 20, b.end()); }, 4, "follow its header"},
     {"trailing_bytes", [](Bytes& b) { b.push_back(0); }, 0, "bytes follow the end of the \"MMMD\" chunk"},
     {"checksum_changed", [](Bytes& b) { b.back() ^= 0x01; }, 0, "the checksum does not match"},

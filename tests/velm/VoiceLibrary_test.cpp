@@ -1,8 +1,7 @@
 #include "velm/VoiceLibrary.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "base/ErrorCodes.h"

@@ -1,8 +1,7 @@
 #include "velm/VoiceTableData.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace orvanex {
@@ -22,12 +21,12 @@ TEST(VoiceTableData, DigestOfTheWholeTable) {
 }
 
 TEST(VoiceTableData, SpelledOutRecords) {
-  EXPECT_EQ(Record(0), (std::vector<std::uint8_t>{0x00, 0x00, 'P', 'I', 'A', 'N', 'O', 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                  0, 0, 0, 0x21, 0x7B, 0x8C, 0xA0, 0x31, 0x57, 0x8C, 0x00, 0x00,
-                                                  0x11, 0x22, 0x44, 0xF1}));
-  EXPECT_EQ(Record(127), (std::vector<std::uint8_t>{0x00, 0x7F, 'G', 'U', 'N', 'S', 'H', 'O', 'T', 0, 0, 0, 0, 0,
-                                                    0, 0, 0, 0, 0, 0x6C, 0x03, 0xFC, 0xA7, 0x65, 0x67, 0xFC, 0x00,
-                                                    0x00, 0x33, 0x00, 0x00, 0x21}));
+  EXPECT_EQ(Record(0), (std::vector<std::uint8_t>{0x00, 0x00, 'P',  'I',  'A',  'N',  'O',  0,    0,    0,    0,
+                                                  0,    0,    0,    0,    0,    0,    0,    0,    0x21, 0x7B, 0x8C,
+                                                  0xA0, 0x31, 0x57, 0x8C, 0x00, 0x00, 0x11, 0x22, 0x44, 0xF1}));
+  EXPECT_EQ(Record(127), (std::vector<std::uint8_t>{0x00, 0x7F, 'G',  'U',  'N',  'S',  'H',  'O',  'T',  0,    0,
+                                                    0,    0,    0,    0,    0,    0,    0,    0,    0x6C, 0x03, 0xFC,
+                                                    0xA7, 0x65, 0x67, 0xFC, 0x00, 0x00, 0x33, 0x00, 0x00, 0x21}));
 }
 
 TEST(VoiceTableData, EveryRecordHasItsProgramAndBankZero) {
