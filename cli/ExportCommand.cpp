@@ -24,8 +24,9 @@ struct FreeBlock {
 int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, std::ostream& stdOut, std::ostream& err) {
   std::uint8_t* block = nullptr;
   std::size_t length = 0;
-  if (ReadWholeFile(DefaultFileSystem(), in, &block, &length) != ReadResult::kOk) {
-    err << "smf2velm: cannot read " << in << '\n';
+  InputStatus status;
+  if (ReadWholeFile(DefaultFileSystem(), in, &block, &length, &status) != ReadResult::kOk) {
+    err << "smf2velm: cannot read " << in << ": " << ReadFailureText(status) << '\n';
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);

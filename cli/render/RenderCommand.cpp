@@ -110,8 +110,9 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
 
   std::uint8_t* block = nullptr;
   std::size_t length = 0;
-  if (ReadWholeFile(DefaultFileSystem(), request.input, &block, &length) != ReadResult::kOk) {
-    err << "smf2velm: cannot read " << request.input << '\n';
+  InputStatus read;
+  if (ReadWholeFile(DefaultFileSystem(), request.input, &block, &length, &read) != ReadResult::kOk) {
+    err << "smf2velm: cannot read " << request.input << ": " << ReadFailureText(read) << '\n';
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);

@@ -65,7 +65,8 @@ TEST_F(ExportTest, DamagedFiles) {
 TEST_F(ExportTest, UnreadableInputAndUnwritableOutput) {
   const auto missing = Run({"none.vlm", "-o", "a.mid"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("smf2velm: cannot read none.vlm"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("smf2velm: cannot read none.vlm: No such file or directory"), std::string::npos)
+      << missing.err;
   const std::string velm = EveningVelm();
   const auto r = Run({velm, "-o", "no/such/folder/a.mid"});
   EXPECT_EQ(r.status, 1);

@@ -117,7 +117,7 @@ TEST_F(RenderTest, ADamagedFileIsDrawnAsFarAsItIsReadWithExitStatus1) {
 TEST_F(RenderTest, UnreadableInputAndUnwritableOutputAreErrorsWithTheirReason) {
   const auto missing = Run({"missing.mid", "-o", "out.png"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "smf2velm: cannot read missing.mid\n");
+  EXPECT_EQ(missing.err, "smf2velm: cannot read missing.mid: No such file or directory\n");
 
   const auto unwritable = Run({Example("scale.mid"), "-o", "no/such/folder/out.png"});
   EXPECT_EQ(unwritable.status, 1);
