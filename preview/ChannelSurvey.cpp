@@ -4,13 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "job/ConversionJob.h"
 #include "midi/EventList.h"
 #include "midi/EventOwnership.h"
 #include "midi/MidiEvent.h"
 #include "preview/ChannelSuggestion.h"
 #include "preview/FixedMaskConverter.h"
-#include "qb1/QbConverter.h"
+#include "preview/QbOutcomes.h"
 #include "velm/TempoRate.h"
 #include "velm/TimeMath.h"
 
@@ -101,15 +100,11 @@ ChoiceFigures SurveyedSong::Convert(std::uint16_t mask) {
   state_->converter.BuildChoice(velm, copy, mask, state_->tempo, state_->division);
   figures.velmSize = static_cast<std::uint32_t>(velm.Size());
 
-  std::vector<std::uint8_t> area(kQbAreaSize);
-  QbNoteReport report;
-  QbConverter qb;
-  std::uint32_t written = 0;
-  figures.qbResult =
-      qb.Convert(velm.Data(), static_cast<std::uint32_t>(velm.Size()), area.data(), kQbAreaSize, written, &report);
-  if (figures.qbResult >= 0) figures.qbSize = written;
-  figures.velmNotes = static_cast<std::uint32_t>(report.notes.size());
-  figures.outcomes = report.Counts();
+  const QbOutcomes qb = CheckQbOutcomes(velm.Data(), static_cast<std::size_t>(velm.Size()));
+  figures.qbResult = qb.result;
+  figures.qbSize = qb.qbSize;
+  figures.velmNotes = static_cast<std::uint32_t>(qb.report.notes.size());
+  figures.outcomes = qb.report.Counts();
   return figures;
 }
 

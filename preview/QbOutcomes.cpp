@@ -19,6 +19,7 @@ QbOutcomes CheckQbOutcomes(const std::uint8_t* velm, std::size_t size) {
   std::uint32_t written = 0;
   outcomes.result =
       converter.Convert(velm, static_cast<std::uint32_t>(size), area.get(), kQbAreaSize, written, &outcomes.report);
+  if (outcomes.result >= 0) outcomes.qbSize = written;
   return outcomes;
 }
 

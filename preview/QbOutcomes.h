@@ -11,8 +11,9 @@ namespace orvanex {
 // scratch area), with its note report: where the roll, the export and the
 // player learn each VELM note's outcome.
 struct QbOutcomes {
-  int result = 0;       // of QbConverter::Convert; negative: not convertible
-  QbNoteReport report;  // complete unless the result is negative
+  int result = 0;            // of QbConverter::Convert; negative: not convertible
+  std::uint32_t qbSize = 0;  // bytes of the QB-1 form when the result is 0 or more
+  QbNoteReport report;       // complete unless the result is negative
 };
 
 [[nodiscard]] QbOutcomes CheckQbOutcomes(const std::uint8_t* velm, std::size_t size);
