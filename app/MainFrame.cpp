@@ -17,7 +17,7 @@
 #include "app/AboutDlg.h"
 #include "app/OrvanexView.h"
 #include "app/ProgramIcon.h"
-#include "job/ResourceStrings.h"
+#include "base/ResourceStrings.h"
 
 namespace orvanex {
 namespace {

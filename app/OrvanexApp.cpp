@@ -8,7 +8,7 @@
 #include "app/MainFrame.h"
 #include "app/OrvanexDoc.h"
 #include "job/ProgramDirectory.h"
-#include "job/ResourceStrings.h"
+#include "base/ResourceStrings.h"
 #include "songinfo/SongInfoDefaults.h"
 #include "songinfo/SongInfoDefaultsFile.h"
 

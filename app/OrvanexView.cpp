@@ -16,11 +16,11 @@
 #include "gui/DialogUnits.h"
 #include "gui/PreviewWnd.h"
 #include "gui/ProgramSettings.h"
-#include "job/FileSystem.h"
-#include "job/InputFile.h"
+#include "save/FileSystem.h"
+#include "save/InputFile.h"
 #include "job/ProgramDirectory.h"
-#include "job/ResourceStrings.h"
-#include "preview/RollModel.h"
+#include "base/ResourceStrings.h"
+#include "roll/RollModel.h"
 #include "qb1/Qb1CheckFactory.h"
 
 namespace orvanex {

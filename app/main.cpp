@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "app/OrvanexApp.h"
-#include "job/ProcessSetup.h"
+#include "process/ProcessSetup.h"
 
 int main(int argc, char** argv) {
   // Before anything opens a file: a closed standard stream must not lend

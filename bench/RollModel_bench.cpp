@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/RollSong.h"
-#include "preview/RollLayout.h"
-#include "preview/RollModel.h"
+#include "roll/RollLayout.h"
+#include "roll/RollModel.h"
 
 namespace orvanex {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "base/ByteBuffer.h"
 #include "pipeline/DefaultVoiceConverter.h"
-#include "preview/SmfExport.h"
-#include "preview/VelmScore.h"
+#include "smfexport/SmfExport.h"
+#include "velm/VelmScore.h"
 #include "tests/support/SmfBuilder.h"
 #include "velm/VelmDecoder.h"
 

@@ -15,7 +15,7 @@
 #include <iterator>
 #include <string>
 
-#include "preview/ChannelSurvey.h"
+#include "survey/ChannelSurvey.h"
 #include "tests/support/SmfBuilder.h"
 
 namespace orvanex {

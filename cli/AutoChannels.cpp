@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "job/ChannelLogLines.h"
-#include "job/FileSystem.h"
-#include "job/InputFile.h"
-#include "preview/ChannelSurvey.h"
+#include "save/FileSystem.h"
+#include "save/InputFile.h"
+#include "survey/ChannelSurvey.h"
 
 namespace orvanex {
 

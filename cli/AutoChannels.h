@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "preview/ChannelSurvey.h"
+#include "survey/ChannelSurvey.h"
 
 namespace orvanex {
 
 // The channels `--channels auto` converts a file with: its suggested choice
-// (preview/ChannelSuggestion.h), or channels 1 to 4, as the dialog opens,
+// (survey/ChannelSuggestion.h), or channels 1 to 4, as the dialog opens,
 // when the file cannot be read or no channel holds a note the VELM file
 // keeps (the job then reports what it finds).
 [[nodiscard]] std::uint16_t AutoChannels(const std::string& path);

@@ -7,7 +7,7 @@
 #include <new>
 #include <system_error>
 
-#include "job/StopRequest.h"
+#include "process/StopRequest.h"
 
 namespace orvanex {
 

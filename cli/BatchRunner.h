@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "job/SaveGroup.h"
+#include "save/SaveGroup.h"
 
 namespace orvanex {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "job/ConversionJob.h"
-#include "job/InputFile.h"
+#include "save/InputFile.h"
 #include "qb1/QbCheck.h"
 #include "qb1/QbResult.h"
 

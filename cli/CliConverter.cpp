@@ -1,7 +1,7 @@
 #include "cli/CliConverter.h"
 
 #include "job/ChannelLogLines.h"
-#include "job/ResourceStrings.h"
+#include "base/ResourceStrings.h"
 #include "songinfo/InfoText.h"
 #include "songinfo/ShownSongInfo.h"
 

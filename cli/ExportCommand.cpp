@@ -4,11 +4,11 @@
 #include <memory>
 #include <ostream>
 
-#include "job/FileSystem.h"
-#include "job/InputFile.h"
-#include "job/OutputFile.h"
-#include "preview/SmfExport.h"
-#include "preview/VelmScore.h"
+#include "save/FileSystem.h"
+#include "save/InputFile.h"
+#include "save/OutputFile.h"
+#include "smfexport/SmfExport.h"
+#include "velm/VelmScore.h"
 #include "velm/VelmDecoder.h"
 
 namespace orvanex {

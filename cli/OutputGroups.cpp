@@ -4,7 +4,7 @@
 #include <numeric>
 #include <sys/stat.h>
 
-#include "job/SaveTarget.h"
+#include "save/SaveTarget.h"
 
 namespace orvanex {
 

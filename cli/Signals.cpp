@@ -2,8 +2,8 @@
 
 #include <csignal>
 
-#include "job/ProcessSetup.h"
-#include "job/StopRequest.h"
+#include "process/ProcessSetup.h"
+#include "process/StopRequest.h"
 
 namespace orvanex {
 

@@ -1,7 +1,6 @@
 #include "cli/Smf2Velm.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <unistd.h>
@@ -13,10 +12,11 @@
 #include "cli/InspectPrinter.h"
 #include "cli/RenderLauncher.h"
 #include "cli/SurveyPrinter.h"
-#include "job/FileSystem.h"
-#include "job/InputFile.h"
+#include "save/FileSystem.h"
+#include "save/InputFile.h"
 #include "job/ProgramDirectory.h"
-#include "preview/ChannelSurvey.h"
+#include "midi/SmfSignature.h"
+#include "survey/ChannelSurvey.h"
 #include "velm/VelmDecoder.h"
 
 namespace orvanex {
@@ -54,7 +54,7 @@ int InspectOne(const std::string& path, bool json) {
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
-  if (length >= 4 && std::memcmp(data.get(), "MThd", 4) == 0) return InspectSmf(data.get(), length, path, json);
+  if (LooksLikeSmf(data.get(), length)) return InspectSmf(data.get(), length, path, json);
   const VelmReport report = DecodeVelm(data.get(), length);
   // JSON Lines: one document per file, each on one line.
   if (json) std::cout << InspectJson(report, path).dump() << '\n';

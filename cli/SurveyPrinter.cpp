@@ -5,7 +5,7 @@
 
 #include "base/KeyName.h"
 #include "job/ChannelLogLines.h"
-#include "preview/SurveyText.h"
+#include "survey/SurveyText.h"
 
 namespace orvanex {
 

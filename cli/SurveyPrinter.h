@@ -5,7 +5,7 @@
 #include <string>
 
 #include "midi/SmfReader.h"
-#include "preview/ChannelSurvey.h"
+#include "survey/ChannelSurvey.h"
 
 namespace orvanex {
 

@@ -1,6 +1,6 @@
 #include "cli/Signals.h"
 #include "cli/Smf2Velm.h"
-#include "job/ProcessSetup.h"
+#include "process/ProcessSetup.h"
 
 int main(int argc, char** argv) {
   // Before anything opens a file: a closed standard stream must not lend

@@ -10,8 +10,8 @@
 
 #include "gui/DialogUnits.h"
 #include "job/ChannelLogLines.h"
-#include "preview/ChannelSurvey.h"
-#include "preview/SurveyText.h"
+#include "survey/ChannelSurvey.h"
+#include "survey/SurveyText.h"
 
 namespace orvanex {
 

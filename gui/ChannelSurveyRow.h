@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "preview/ChannelSurvey.h"
+#include "survey/ChannelSurvey.h"
 
 class QCheckBox;
 class QLabel;

@@ -14,7 +14,7 @@
 #include "gui/DialogUnits.h"
 #include "gui/PreviewWnd.h"
 #include "gui/TypingLimitValidator.h"
-#include "job/ResourceStrings.h"
+#include "base/ResourceStrings.h"
 #include "songinfo/InfoText.h"
 #include "songinfo/SongInfo.h"
 

@@ -10,10 +10,10 @@
 
 #include "audio/SmfSynth.h"
 #include "audio/SoundFont.h"
-#include "job/ResourceStrings.h"
-#include "preview/QbNoteSet.h"
-#include "preview/SmfExport.h"
-#include "preview/VelmScore.h"
+#include "base/ResourceStrings.h"
+#include "qb1/QbNoteSet.h"
+#include "smfexport/SmfExport.h"
+#include "velm/VelmScore.h"
 #include "velm/VelmDecoder.h"
 
 namespace orvanex {

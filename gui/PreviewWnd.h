@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gui/AudioOutput.h"
-#include "preview/RollLayout.h"
-#include "preview/RollModel.h"
+#include "roll/RollLayout.h"
+#include "roll/RollModel.h"
 
 class QScrollArea;
 

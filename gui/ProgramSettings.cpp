@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "job/ResourceStrings.h"
+#include "base/ResourceStrings.h"
 
 namespace orvanex {
 

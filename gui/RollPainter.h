@@ -2,7 +2,7 @@
 
 #include <QRectF>
 
-#include "preview/RollLayout.h"
+#include "roll/RollLayout.h"
 
 class QPainter;
 

@@ -1,7 +1,7 @@
 #include "job/ChannelLogLines.h"
 
 #include "base/KeyName.h"
-#include "job/ResourceStrings.h"
+#include "base/ResourceStrings.h"
 
 namespace orvanex {
 

@@ -8,12 +8,12 @@
 #include "base/ErrorCodes.h"
 #include "job/ChannelLogLines.h"
 #include "job/ConversionLog.h"
-#include "job/InputFile.h"
+#include "save/InputFile.h"
 #include "job/OutputPath.h"
 #include "job/ProgramDirectory.h"
-#include "job/ResourceStrings.h"
-#include "job/SaveStream.h"
-#include "job/StopRequest.h"
+#include "base/ResourceStrings.h"
+#include "save/SaveStream.h"
+#include "process/StopRequest.h"
 
 namespace orvanex {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "job/ConverterContract.h"
-#include "job/FileSystem.h"
+#include "save/FileSystem.h"
 #include "job/LineSink.h"
 #include "job/LogPane.h"
 #include "job/MessageBox.h"
@@ -14,7 +14,7 @@
 #include "job/QbArea.h"
 #include "job/QbCheckContract.h"
 #include "job/ReasonSink.h"
-#include "job/SaveGroup.h"
+#include "save/SaveGroup.h"
 
 namespace orvanex {
 

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "job/ResourceStrings.h"
+#include "base/ResourceStrings.h"
 
 namespace orvanex {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "job/FileSystem.h"
+#include "save/FileSystem.h"
 #include "job/LineSink.h"
 #include "job/LogPane.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "job/SaveStream.h"
+#include "save/SaveStream.h"
 
 namespace orvanex {
 

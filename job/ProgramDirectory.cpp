@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
-#include "job/FileSystem.h"
-#include "job/ResourceStrings.h"
+#include "save/FileSystem.h"
+#include "base/ResourceStrings.h"
 
 namespace orvanex {
 

@@ -5,7 +5,7 @@
 
 #include "bench/RollSong.h"
 #include "cli/render/CairoRoll.h"
-#include "preview/RollModel.h"
+#include "roll/RollModel.h"
 
 namespace orvanex {
 namespace {

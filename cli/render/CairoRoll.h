@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "preview/RollLayout.h"
+#include "roll/RollLayout.h"
 
 namespace orvanex {
 

@@ -10,9 +10,10 @@
 #include "cli/ChannelList.h"
 #include "cli/CommandLine.h"
 #include "cli/render/RenderKinds.h"
-#include "job/FileSystem.h"
-#include "job/InputFile.h"
-#include "preview/RollLayout.h"
+#include "midi/SmfSignature.h"
+#include "save/FileSystem.h"
+#include "save/InputFile.h"
+#include "roll/RollLayout.h"
 
 namespace orvanex {
 

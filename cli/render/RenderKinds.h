@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "preview/RollModel.h"
+#include "roll/RollModel.h"
 
 namespace orvanex {
 

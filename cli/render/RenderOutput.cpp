@@ -5,8 +5,8 @@
 #include <ostream>
 #include <sys/stat.h>
 
-#include "job/FileSystem.h"
-#include "job/OutputFile.h"
+#include "save/FileSystem.h"
+#include "save/OutputFile.h"
 
 namespace orvanex {
 

@@ -7,10 +7,10 @@
 #include "audio/AudioFile.h"
 #include "audio/SmfSynth.h"
 #include "audio/SoundFont.h"
-#include "job/SaveStream.h"
-#include "preview/QbNoteSet.h"
-#include "preview/SmfExport.h"
-#include "preview/VelmScore.h"
+#include "save/SaveStream.h"
+#include "qb1/QbNoteSet.h"
+#include "smfexport/SmfExport.h"
+#include "velm/VelmScore.h"
 #include "velm/VelmDecoder.h"
 
 namespace orvanex {

@@ -7,7 +7,7 @@
 namespace orvanex {
 
 // Writes OUT (.wav, .flac or .ogg) with the sound of the VELM notes: the
-// song exported to MIDI (preview/SmfExport.h, the notes of --qb1 only),
+// song exported to MIDI (smfexport/SmfExport.h, the notes of --qb1 only),
 // synthesised offline by FluidSynth with a General MIDI sound font
 // (--soundfont, else the system's) and encoded by libsndfile in blocks
 // through the streaming safe save, so that nothing is left of OUT when a

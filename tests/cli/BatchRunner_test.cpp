@@ -9,7 +9,7 @@
 #include <set>
 #include <system_error>
 
-#include "job/StopRequest.h"
+#include "process/StopRequest.h"
 
 namespace orvanex {
 namespace {

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "CliTestSupport.h"
-#include "job/SaveGroup.h"
-#include "job/SaveStream.h"
-#include "job/StaleTemporaries.h"
+#include "save/SaveGroup.h"
+#include "save/SaveStream.h"
+#include "save/StaleTemporaries.h"
 #include "tests/support/ChildProcess.h"
 
 namespace orvanex {

@@ -15,7 +15,7 @@
 #include "audio/SoundFont.h"
 #include "gui/PreviewWnd.h"
 #include "pipeline/DefaultVoiceConverter.h"
-#include "preview/RollModel.h"
+#include "roll/RollModel.h"
 #include "tests/support/SmfBuilder.h"
 
 using orvanex::AudioOutput;

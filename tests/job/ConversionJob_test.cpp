@@ -13,8 +13,8 @@
 
 #include "job/ConversionLog.h"
 #include "job/ProgramDirectory.h"
-#include "job/StopRequest.h"
-#include "tests/job/FaultyFileSystem.h"
+#include "process/StopRequest.h"
+#include "tests/support/FaultyFileSystem.h"
 #include "tests/job/RecordingPane.h"
 #include "tests/support/TempDir.h"
 

@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/job/FaultyFileSystem.h"
+#include "tests/support/FaultyFileSystem.h"
 #include "tests/job/RecordingPane.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"

@@ -12,7 +12,7 @@
 
 #include "job/ConversionJob.h"
 #include "job/ConversionLog.h"
-#include "job/StaleTemporaries.h"
+#include "save/StaleTemporaries.h"
 #include "pipeline/DefaultVoiceConverter.h"
 #include "qb1/Qb1CheckFactory.h"
 #include "tests/support/SmfBuilder.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "preview/RollModel.h"
+#include "roll/RollModel.h"
 
 namespace orvanex::test {
 

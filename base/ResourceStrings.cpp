@@ -1,0 +1,86 @@
+#include "base/ResourceStrings.h"
+
+#include <iterator>
+
+namespace orvanex {
+
+namespace {
+
+struct ResourceString {
+  int number;
+  std::string_view text;
+};
+
+constexpr ResourceString kStrings[] = {
+    {kIdrMainFrame, "QB1 SMF to VELM Converter\n\nOrvn\n\n\nOrvane.Document\nOrvn Document"},
+    {kIdsInformationTitle, "Information - %s"},
+    {kIdsQbNotConverted, "ERROR: The generated VELM is not converted to the QB-1 format.\""},
+    {kIdsQbWarning, "WARNING: QB-1 can not play one or more notes in the generated VELM, because of 3 octaves."},
+    {kIdsCouldNotRead, "ERROR: Could not read %s"},
+    {kIdsCouldNotSave, "ERROR: Could not save %s"},
+    {kIdsSongInfoFile, "songinfo.dat"},
+    {kIdsLogFile, "KqcQB1.log"},
+    {kIdsFailedToConvert, "Failed to convert %s"},
+    {kIdsCanceledToConvert, "Canceled to convert %s"},
+    {kIdsUnstorableText, "The field \"%s\" contains characters that cannot be stored in the song information."},
+    {kIdsChosenChannelsHoldNoNotes, "WARNING: The chosen channels hold no notes; notes are on channels %s."},
+    {kIdsSongHoldsNoNotes, "WARNING: The song holds no notes."},
+    {kIdsChosenChannelsHoldNoNotesOne, "WARNING: The chosen channels hold no notes; notes are on channel %s."},
+    {kIdsNotesOutsideWindow, "  channel %d: %d of %d notes lie outside its QB-1 window (%s to %s)"},
+    {kIdsSkippedExists, "SKIPPED:\t%s\texists"},
+    {kIdsSlotCut, "%s: only the first %d of %d characters fit in the file; the rest is cut."},
+    {kIdsNotRegularFile, "Not a regular file"},
+    {kIdsIsTheInput, "The output is the input file"},
+    {kIdsSameOutput, "The same file as the output of an earlier input"},
+    {kIdsInterrupted, "Interrupted"},
+    {kIdsLogNotWritten, "cannot write the log %s: %s"},
+    {kIdsOutputFailed, "cannot write to standard output: %s; stopping"},
+    {kIdsFewerWorkers, "only %d of %d workers could be started: %s"},
+    {kIdsPlay, "Play"},
+    {kIdsStop, "Stop"},
+    {kIdsAllNotes, "All notes"},
+    {kIdsWithoutLeftOut, "Without the notes the QB-1 leaves out"},
+    {kIdsOnlyLeftOut, "Only the notes the QB-1 leaves out"},
+    {kIdsVolume, "Volume"},
+    {kIdsNoAudioDevice, "No audio device: the preview cannot be played here."},
+    {kIdsNoSoundFont, "No General MIDI sound font found: install Debian's timgm6mb-soundfont (or fluid-soundfont-gm)."},
+    {kIdsGeneralMidiNotice,
+     "The preview plays General MIDI instruments in place of the handset's FM voices, and the VELM notes the "
+     "QB-1 keeps, not a model of how the QB-1 sounds: timing, notes, lengths, volumes and what the QB-1 drops "
+     "are the file's; the timbre is not."},
+    {kIdsAppTitle, "QB1 SMF to VELM converter"},
+};
+
+}  // namespace
+
+std::string_view LoadResourceString(int number) {
+  for (const ResourceString& entry : kStrings) {
+    if (entry.number == number) return entry.text;
+  }
+  return {};
+}
+
+std::string FillText(std::string_view format, std::initializer_list<std::string_view> values) {
+  std::string out;
+  out.reserve(format.size() + 64);
+  auto next = values.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size()) {
+      char marker = format[i + 1];
+      if (marker == '%') {
+        out.push_back('%');
+        ++i;
+        continue;
+      }
+      if ((marker == 's' || marker == 'd') && next != values.end()) {
+        out.append(*next++);
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(format[i]);
+  }
+  return out;
+}
+
+}  // namespace orvanex

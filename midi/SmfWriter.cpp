@@ -1,0 +1,60 @@
+#include "midi/SmfWriter.h"
+
+#include <algorithm>
+
+namespace orvanex {
+
+namespace {
+
+void AppendBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int width) {
+  for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+}  // namespace
+
+void AppendVarLength(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  int shift = 28;
+  while (shift > 0 && (value >> shift) == 0) shift -= 7;
+  for (; shift > 0; shift -= 7) out.push_back(static_cast<std::uint8_t>(0x80 | ((value >> shift) & 0x7F)));
+  out.push_back(static_cast<std::uint8_t>(value & 0x7F));
+}
+
+void SmfTrack::Add(std::int64_t tick, int rank, std::vector<std::uint8_t> bytes) {
+  events_.push_back({tick, rank, events_.size(), std::move(bytes)});
+}
+
+void SmfTrack::Meta(std::int64_t tick, std::uint8_t type, std::string_view data) {
+  std::vector<std::uint8_t> bytes{0xFF, type};
+  AppendVarLength(bytes, static_cast<std::uint32_t>(data.size()));
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  Add(tick, 0, std::move(bytes));
+}
+
+void SmfTrack::AppendChunk(std::vector<std::uint8_t>& out) {
+  std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) {
+    if (a.tick != b.tick) return a.tick < b.tick;
+    return a.rank < b.rank;
+  });
+  out.insert(out.end(), {'M', 'T', 'r', 'k', 0, 0, 0, 0});
+  const std::size_t begin = out.size();
+  std::int64_t last = 0;
+  for (const Event& e : events_) {
+    AppendVarLength(out, static_cast<std::uint32_t>(e.tick - last));
+    out.insert(out.end(), e.bytes.begin(), e.bytes.end());
+    last = e.tick;
+  }
+  out.insert(out.end(), {0x00, 0xFF, 0x2F, 0x00});
+  const auto length = static_cast<std::uint32_t>(out.size() - begin);
+  for (int i = 0; i < 4; ++i) out[begin - 4 + i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+}
+
+std::vector<std::uint8_t> WriteSmf(std::uint16_t format, std::uint16_t division, std::vector<SmfTrack>& tracks) {
+  std::vector<std::uint8_t> out{'M', 'T', 'h', 'd', 0, 0, 0, 6};
+  AppendBigEndian(out, format, 2);
+  AppendBigEndian(out, static_cast<std::uint32_t>(tracks.size()), 2);
+  AppendBigEndian(out, division, 2);
+  for (SmfTrack& track : tracks) track.AppendChunk(out);
+  return out;
+}
+
+}  // namespace orvanex

@@ -1,0 +1,20 @@
+#include "qb1/QbNoteSet.h"
+
+#include "qb1/QbOutcomes.h"
+
+namespace orvanex {
+
+std::optional<std::vector<bool>> QbNoteSelection(const std::uint8_t* velm, std::size_t size, QbNoteSet set) {
+  if (set == QbNoteSet::kAll) return std::nullopt;
+  const QbOutcomes checked = CheckQbOutcomes(velm, size);
+  const QbNoteReport& report = checked.report;
+  if (checked.result < 0 || !report.complete) return std::nullopt;
+  std::vector<bool> selected;
+  for (const QbNote& note : report.notes) {
+    if (note.index >= selected.size()) selected.resize(note.index + 1, false);
+    selected[note.index] = (note.outcome == QbNoteOutcome::kKept) == (set == QbNoteSet::kKept);
+  }
+  return selected;
+}
+
+}  // namespace orvanex

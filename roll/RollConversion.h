@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "roll/RollModel.h"
+
+namespace orvanex {
+
+// A MIDI file converted in memory for the roll: the VELM bytes the job
+// would write (before its QB-1 check), and the MIDI notes of the channels
+// left out, timed as the VELM notes are.
+struct RollConversion {
+  std::vector<std::uint8_t> velm;  // empty: not converted, see `problem`
+  std::string problem;
+  std::vector<RollNote> context;
+};
+
+// Converts with the job's converter (song information from DefaultSongInfo,
+// the dialog's values taken as OK takes them, the channels of `channelMask`).
+// Nothing is shown, asked or written.
+[[nodiscard]] RollConversion ConvertForRoll(const std::uint8_t* data, std::size_t size, std::uint16_t channelMask);
+
+}  // namespace orvanex

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "roll/RollModel.h"
+
+namespace orvanex {
+
+// The layout rules of the roll, in pixels. Both painters (cairo for the
+// command line, QPainter for the desktop) paint the scene laid out here and
+// decide nothing themselves.
+//
+// Time runs left to right, keys bottom to top. A picture fits a short song
+// into one row (between kMinPixelsPerSecond and kMaxPixelsPerSecond) and
+// wraps a longer one into rows at kMinPixelsPerSecond; the window lays the
+// song out as one row at the scale its zoom gives.
+inline constexpr int kRollDefaultWidth = 1200;
+inline constexpr int kRollMinWidth = 320;
+inline constexpr int kRollMaxWidth = 20000;
+inline constexpr double kMarginLeft = 48;  // room for the key labels
+inline constexpr double kMarginRight = 16;
+inline constexpr double kMarginBottom = 12;
+inline constexpr double kTitleHeight = 34;  // title baseline at 24
+inline constexpr double kProblemLineHeight = 16;
+inline constexpr int kProblemLinesShown = 3;
+inline constexpr double kTimeLabelHeight = 16;  // below each row
+inline constexpr double kRowGap = 10;
+inline constexpr double kLegendLineHeight = 18;
+inline constexpr double kSwatchSize = 12;
+inline constexpr double kMinPixelsPerSecond = 20;
+inline constexpr double kMaxPixelsPerSecond = 200;
+inline constexpr double kRowKeyPixels = 320;  // a row's key area aims at this height
+inline constexpr double kMinKeyHeight = 3;
+inline constexpr double kMaxKeyHeight = 12;
+inline constexpr double kHatchSpacing = 4;
+inline constexpr double kMinGridPixels = 50;  // between two time grid lines
+inline constexpr double kTitleTextSize = 16;
+inline constexpr double kLabelTextSize = 10;
+inline constexpr double kLegendTextSize = 11;
+
+struct RollColour {
+  std::uint8_t r = 0, g = 0, b = 0, a = 255;
+  friend bool operator==(const RollColour&, const RollColour&) = default;
+};
+
+inline constexpr std::array<RollColour, kRollChannels> kChannelColours = {{
+    {31, 119, 180, 255},   // blue
+    {255, 127, 14, 255},   // orange
+    {44, 160, 44, 255},    // green
+    {148, 103, 189, 255},  // purple
+}};
+inline constexpr RollColour kWarningColour = {214, 39, 40, 255};    // left-out notes, problems
+inline constexpr RollColour kContextColour = {190, 190, 190, 255};  // MIDI notes not chosen
+inline constexpr RollColour kBackgroundColour = {255, 255, 255, 255};
+inline constexpr RollColour kGridColour = {228, 228, 228, 255};
+inline constexpr RollColour kOctaveLineColour = {200, 200, 200, 255};
+inline constexpr RollColour kTextColour = {32, 32, 32, 255};
+inline constexpr std::uint8_t kWindowBandAlpha = 36;  // of a channel colour, for its QB-1 window
+
+struct RollRect {
+  double x = 0, y = 0, w = 0, h = 0;
+  [[nodiscard]] bool Contains(double px, double py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+  [[nodiscard]] bool Intersects(const RollRect& o) const {
+    return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+  }
+};
+
+struct RollSegment {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+enum class RollShape : std::uint8_t {
+  kFill,     // a filled rectangle
+  kLeftOut,  // a rectangle's outline (one pixel inside its edge) with the cross-hatch of CrossHatch()
+  kLine,     // from (rect.x, rect.y) to (rect.x + rect.w, rect.y + rect.h)
+  kText,     // `text` with its baseline at rect.y, anchored at rect.x
+};
+
+enum class RollAnchor : std::uint8_t { kLeft, kCentre, kRight };
+
+// One thing to paint. Items are painted in order.
+struct RollItem {
+  RollShape shape = RollShape::kFill;
+  RollRect rect;
+  RollColour colour;
+  double lineWidth = 1;
+  std::string text;  // UTF-8, or CP932 when `cp932` (the song title)
+  bool cp932 = false;
+  bool bold = false;
+  double textSize = kLabelTextSize;
+  RollAnchor anchor = RollAnchor::kLeft;
+  int note = -1;  // index into the model's notes (or context when `context`)
+  bool context = false;
+};
+
+// One row of the roll: a stretch of time over the whole key range.
+struct RollRow {
+  std::uint32_t fromMs = 0;
+  std::uint32_t toMs = 0;  // exclusive
+  double top = 0;          // of the key area
+};
+
+struct RollLayoutOptions {
+  int width = kRollDefaultWidth;  // of a picture
+  double pixelsPerSecond = 0;     // > 0: one row at this scale (the window)
+};
+
+struct RollScene {
+  double width = 0, height = 0;
+  double pixelsPerSecond = 0;
+  double keyHeight = 0;
+  double plotLeft = kMarginLeft;
+  double plotWidth = 0;
+  int lowKey = 60, highKey = 71;  // a whole number of octaves, C to B
+  std::vector<RollRow> rows;
+  std::vector<RollItem> items;
+
+  [[nodiscard]] double RowHeight() const { return (highKey - lowKey + 1) * keyHeight; }
+  // The x of a time inside a row, before snapping to whole pixels.
+  [[nodiscard]] double X(const RollRow& row, std::uint32_t ms) const {
+    return plotLeft + (static_cast<double>(ms) - row.fromMs) * pixelsPerSecond / 1000.0;
+  }
+  // The top edge of a key's line in a row.
+  [[nodiscard]] double KeyTop(const RollRow& row, int key) const { return row.top + (highKey - key) * keyHeight; }
+  // The row and x of a time, for a playhead; none past the last row.
+  struct Point {
+    std::size_t row = 0;
+    double x = 0;
+  };
+  [[nodiscard]] std::optional<Point> PointAt(std::uint32_t ms) const;
+  // The topmost note item under a point, or null.
+  [[nodiscard]] const RollItem* NoteAt(double x, double y) const;
+};
+
+[[nodiscard]] RollScene LayOutRoll(const RollModel& model, const RollLayoutOptions& options = {});
+
+// The lines of a cross-hatch inside `rect`: lines of slope +1 and -1,
+// `spacing` pixels apart along each edge, cut to the rectangle.
+[[nodiscard]] std::vector<RollSegment> CrossHatch(const RollRect& rect, double spacing = kHatchSpacing);
+
+// "Channel 2 (MIDI channel 5): program 24 Nylon Gt: 310 kept, 12 left out"
+[[nodiscard]] std::string LegendText(const RollChannel& channel, int index);
+
+}  // namespace orvanex

@@ -1,0 +1,143 @@
+#include "roll/RollModel.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/KeyName.h"
+#include "roll/RollConversion.h"
+#include "roll/RollOutcomes.h"
+#include "velm/VelmDecoder.h"
+#include "velm/VoiceLibrary.h"
+#include "velm/VoiceTableData.h"
+
+namespace orvanex {
+
+namespace {
+
+// The name of a built-in voice. Both voice libraries are loaded from the
+// one table, so the bank does not change the name.
+std::string VoiceName(int program) {
+  static const VoiceLibrary library = [] {
+    VoiceLibrary loaded;
+    ByteBuffer table;
+    table.Wrap(const_cast<std::uint8_t*>(kVoiceTable), static_cast<std::int32_t>(kVoiceTableSize), false);
+    LoadVoiceLibrary(loaded, table);
+    return loaded;
+  }();
+  return VoiceNameOf(FindVoice(library, library, 0, program));
+}
+
+std::string ProblemText(const VelmProblem& problem) {
+  char where[32];
+  std::snprintf(where, sizeof where, "at byte %llu: ", static_cast<unsigned long long>(problem.offset));
+  return where + problem.text;
+}
+
+// Milliseconds as seconds with three decimals: "12.345 s".
+std::string Seconds(std::uint32_t ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%u.%03u s", ms / 1000, ms % 1000);
+  return text;
+}
+
+}  // namespace
+
+int RollModel::LeftOutCount() const {
+  int count = 0;
+  for (const RollChannel& c : channels) count += c.leftOut;
+  return count;
+}
+
+RollModel RollFromVelm(const std::uint8_t* data, std::size_t size, std::string fileName) {
+  RollModel model;
+  model.fileName = std::move(fileName);
+  const VelmReport report = DecodeVelm(data, size);
+  for (const VelmProblem& p : report.problems) model.problems.push_back(ProblemText(p));
+  for (const ContentsField& f : report.contents.fields)
+    if (f.tag == "ST") model.title = f.text;
+
+  // Score track 0 is the one the QB-1 plays; the roll shows the same.
+  const TrackInfo* track = nullptr;
+  for (const TrackInfo& t : report.tracks)
+    if (t.number == 0 && !t.events.empty()) track = &t;
+  if (track == nullptr) return model;
+  model.hasSequence = true;
+
+  const std::uint32_t unit = track->unitMs != 0 ? static_cast<std::uint32_t>(track->unitMs) : 4u;
+  std::array<int, kRollChannels> volume{}, program{}, bank{};
+  volume.fill(100);
+  std::uint32_t noteEvents = 0;
+  for (const SequenceEvent& ev : track->events) {
+    const std::uint32_t at = static_cast<std::uint32_t>(std::min<std::uint64_t>(ev.timeMs, UINT32_MAX));
+    model.lengthMs = std::max(model.lengthMs, at);
+    if (ev.channel < 0 || ev.channel >= kRollChannels) continue;
+    const auto c = static_cast<std::size_t>(ev.channel);
+    if (ev.kind == "control") {
+      if (ev.control == "volume") volume[c] = ev.value;
+      else if (ev.control == "program") program[c] = ev.value;
+      else if (ev.control == "bank") bank[c] = ev.value;
+      continue;
+    }
+    if (ev.kind != "note") continue;
+    const std::uint32_t sequenceIndex = noteEvents++;
+    if (ev.key < 0) continue;
+    RollNote note;
+    note.sequenceIndex = sequenceIndex;
+    note.startMs = at;
+    note.lengthMs = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{ev.gate} * unit, UINT32_MAX));
+    note.key = static_cast<std::uint8_t>(ev.key);
+    note.channel = static_cast<std::uint8_t>(ev.channel);
+    note.volume = static_cast<std::uint8_t>(volume[c]);
+    model.notes.push_back(note);
+    model.lengthMs = std::max(model.lengthMs, at + std::min(note.lengthMs, UINT32_MAX - at));
+    RollChannel& channel = model.channels[c];
+    if (!channel.used) {
+      channel.used = true;
+      channel.bank = bank[c];
+      channel.program = program[c];
+      channel.voiceName = VoiceName(program[c]);
+    }
+  }
+  ApplyQbOutcomes(model, data, size);
+  return model;
+}
+
+RollModel RollFromSmf(const std::uint8_t* data, std::size_t size, std::uint16_t channelMask, std::string fileName,
+                      std::vector<std::uint8_t>* velm) {
+  RollConversion conversion = ConvertForRoll(data, size, channelMask);
+  RollModel model;
+  if (conversion.velm.empty()) {
+    model.fileName = std::move(fileName);
+    model.problems.push_back(std::move(conversion.problem));
+  } else {
+    model = RollFromVelm(conversion.velm.data(), conversion.velm.size(), std::move(fileName));
+  }
+  model.context = std::move(conversion.context);
+  for (const RollNote& n : model.context) model.lengthMs = std::max(model.lengthMs, n.startMs + n.lengthMs);
+  // The chosen channels, in channel order, became VELM channels 0, 1, ...
+  int next = 0;
+  for (int m = 0; m < 16 && next < kRollChannels; ++m)
+    if ((channelMask >> m) & 1) model.channels[static_cast<std::size_t>(next++)].midiChannel = m;
+  if (velm != nullptr) *velm = std::move(conversion.velm);
+  return model;
+}
+
+std::string NoteDescription(const RollModel& model, const RollNote& note) {
+  std::string text = KeyName(note.key) + " (key " + std::to_string(note.key) + ")\n";
+  text += "Channel " + std::to_string(note.channel + 1);
+  const int midi = model.channels[note.channel % kRollChannels].midiChannel;
+  if (midi >= 0) text += " (MIDI channel " + std::to_string(midi + 1) + ")";
+  text += "\nStart " + Seconds(note.startMs) + ", length " + Seconds(note.lengthMs) + "\n";
+  text += "Volume " + std::to_string(note.volume) + "\n";
+  if (model.qbResult < 0) return text + "QB-1: no outcome (it cannot convert the file)";
+  text += note.kept ? std::string("QB-1: kept") : "QB-1: left out (" + std::string(note.reason) + ")";
+  return text;
+}
+
+std::string ContextNoteDescription(const RollNote& note) {
+  return KeyName(note.key) + " (key " + std::to_string(note.key) + ")\nMIDI channel " +
+         std::to_string(note.channel + 1) + ", not chosen\nStart " + Seconds(note.startMs) + ", length " +
+         Seconds(note.lengthMs) + "\nVelocity " + std::to_string(note.volume);
+}
+
+}  // namespace orvanex

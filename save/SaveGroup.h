@@ -1,0 +1,73 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "save/FileSystem.h"
+#include "save/SaveStream.h"
+
+namespace orvanex {
+
+// One save a job has handed on: written to its temporary and prepared
+// (SaveStream::Prepare), waiting for its group's sync and rename. The job's
+// OUT line is logged only once `saved` is set.
+struct DeferredSave {
+  std::unique_ptr<SaveStream> save;
+  std::string outputPath;  // as the job's lines name it
+  std::string outLine;     // the job's OUT line
+  bool synced = false;     // already synced by whoever handed it on
+  bool done = false;       // the group has committed or abandoned it
+  bool saved = false;      // durable under its name
+  std::string reason;      // why not, when not saved (set before: failed already)
+};
+
+// Where a job hands its written save instead of committing it (the command
+// line's batches). The taker logs the job's save line in the job's place:
+// the OUT line once the save is durable, or "ERROR: Could not save" and the
+// reason.
+class SaveDeferral {
+ public:
+  virtual ~SaveDeferral() = default;
+  virtual void Defer(std::unique_ptr<SaveStream> save, std::string outputPath, std::string outLine) = 0;
+};
+
+// Makes a batch's saves durable together: every file's fsync on a few
+// threads at once (a file handed on synced is not synced again), then every
+// rename, then each folder's sync once. Each
+// save that fails (its sync, its rename, its folder's sync) fails alone;
+// the others are saved. The guarantee is the single save's: a target is
+// replaced only by a complete, durable file.
+class SaveGroup {
+ public:
+  // A group is committed once it holds kMostFiles saves or its first save
+  // has waited kLongestWait.
+  static constexpr std::size_t kMostFiles = 32;
+  static constexpr std::chrono::milliseconds kLongestWait{20};
+  // Threads that sync a group's files, the calling one included.
+  static constexpr std::size_t kSyncThreads = 8;
+
+  explicit SaveGroup(FileSystem& fs = DefaultFileSystem()) : fs_(fs) {}
+
+  // Not owned; it stays until Commit or Abandon.
+  void Add(DeferredSave* save);
+  [[nodiscard]] std::size_t Count() const { return saves_.size(); }
+  // Whether the group should be committed now.
+  [[nodiscard]] bool Due() const;
+
+  // Syncs, renames and syncs the folders; every save gets done, saved and
+  // reason; the group is empty again.
+  void Commit();
+  // Every save fails with `reason` and its temporary is removed (a stop).
+  void Abandon(std::string_view reason);
+
+ private:
+  FileSystem& fs_;
+  std::vector<DeferredSave*> saves_;
+  std::chrono::steady_clock::time_point first_;
+};
+
+}  // namespace orvanex

@@ -1,0 +1,30 @@
+#include "survey/ChannelSuggestion.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace orvanex {
+
+std::uint16_t SuggestChannels(const std::array<ChannelScore, 16>& scores) {
+  bool anyKept = false;
+  for (const ChannelScore& s : scores) anyKept = anyKept || s.kept > 0;
+  std::vector<int> candidates;
+  for (int c = 0; c < 16; ++c) {
+    if (anyKept ? scores[c].kept > 0 : scores[c].velmNotes > 0) candidates.push_back(c);
+  }
+  const auto percussion = std::find(candidates.begin(), candidates.end(), kPercussionChannel);
+  if (percussion != candidates.end() && candidates.size() - 1 >= static_cast<std::size_t>(kMaxSuggested)) {
+    candidates.erase(percussion);
+  }
+  std::stable_sort(candidates.begin(), candidates.end(), [&](int a, int b) {
+    if (scores[a].kept != scores[b].kept) return scores[a].kept > scores[b].kept;
+    return scores[a].velmNotes > scores[b].velmNotes;  // equal: the stable sort keeps the lower number first
+  });
+  std::uint16_t mask = 0;
+  for (std::size_t i = 0; i < candidates.size() && i < static_cast<std::size_t>(kMaxSuggested); ++i) {
+    mask |= static_cast<std::uint16_t>(1u << candidates[i]);
+  }
+  return mask;
+}
+
+}  // namespace orvanex

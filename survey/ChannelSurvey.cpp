@@ -1,0 +1,181 @@
+#include "survey/ChannelSurvey.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "midi/EventList.h"
+#include "midi/EventOwnership.h"
+#include "midi/MidiEvent.h"
+#include "survey/ChannelSuggestion.h"
+#include "pipeline/FixedMaskConverter.h"
+#include "qb1/QbOutcomes.h"
+#include "velm/TempoRate.h"
+#include "velm/TimeMath.h"
+
+namespace orvanex {
+
+namespace {
+
+bool IsChannelMessage(std::uint8_t status) { return status >= 0x80 && status <= 0xEF; }
+
+// The MIDI side of one channel, gathered in one pass over the events.
+struct ChannelNotes {
+  std::uint32_t count = 0;
+  std::uint8_t lowest = 127;
+  std::uint8_t highest = 0;
+  std::uint32_t firstTick = 0;
+  std::uint32_t lastTick = 0;
+  std::vector<std::pair<std::uint32_t, int>> edges;              // (tick, +1 start / -1 end) of the notes that sound
+  std::vector<std::pair<std::uint32_t, std::uint8_t>> programs;  // (tick, program) in list order
+};
+
+std::uint32_t MostAtOnce(std::vector<std::pair<std::uint32_t, int>>& edges) {
+  std::sort(edges.begin(), edges.end());  // at one tick, ends (-1) before starts
+  std::uint32_t now = 0;
+  std::uint32_t most = 0;
+  for (const auto& [tick, step] : edges) {
+    now = static_cast<std::uint32_t>(static_cast<int>(now) + step);
+    most = std::max(most, now);
+  }
+  return most;
+}
+
+}  // namespace
+
+struct SurveyedSong::State {
+  explicit State(const SongInfoDefaults& d) : defaults(d) {}
+  SongInfoDefaults defaults;
+  // The survey never asks for a confirmation: it converts with the song
+  // information as the job starts it (the defaults, then what the reader
+  // takes from the file).
+  FixedMaskConverter converter;
+  EventList events;
+  EventListOwner owner{events};
+  std::uint16_t division = 0;
+  std::uint32_t tempo = 120;
+  bool read = false;
+};
+
+SurveyedSong::SurveyedSong(const SongInfoDefaults& defaults) : state_(std::make_unique<State>(defaults)) {}
+SurveyedSong::~SurveyedSong() = default;
+
+bool SurveyedSong::Read(const std::uint8_t* data, std::size_t size) {
+  DeleteAllEvents(state_->events);
+  state_->read = false;
+  ByteBuffer input;
+  input.Wrap(const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size), false);
+  state_->converter.SongInformation().ApplyDefaults(state_->defaults);
+  try {
+    state_->converter.ReadSmf(input, state_->division, state_->tempo, state_->events);
+  } catch (...) {
+    DeleteAllEvents(state_->events);
+    return false;
+  }
+  state_->read = true;
+  return true;
+}
+
+const SmfProblem& SurveyedSong::Problem() const { return state_->converter.ReadProblem(); }
+
+bool SurveyedSong::HasEvents() const { return state_->read && state_->events.Count() > 0; }
+
+ChoiceFigures SurveyedSong::Convert(std::uint16_t mask) {
+  ChoiceFigures figures;
+  figures.mask = mask;
+  if (!HasEvents()) return figures;
+  // The events a conversion of `mask` keeps, copied in their order; the mask
+  // would delete the others first thing anyway.
+  EventList copy(state_->events.Count() + 1);
+  const EventListOwner owner(copy);
+  for (std::int32_t i = 0; i < state_->events.Count(); ++i) {
+    const MidiEvent& e = *state_->events.At(i);
+    const std::uint8_t status = e.ByteAt(0);
+    if (IsChannelMessage(status) && ((mask >> (status & 0x0F)) & 1) == 0) continue;
+    auto event = std::make_unique<MidiEvent>(e.StartTick(), e.ByteCount(), e.Bytes(), e.EndTick(), e.Kind());
+    copy.Append(event.get());
+    event.release();
+  }
+  ByteBuffer velm;
+  state_->converter.BuildChoice(velm, copy, mask, state_->tempo, state_->division);
+  figures.velmSize = static_cast<std::uint32_t>(velm.Size());
+
+  const QbOutcomes qb = CheckQbOutcomes(velm.Data(), static_cast<std::size_t>(velm.Size()));
+  figures.qbResult = qb.result;
+  figures.qbSize = qb.qbSize;
+  figures.velmNotes = static_cast<std::uint32_t>(qb.report.notes.size());
+  figures.outcomes = qb.report.Counts();
+  return figures;
+}
+
+SongSurvey SurveyedSong::Survey(const std::atomic<bool>* stop) {
+  SongSurvey survey;
+  survey.division = state_->division;
+  survey.tempo = state_->tempo;
+  std::array<ChannelNotes, 16> notes;
+  for (std::int32_t i = 0; i < state_->events.Count(); ++i) {
+    const MidiEvent& e = *state_->events.At(i);
+    const std::uint8_t status = e.ByteAt(0);
+    ChannelNotes& n = notes[status & 0x0F];
+    if ((status & 0xF0) == 0xC0) n.programs.emplace_back(e.StartTick(), e.ByteAt(1));
+    if ((status & 0xF0) != 0x90) continue;
+    const std::uint8_t key = e.ByteAt(1);
+    if (n.count == 0) n.firstTick = e.StartTick();
+    ++n.count;
+    n.lowest = std::min(n.lowest, key);
+    n.highest = std::max(n.highest, key);
+    const std::uint32_t end = e.EndTick() > e.StartTick() ? e.EndTick() : e.StartTick();
+    n.lastTick = std::max(n.lastTick, end);
+    if (end > e.StartTick()) {
+      n.edges.emplace_back(e.StartTick(), 1);
+      n.edges.emplace_back(end, -1);
+    }
+  }
+
+  // Times as the VELM file plays them: 4 ms units at the tempo the player
+  // realises for the song's rate byte.
+  const TimeScale scale = TimeScale::For(TempoRate(static_cast<std::uint16_t>(state_->tempo)), state_->division,
+                                         VelmConverter::kTimeBaseMs);
+  const auto ms = [&](std::uint32_t tick) {
+    return static_cast<std::uint32_t>(scale.Scaled(tick) * VelmConverter::kTimeBaseMs);
+  };
+
+  std::array<ChannelScore, 16> scores{};
+  for (int c = 0; c < 16; ++c) {
+    ChannelSurveyLine& line = survey.channels[c];
+    ChannelNotes& n = notes[c];
+    line.channel = static_cast<std::uint8_t>(c);
+    line.percussion = c == kPercussionChannel;
+    line.midiNotes = n.count;
+    // The program in force at the first note (a program change sorts before
+    // a note at its tick), and whether a later one gives another.
+    for (const auto& [tick, program] : n.programs) {
+      if (n.count > 0 && tick > n.firstTick) {
+        if (program != line.program) line.programChanges = true;
+        continue;
+      }
+      if (n.count == 0 && line.programGiven) {
+        if (program != line.program) line.programChanges = true;
+        continue;
+      }
+      line.program = program;
+      line.programGiven = true;
+    }
+    line.voiceName = VoiceNameOf(state_->converter.FindVoice(0, line.program));
+    if (n.count == 0) continue;
+    line.lowestKey = n.lowest;
+    line.highestKey = n.highest;
+    line.polyphony = MostAtOnce(n.edges);
+    line.firstNoteMs = ms(n.firstTick);
+    line.lastNoteMs = ms(n.lastTick);
+    if (stop != nullptr && stop->load()) continue;
+    line.alone = Convert(static_cast<std::uint16_t>(1u << c));
+    scores[c] = {line.alone.Kept(), line.alone.velmNotes};
+  }
+  if (stop != nullptr && stop->load()) return survey;
+  survey.suggestion = SuggestChannels(scores);
+  if (survey.suggestion != 0) survey.suggested = Convert(survey.suggestion);
+  return survey;
+}
+
+}  // namespace orvanex

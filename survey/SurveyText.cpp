@@ -1,0 +1,57 @@
+#include "survey/SurveyText.h"
+
+#include "base/KeyName.h"
+#include "job/ChannelLogLines.h"
+
+namespace orvanex {
+
+std::string LeftOutText(const ChoiceFigures& figures) {
+  std::string text;
+  for (const QbNoteOutcomeName& o : kQbNoteOutcomeNames) {
+    const std::uint32_t n = figures.outcomes[static_cast<std::size_t>(o.outcome)];
+    if (o.outcome == QbNoteOutcome::kKept || n == 0) continue;
+    if (!text.empty()) text += ", ";
+    text += std::string(o.text) + " " + std::to_string(n);
+  }
+  return text;
+}
+
+std::string ChannelLineText(const ChannelSurveyLine& line) {
+  std::string text = "Channel " + std::to_string(line.channel + 1) + ": ";
+  if (line.midiNotes == 0) {
+    text += "no notes";
+  } else {
+    text += std::to_string(line.midiNotes) + (line.midiNotes == 1 ? " note, " : " notes, ") + KeyName(line.lowestKey) +
+            " to " + KeyName(line.highestKey) + ", " + std::to_string(line.polyphony) + " at once, " +
+            std::to_string(line.firstNoteMs) + " to " + std::to_string(line.lastNoteMs) + " ms";
+  }
+  text += "; program " + std::to_string(line.program) + " " + line.voiceName;
+  if (!line.programGiven) text += " (none given)";
+  if (line.programChanges) text += ", changes later";
+  if (line.percussion) text += "; percussion";
+  if (line.midiNotes == 0) return text;
+  text += "; alone: " + std::to_string(line.alone.velmNotes) + " VELM notes, " + std::to_string(line.alone.Kept()) +
+          " kept by the QB-1";
+  const std::string leftOut = LeftOutText(line.alone);
+  if (!leftOut.empty()) text += "; left out: " + leftOut;
+  return text;
+}
+
+std::string ChoiceSummaryText(const SongSurvey& survey, const ChoiceFigures& figures) {
+  std::uint32_t midiNotes = 0;
+  for (const ChannelSurveyLine& line : survey.channels) {
+    if ((figures.mask >> line.channel) & 1) midiNotes += line.midiNotes;
+  }
+  if (midiNotes == 0) {
+    if (survey.suggestion == 0)
+      return "The ticked channels hold no notes, and no channel holds one the VELM file keeps.";
+    return "The ticked channels hold no notes; Suggest ticks channels " + ChannelNumbers(survey.suggestion) + ".";
+  }
+  std::string text = "Ticked: " + std::to_string(figures.velmNotes) + " VELM notes, " + std::to_string(figures.Kept()) +
+                     " kept by the QB-1";
+  const std::string leftOut = LeftOutText(figures);
+  if (!leftOut.empty()) text += "; left out: " + leftOut;
+  return text + ".";
+}
+
+}  // namespace orvanex
