@@ -7,6 +7,7 @@
 #include "base/Problem.h"
 #include "roll/RollConversion.h"
 #include "roll/RollOutcomes.h"
+#include "velm/TimeBase.h"
 #include "velm/VelmDecoder.h"
 #include "velm/VoiceLibrary.h"
 #include "velm/VoiceTableData.h"
@@ -58,7 +59,7 @@ RollModel RollFromVelm(const std::uint8_t* data, std::size_t size, std::string f
   if (track == nullptr) return model;
   model.hasSequence = true;
 
-  const std::uint32_t unit = track->unitMs != 0 ? static_cast<std::uint32_t>(track->unitMs) : 4u;
+  const auto unit = static_cast<std::uint32_t>(UnitMsOrGenerated(track->unitMs));
   std::array<int, kRollChannels> volume{}, program{}, bank{};
   volume.fill(100);
   std::uint32_t noteEvents = 0;
@@ -67,13 +68,13 @@ RollModel RollFromVelm(const std::uint8_t* data, std::size_t size, std::string f
     model.lengthMs = std::max(model.lengthMs, at);
     if (ev.channel < 0 || ev.channel >= kRollChannels) continue;
     const auto c = static_cast<std::size_t>(ev.channel);
-    if (ev.kind == "control") {
-      if (ev.control == "volume") volume[c] = ev.value;
-      else if (ev.control == "program") program[c] = ev.value;
-      else if (ev.control == "bank") bank[c] = ev.value;
+    if (ev.kind == SequenceKind::kControl) {
+      if (ev.control == ControlKind::kVolume) volume[c] = ev.value;
+      else if (ev.control == ControlKind::kProgram) program[c] = ev.value;
+      else if (ev.control == ControlKind::kBank) bank[c] = ev.value;
       continue;
     }
-    if (ev.kind != "note") continue;
+    if (ev.kind != SequenceKind::kNote) continue;
     const std::uint32_t sequenceIndex = noteEvents++;
     if (ev.key < 0) continue;
     RollNote note;

@@ -8,8 +8,8 @@
 #include <tuple>
 
 #include "midi/MidiEvent.h"
-#include "smfexport/ExportCheck.h"
 #include "midi/SmfWriter.h"
+#include "smfexport/ExportCheck.h"
 #include "velm/SequenceDataNotes.h"
 
 namespace orvanex {
@@ -284,7 +284,8 @@ ExportPlan PlanExport(const VelmScore& score) {
   int tries = 0;
   const std::int64_t cMax = FinestExportClock(score.rate, score.lastUnit);
   for (std::int64_t c = 1; c <= cMax && tries < kTries; ++c) {
-    if (FullNotePart::For(TimeScale::For(score.rate, static_cast<std::uint16_t>(24 * c), 4)).gate != *fullGate)
+    if (FullNotePart::For(TimeScale::For(score.rate, static_cast<std::uint16_t>(24 * c), kGeneratedUnitMs)).gate !=
+        *fullGate)
       continue;
     ++tries;
     ExportPlan plan{ChooseExportTiming(score.rate, score.lastUnit, c), {}};

@@ -11,12 +11,16 @@ namespace {
 
 constexpr int kUnlabelledMark = 10;
 
-std::optional<ScoreControlType> ControlTypeOf(const std::string& name) {
-  if (name == "bank") return ScoreControlType::kBank;
-  if (name == "program") return ScoreControlType::kProgram;
-  if (name == "volume") return ScoreControlType::kVolume;
-  if (name == "modulation") return ScoreControlType::kModulation;
-  if (name == "expression") return ScoreControlType::kExpression;
+std::optional<ScoreControlType> ControlTypeOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kBank: return ScoreControlType::kBank;
+    case ControlKind::kProgram: return ScoreControlType::kProgram;
+    case ControlKind::kVolume: return ScoreControlType::kVolume;
+    case ControlKind::kModulation: return ScoreControlType::kModulation;
+    case ControlKind::kExpression: return ScoreControlType::kExpression;
+    case ControlKind::kOctaveShift:
+    case ControlKind::kOther: break;
+  }
   return std::nullopt;
 }
 
@@ -35,9 +39,9 @@ VelmScore ReadVelmScore(const VelmReport& report) {
   if (report.tracks.empty()) return score;
   const TrackInfo& track = report.tracks.front();
   score.hasSequence = !track.events.empty();
-  score.unitMs = track.unitMs != 0 ? track.unitMs : 4;
+  score.unitMs = UnitMsOrGenerated(track.unitMs);
   for (const SetupMessage& message : track.setup) {
-    if (message.kind == "rate" && !score.rateFound) {
+    if (message.kind == SetupKind::kRate && !score.rateFound) {
       score.rate = static_cast<std::uint8_t>(message.rate);
       score.rateFound = true;
     }
@@ -52,7 +56,7 @@ VelmScore ReadVelmScore(const VelmReport& report) {
   bool firstExclusive = true;
   for (const SequenceEvent& ev : track.events) {
     unit += ev.duration;
-    if (ev.kind == "exclusive" && firstExclusive) {
+    if (ev.kind == SequenceKind::kExclusive && firstExclusive) {
       firstExclusive = false;
       // 43 01 80 31 R F7: the rate byte of the sequence, which the encoder
       // writes first; it wins over the setup data's.
@@ -65,7 +69,7 @@ VelmScore ReadVelmScore(const VelmReport& report) {
     }
     if (ev.channel < 0 || ev.channel > 3) continue;
     const int ch = ev.channel;
-    if (ev.kind == "control") {
+    if (ev.kind == SequenceKind::kControl) {
       const auto type = ControlTypeOf(ev.control);
       if (!type) continue;
       score.controls.push_back({ch, unit, *type, ev.value, std::nullopt});
@@ -75,9 +79,9 @@ VelmScore ReadVelmScore(const VelmReport& report) {
       score.lastUnit = std::max(score.lastUnit, unit);
       continue;
     }
-    if (ev.kind == "note") ++noteEvents;
-    if (ev.kind != "note" || ev.key < 0) {
-      if (ev.kind != "octave") lastModulation[ch].reset();
+    if (ev.kind == SequenceKind::kNote) ++noteEvents;
+    if (ev.kind != SequenceKind::kNote || ev.key < 0) {
+      if (ev.kind != SequenceKind::kOctave) lastModulation[ch].reset();
       continue;
     }
     VelmNote velm{ch, ev.key, unit, static_cast<std::int64_t>(ev.gate), 0, noteEvents - 1};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "velm/TimeBase.h"
 #include "velm/VelmReport.h"
 
 namespace orvanex {
@@ -74,7 +75,7 @@ struct VelmNote {
 struct VelmScore {
   std::uint8_t rate = 0x11;  // the rate byte of the sequence (tempo 120 when none is found)
   bool rateFound = false;
-  int unitMs = 4;
+  int unitMs = kGeneratedUnitMs;
   std::string title;      // CP932 bytes as stored
   std::string copyright;  // CP932 bytes as stored
   std::vector<ScoreNote> notes;
