@@ -33,11 +33,19 @@ std::string FieldText(const VelmReport& report, const char* tag) {
 }  // namespace
 
 VelmScore ReadVelmScore(const VelmReport& report) {
+  if (report.tracks.empty()) {
+    VelmScore score;
+    score.title = FieldText(report, "ST");
+    score.copyright = FieldText(report, "CR");
+    return score;
+  }
+  return ReadVelmScore(report, report.tracks.front());
+}
+
+VelmScore ReadVelmScore(const VelmReport& report, const TrackInfo& track) {
   VelmScore score;
   score.title = FieldText(report, "ST");
   score.copyright = FieldText(report, "CR");
-  if (report.tracks.empty()) return score;
-  const TrackInfo& track = report.tracks.front();
   score.hasSequence = !track.events.empty();
   score.unitMs = UnitMsOrGenerated(track.unitMs);
   for (const SetupMessage& message : track.setup) {
@@ -51,11 +59,15 @@ VelmScore ReadVelmScore(const VelmReport& report) {
   // the last event that was not an octave shift.
   std::array<std::array<std::optional<std::size_t>, 128>, 4> open{};
   std::array<std::optional<std::size_t>, 4> lastModulation{};
+  std::array<int, 4> volume{100, 100, 100, 100};
+  std::array<int, 4> bank{};
+  std::array<int, 4> program{};
   std::int64_t unit = 0;
   std::size_t noteEvents = 0;
   bool firstExclusive = true;
   for (const SequenceEvent& ev : track.events) {
     unit += ev.duration;
+    score.lastEventUnit = unit;
     if (ev.kind == SequenceKind::kExclusive && firstExclusive) {
       firstExclusive = false;
       // 43 01 80 31 R F7: the rate byte of the sequence, which the encoder
@@ -72,6 +84,9 @@ VelmScore ReadVelmScore(const VelmReport& report) {
     if (ev.kind == SequenceKind::kControl) {
       const auto type = ControlTypeOf(ev.control);
       if (!type) continue;
+      if (*type == ScoreControlType::kVolume) volume[ch] = ev.value;
+      if (*type == ScoreControlType::kBank) bank[ch] = ev.value;
+      if (*type == ScoreControlType::kProgram) program[ch] = ev.value;
       score.controls.push_back({ch, unit, *type, ev.value, std::nullopt});
       score.order[ch].push_back({false, score.controls.size() - 1});
       lastModulation[ch] =
@@ -84,7 +99,8 @@ VelmScore ReadVelmScore(const VelmReport& report) {
       if (ev.kind != SequenceKind::kOctave) lastModulation[ch].reset();
       continue;
     }
-    VelmNote velm{ch, ev.key, unit, static_cast<std::int64_t>(ev.gate), 0, noteEvents - 1};
+    VelmNote velm{ch,         ev.key,   unit,       static_cast<std::int64_t>(ev.gate), 0, noteEvents - 1,
+                  volume[ch], bank[ch], program[ch]};
     const std::int64_t end = unit + velm.gate;
     score.lastUnit = std::max(score.lastUnit, end);
     std::optional<std::size_t>& held = open[ch][ev.key];
