@@ -44,6 +44,7 @@ constexpr std::array<FieldRow, kInfoFieldCount> kFieldRows = {{
     {178, 177},
     {195, 194},
 }};
+constexpr int kLoadOptionX = 28, kLoadOptionY = 224, kLoadOptionWidth = 275, kLoadOptionHeight = 38 + kSurveyRows;
 constexpr int kFirstFieldNumber = 1001;
 constexpr int kFirstChannelBoxNumber = 1235;
 
@@ -77,6 +78,9 @@ CInformationDlg::CInformationDlg(MessageBox& messageBox, QWidget* parent) : QDia
   setFont(FormFont());
   setWindowTitle("Information");
   setFixedSize(DialogUnitsX(kDialogWidth), DialogUnitsY(kDialogHeight));
+  // Modal to the main window, not to the program: a Preview window opened
+  // from the File menu stays usable beside it.
+  setWindowModality(Qt::WindowModal);
   CreateControls();
 }
 
@@ -122,7 +126,7 @@ void CInformationDlg::CreateControls() {
     if (IsSlotField(field)) connect(edit, &QLineEdit::textChanged, this, [this, i] { MarkSlotCut(i); });
   }
 
-  Place(new QGroupBox("Load Option", this), 28, 224, 275, 38 + kSurveyRows);
+  Place(new QGroupBox("Load Option", this), kLoadOptionX, kLoadOptionY, kLoadOptionWidth, kLoadOptionHeight);
   Place(new QLabel("Ch", this), 34, 237, 9, 12);
   for (int n = 0; n < kChannelCount; ++n) {
     const int x = ChannelBoxX(n);
@@ -250,7 +254,13 @@ CPreviewWnd* CInformationDlg::PreviewWindow() const {
 
 void CInformationDlg::OnPreview() {
   if (previewSmf_ == nullptr) return;
-  if (previewWindow_ == nullptr) previewWindow_ = new CPreviewWnd(this);
+  if (previewWindow_ == nullptr) {
+    previewWindow_ = new CPreviewWnd(this);
+    // Opened first where the Load Option group stays in sight; where the
+    // user moves it afterwards, it stays.
+    const QRect group = DialogRect(kLoadOptionX, kLoadOptionY, kLoadOptionWidth, kLoadOptionHeight);
+    previewWindow_->PlaceClearOf(QRect(mapToGlobal(group.topLeft()), group.size()));
+  }
   previewWindow_->show();
   UpdatePreview();
   previewWindow_->raise();

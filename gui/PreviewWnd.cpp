@@ -2,12 +2,15 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -65,9 +68,46 @@ CPreviewWnd::CPreviewWnd(QWidget* parent, std::unique_ptr<AudioOutput> output)
   canvas_->installEventFilter(this);
   scroll_->viewport()->installEventFilter(this);
   setFocusPolicy(Qt::StrongFocus);
-  const QSize size = ProgramSettings().value(kSizeSetting, QSize(kDefaultWidth, kDefaultHeight)).toSize();
-  resize(size.isValid() && !size.isEmpty() ? size : QSize(kDefaultWidth, kDefaultHeight));
+  for (const QKeySequence& keys : {QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)}) {
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+  }
+  QSize size = ProgramSettings().value(kSizeSetting, QSize(kDefaultWidth, kDefaultHeight)).toSize();
+  if (!size.isValid() || size.isEmpty()) size = QSize(kDefaultWidth, kDefaultHeight);
+  // A size saved on a larger screen, or at a smaller scale, is cut to fit
+  // this one with room for the window's frame.
+  if (const QScreen* on = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen())
+    size = size.boundedTo(on->availableGeometry().size() - kFrameAllowance);
+  resize(size);
   LayOut();
+}
+
+void CPreviewWnd::PlaceClearOf(const QRect& keepClear) {
+  const QScreen* on = QGuiApplication::screenAt(keepClear.center());
+  if (on == nullptr) on = screen();
+  if (on == nullptr) return;
+  const QRect free = on->availableGeometry();
+  const QSize frame = frameGeometry().size() - geometry().size();
+  QSize outer = size() + frame;
+  const int gap = 8;
+  const int below = free.bottom() - keepClear.bottom() - gap;
+  const int above = keepClear.top() - free.top() - gap;
+  int top = 0;
+  if (outer.height() <= below) {
+    top = keepClear.bottom() + gap;
+  } else if (outer.height() <= above) {
+    top = keepClear.top() - gap - outer.height();
+  } else {
+    // Not enough room either side: the larger side, the window shortened
+    // to it, but never below a usable height.
+    const int room = std::max({below, above, kMinPlacedHeight});
+    outer.setHeight(std::min(outer.height(), room));
+    resize(outer - frame);
+    top = below >= above ? keepClear.bottom() + gap : keepClear.top() - gap - outer.height();
+  }
+  const int left = std::clamp(keepClear.left(), free.left(), std::max(free.left(), free.right() + 1 - outer.width()));
+  top = std::clamp(top, free.top(), std::max(free.top(), free.bottom() + 1 - outer.height()));
+  move(left, top);
 }
 
 CPreviewWnd::~CPreviewWnd() = default;
@@ -132,6 +172,11 @@ void CPreviewWnd::PaintCanvas(QPainter& painter, const QRect& exposed) const {
 }
 
 void CPreviewWnd::keyPressEvent(QKeyEvent* event) {
+  // The shortcuts take these first; here for a key sent to the window alone.
+  if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Close)) {
+    close();
+    return;
+  }
   switch (event->key()) {
     case Qt::Key_Plus:
     case Qt::Key_Equal: ZoomIn(); return;

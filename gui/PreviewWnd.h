@@ -20,7 +20,7 @@ class CPlayBar;
 // same layout as the pictures of `smf2velm render`, as one row that
 // scrolls. Ctrl and the wheel, or + and -, zoom the time axis; a tooltip
 // describes the note under the mouse. Its size is kept in the program's
-// settings. Above the roll, the sound controls (CPlayBar): Play/Stop (also
+// settings (and cut to the screen it opens on); Esc and Ctrl+W close it. Above the roll, the sound controls (CPlayBar): Play/Stop (also
 // Space) plays the song through `output` (the system's audio device unless
 // given) with a playhead over the roll.
 class CPreviewWnd : public QWidget {
@@ -34,6 +34,8 @@ class CPreviewWnd : public QWidget {
   static constexpr int kDefaultWidth = 900;
   static constexpr int kDefaultHeight = 520;
   static constexpr const char* kSizeSetting = "Preview/Size";
+  static constexpr QSize kFrameAllowance{16, 48};  // a window manager's frame and title bar, at most
+  static constexpr int kMinPlacedHeight = 240;
   static constexpr double kMaxCanvasWidth = 16000000;  // below the largest widget Qt allows
 
   explicit CPreviewWnd(QWidget* parent = nullptr, std::unique_ptr<AudioOutput> output = nullptr);
@@ -63,6 +65,11 @@ class CPreviewWnd : public QWidget {
   // The tooltip for a point of the roll (scene pixels): the note under it,
   // or empty.
   [[nodiscard]] QString ToolTipAt(QPointF point) const;
+
+  // Moves the window, within the screen it is on, where it does not cover
+  // `keepClear` (global pixels: the Information dialog's channel row):
+  // below it, else above it, else where it covers least.
+  void PlaceClearOf(const QRect& keepClear);
 
   [[nodiscard]] QWidget* Canvas() const { return canvas_; }
   [[nodiscard]] QScrollArea* ScrollArea() const { return scroll_; }

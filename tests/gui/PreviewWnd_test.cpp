@@ -2,6 +2,7 @@
 // the playhead and the size kept in the settings.
 #include "gui/PreviewWnd.h"
 
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -60,6 +61,9 @@ class PreviewWndTest : public QObject {
   void TheTooltipDescribesTheNoteUnderTheMouse();
   void ThePlayheadIsAHookThatRepaints();
   void TheSizeIsKeptInTheSettings();
+  void ASavedSizeLargerThanTheScreenIsCutToIt();
+  void PlacedClearOfTheChannelRow();
+  void EscAndCtrlWCloseIt();
 };
 
 void PreviewWndTest::TheSceneIsOneRowAtTheZoomsScale() {
@@ -143,13 +147,60 @@ void PreviewWndTest::ThePlayheadIsAHookThatRepaints() {
 void PreviewWndTest::TheSizeIsKeptInTheSettings() {
   {
     CPreviewWnd window;
-    QCOMPARE(window.size(), QSize(CPreviewWnd::kDefaultWidth, CPreviewWnd::kDefaultHeight));
+    // The default, within the screen (the test platform's is small).
+    const QSize room = window.screen()->availableGeometry().size() - CPreviewWnd::kFrameAllowance;
+    QCOMPARE(window.size(), QSize(CPreviewWnd::kDefaultWidth, CPreviewWnd::kDefaultHeight).boundedTo(room));
     window.show();
     window.resize(640, 400);
   }
   CPreviewWnd again;
   QCOMPARE(again.size(), QSize(640, 400));
   orvanex::ProgramSettings().remove(CPreviewWnd::kSizeSetting);
+}
+
+void PreviewWndTest::ASavedSizeLargerThanTheScreenIsCutToIt() {
+  // As saved at twice the scale on a large screen.
+  orvanex::ProgramSettings().setValue(CPreviewWnd::kSizeSetting, QSize(3800, 2100));
+  CPreviewWnd window;
+  window.show();
+  const QRect screen = window.screen()->availableGeometry();
+  QVERIFY(window.width() < screen.width());
+  QVERIFY(window.height() < screen.height());
+  QVERIFY(window.width() > screen.width() / 2);
+  orvanex::ProgramSettings().remove(CPreviewWnd::kSizeSetting);
+}
+
+void PreviewWndTest::PlacedClearOfTheChannelRow() {
+  orvanex::ProgramSettings().setValue(CPreviewWnd::kSizeSetting, QSize(500, 200));
+  CPreviewWnd window;
+  const QRect screen = window.screen()->availableGeometry();
+  struct Case {
+    const char* name;
+    QRect row;
+  };
+  const Case cases[] = {
+      {"room below", QRect(screen.left() + 20, screen.top() + 100, 300, 60)},
+      {"room above only", QRect(screen.left() + 20, screen.bottom() - 80, 300, 60)},
+      {"row at the right edge", QRect(screen.right() - 100, screen.top() + 100, 300, 60)},
+  };
+  for (const Case& c : cases) {
+    window.PlaceClearOf(c.row);
+    QVERIFY2(!window.frameGeometry().intersects(c.row), c.name);
+    QVERIFY2(screen.contains(window.frameGeometry()), c.name);
+  }
+  orvanex::ProgramSettings().remove(CPreviewWnd::kSizeSetting);
+}
+
+void PreviewWndTest::EscAndCtrlWCloseIt() {
+  for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+    CPreviewWnd window;
+    window.SetModel(TwoNoteSong());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QTest::keyClick(&window, keys.key(), keys.keyboardModifiers());
+    QVERIFY(!window.isVisible());
+  }
 }
 
 QTEST_MAIN(PreviewWndTest)
