@@ -34,6 +34,11 @@ namespace {
 
 std::size_t workerThreshold = 256 * 1024;
 
+constexpr const char* kSurveying = "Surveying the channels...";
+// The summary line when OK would write a file without notes.
+constexpr const char* kWarningProperty = "warning";
+constexpr const char* kWarningStyle = "QLabel { color: #c00000; font-weight: bold; }";
+
 // Row of the counts and the summary line, in dialog units.
 constexpr int kCountY = 257;
 constexpr int kSummaryY = 268;
@@ -102,7 +107,7 @@ void CChannelSurveyRow::SetSource(const std::uint8_t* smf, std::size_t size) {
     OnReady();
     return;
   }
-  summary_->setText("Surveying the channels...");
+  summary_->setText(kSurveying);
   task_ = std::make_shared<SurveyTask>();
   task_->smf.assign(smf, smf + size);
   task_->receiver = this;
@@ -137,11 +142,8 @@ void CChannelSurveyRow::OnSurveyDone() {
 std::uint16_t CChannelSurveyRow::Suggestion() const { return ready_ ? survey_.suggestion : 0; }
 
 void CChannelSurveyRow::OnReady() {
-  if (!ready_) {
-    summary_->setText("");
-    return;
-  }
-  ShowSurvey();
+  if (ready_) ShowSurvey();
+  else summary_->setText("");
   FollowTicks(ticked_);
 }
 
@@ -164,15 +166,32 @@ void CChannelSurveyRow::ShowSurvey() {
                                                     std::to_string(s.suggested.Kept()) + " kept by the QB-1"));
 }
 
+bool CChannelSurveyRow::TickedHoldNoNotes() const {
+  if (!ready_ || ticked_ == 0) return false;
+  for (const ChannelSurveyLine& line : survey_.channels)
+    if (((ticked_ >> line.channel) & 1) != 0 && line.midiNotes > 0) return false;
+  return true;
+}
+
+void CChannelSurveyRow::ShowSummary(const QString& text, bool warning) {
+  summary_->setText(text);
+  summary_->setProperty(kWarningProperty, warning);
+  summary_->setStyleSheet(warning ? kWarningStyle : "");
+}
+
 void CChannelSurveyRow::FollowTicks(std::uint16_t mask) {
   ticked_ = mask;
-  if (!ready_) return;
+  // OK is disabled then; the line says why, survey or not.
   if (mask == 0) {
-    summary_->setText("");
+    ShowSummary("OK needs at least one ticked channel.", false);
+    return;
+  }
+  if (!ready_) {
+    ShowSummary(summary_->text() == kSurveying ? kSurveying : QString(), false);
     return;
   }
   const ChoiceFigures figures = song_->Convert(mask);
-  summary_->setText(QString::fromStdString(ChoiceSummaryText(survey_, figures)));
+  ShowSummary(QString::fromStdString(ChoiceSummaryText(survey_, figures)), TickedHoldNoNotes());
 }
 
 }  // namespace orvanex

@@ -11,6 +11,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QString;
 class QWidget;
 
 namespace orvanex {
@@ -43,6 +44,9 @@ class CChannelSurveyRow : public QObject {
   void FollowTicks(std::uint16_t mask);
 
   [[nodiscard]] bool Ready() const { return ready_; }
+  // The survey is done and the ticked channels hold no note (OK would write
+  // a file without notes); the summary line then shows a warning.
+  [[nodiscard]] bool TickedHoldNoNotes() const;
   [[nodiscard]] std::uint16_t Suggestion() const;
   [[nodiscard]] QPushButton* SuggestButton() const { return suggest_; }
   [[nodiscard]] QLabel* CountLabel(int index) const { return counts_[static_cast<std::size_t>(index)]; }
@@ -60,6 +64,7 @@ class CChannelSurveyRow : public QObject {
   Q_INVOKABLE void OnSurveyDone();
   void OnReady();
   void ShowSurvey();
+  void ShowSummary(const QString& text, bool warning);
   // Stops listening to a worker still busy (it finishes on its own).
   void Forget();
 

@@ -3,9 +3,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <limits>
 
@@ -14,6 +16,7 @@
 #include "gui/DialogUnits.h"
 #include "gui/PreviewWnd.h"
 #include "gui/TypingLimitValidator.h"
+#include "job/ChannelLogLines.h"
 #include "base/ResourceStrings.h"
 #include "songinfo/InfoText.h"
 #include "songinfo/SongInfo.h"
@@ -303,6 +306,31 @@ void CInformationDlg::MarkSlotCut(std::size_t i) {
                        : QString());
 }
 
+bool CInformationDlg::ConfirmNoteless() {
+  if (outputPath_.empty() || !surveyRow_->TickedHoldNoNotes()) return true;
+  const QString output = QFile::decodeName(QByteArray::fromStdString(outputPath_));
+  if (!QFileInfo::exists(output)) return true;
+  const std::uint16_t suggestion = surveyRow_->Suggestion();
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(LoadResourceString(kIdsAppTitle)),
+                  "The ticked channels hold no notes: OK would replace " + output + " with a file without notes.",
+                  QMessageBox::NoButton, this);
+  box.setObjectName("replaceNoteless");
+  QPushButton* convert = box.addButton("Convert anyway", QMessageBox::DestructiveRole);
+  QPushButton* suggest = nullptr;
+  if (suggestion != 0) {
+    suggest = box.addButton("Suggest", QMessageBox::ActionRole);
+    suggest->setToolTip(surveyRow_->SuggestButton()->toolTip());
+    box.setInformativeText("Suggest ticks channels " + QString::fromStdString(ChannelNumbers(suggestion)) + ".");
+  }
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(suggest != nullptr ? suggest : cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == convert) return true;
+  if (suggest != nullptr && box.clickedButton() == suggest) TickChannels(suggestion);
+  return false;
+}
+
 bool CInformationDlg::IsMarkedCut(InfoField field) const {
   return fields_[Index(field)]->property(kCutProperty).toBool();
 }
@@ -331,6 +359,8 @@ void CInformationDlg::accept() {
     }
     taken[i] = std::move(*bytes);
   }
+
+  if (!ConfirmNoteless()) return;
 
   const int contentsPosition = contentsTypeList_->currentIndex();
   if (contentsPosition >= 0 && contentsPosition < static_cast<int>(kContentsTypeCodes.size())) {

@@ -39,6 +39,9 @@ class CInformationDlg : public QDialog {
   void SetContentsType(std::uint8_t code) { contentsType_ = code; }
   void SetCopyStatus(std::uint8_t code) { copyStatus_ = code; }
   void SetText(InfoField field, std::string bytes) { texts_[Index(field)] = std::move(bytes); }
+  // The file OK writes (none: not known). When it exists and the ticked
+  // channels hold no note, OK first asks whether to replace it.
+  void SetOutputPath(std::string path) { outputPath_ = std::move(path); }
   // The MIDI file's bytes for the Preview button (not copied; they must
   // outlive the dialog). Without them the button is disabled.
   void SetPreviewSource(const std::uint8_t* smf, std::size_t size);
@@ -71,7 +74,9 @@ class CInformationDlg : public QDialog {
   [[nodiscard]] bool IsMarkedCut(InfoField field) const;
 
   // OK: takes the list positions and the texts, then closes with Accepted;
-  // stays open when an edited text holds a character CP932 cannot store.
+  // stays open when an edited text holds a character CP932 cannot store, or
+  // when the user declines to replace an existing output with a file
+  // without notes.
   void accept() override;
   // Every way the dialog ends also closes its Preview window.
   void done(int result) override;
@@ -92,9 +97,14 @@ class CInformationDlg : public QDialog {
   // Opens the Preview window for the ticked channels, or brings it up.
   void OnPreview();
   void UpdatePreview();
+  // Before OK replaces an existing output with a file without notes: true
+  // to go on (Convert anyway), false to stay in the dialog (Suggest, which
+  // ticks the suggestion, or Cancel).
+  bool ConfirmNoteless();
 
   MessageBox& messageBox_;
   std::string sourceName_;
+  std::string outputPath_;
   std::array<std::string, kInfoFieldCount> texts_;
   std::array<QString, kInfoFieldCount> shown_;  // the fields' texts as they were opened
   std::uint8_t contentsType_ = 0;

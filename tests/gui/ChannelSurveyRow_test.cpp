@@ -4,8 +4,11 @@
 #include "gui/ChannelSurveyRow.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -75,6 +78,9 @@ class ChannelSurveyRowTest : public QObject {
   void ALargeSongIsSurveyedOnAWorker();
   void ClosingDoesNotWaitForTheWorker();
   void OkAtOnceGivesTheSameBytes();
+  void ANotelessChoiceIsAWarning();
+  void OkAsksOnceBeforeANotelessFileReplacesAnOutput_data();
+  void OkAsksOnceBeforeANotelessFileReplacesAnOutput();
 };
 
 void ChannelSurveyRowTest::CountsAndTooltips() {
@@ -139,7 +145,7 @@ void ChannelSurveyRowTest::TheSummaryFollowsEveryTick() {
   Click(dialog.ChannelBox(9));
   QCOMPARE(Summary(dialog), QString("Ticked: 2 VELM notes, 2 kept by the QB-1."));
   Click(dialog.ChannelBox(5));
-  QCOMPARE(Summary(dialog), QString(""));  // nothing ticked: OK is disabled anyway
+  QCOMPARE(Summary(dialog), QString("OK needs at least one ticked channel."));  // and OK is disabled
   Click(dialog.ChannelBox(9));
   QCOMPARE(Summary(dialog), QString("Ticked: 2 VELM notes, 2 kept by the QB-1."));
 }
@@ -227,6 +233,68 @@ void ChannelSurveyRowTest::OkAtOnceGivesTheSameBytes() {
   QCOMPARE(plain.ConvertSmf(in, again), 0);
   QCOMPARE(std::vector<std::uint8_t>(withDialog.Data(), withDialog.Data() + withDialog.Size()),
            std::vector<std::uint8_t>(again.Data(), again.Data() + again.Size()));
+}
+
+void ChannelSurveyRowTest::ANotelessChoiceIsAWarning() {
+  NoMessages messages;
+  CInformationDlg dialog(messages);
+  const Bytes song = TwoChannelSong();
+  dialog.SetSurveySource(song.data(), song.size());
+  dialog.show();
+  QLabel* summary = dialog.SurveyRow()->SummaryLabel();
+  QVERIFY(summary->property("warning").toBool());
+  QVERIFY(summary->styleSheet().contains("color"));
+  QTest::mouseClick(dialog.SurveyRow()->SuggestButton(), Qt::LeftButton);
+  QVERIFY(!summary->property("warning").toBool());
+  QCOMPARE(summary->styleSheet(), QString());
+}
+
+void ChannelSurveyRowTest::OkAsksOnceBeforeANotelessFileReplacesAnOutput_data() {
+  QTest::addColumn<bool>("outputExists");
+  QTest::addColumn<QString>("answer");  // the button pressed; empty: no question expected
+  QTest::addColumn<bool>("accepted");
+  QTest::addColumn<QList<int>>("ticked");  // afterwards
+  QTest::newRow("no output yet") << false << "" << true << QList<int>{1, 2, 3, 4};
+  QTest::newRow("convert anyway") << true << "Convert anyway" << true << QList<int>{1, 2, 3, 4};
+  QTest::newRow("suggest") << true << "Suggest" << false << QList<int>{6, 10};
+  QTest::newRow("cancel") << true << "Cancel" << false << QList<int>{1, 2, 3, 4};
+}
+
+void ChannelSurveyRowTest::OkAsksOnceBeforeANotelessFileReplacesAnOutput() {
+  QFETCH(bool, outputExists);
+  QFETCH(QString, answer);
+  QFETCH(bool, accepted);
+  QFETCH(QList<int>, ticked);
+  QTemporaryDir dir;
+  const QString output = dir.filePath("song.vlm");
+  if (outputExists) {
+    QFile earlier(output);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+  }
+  NoMessages messages;
+  CInformationDlg dialog(messages);
+  const Bytes song = TwoChannelSong();
+  dialog.SetSurveySource(song.data(), song.size());
+  dialog.SetOutputPath(output.toStdString());
+  dialog.setWindowModality(Qt::NonModal);  // shown, not run: only the question is modal
+  dialog.show();
+  orvanex::test::ModalAnswers answers;
+  QString question;
+  answers.Add<QMessageBox>([&](QMessageBox& box) {
+    question = box.text();
+    for (QAbstractButton* button : box.buttons())
+      if (button->text() == answer) button->click();
+  });
+  dialog.OkButton()->click();
+  QTest::qWait(20);
+  QCOMPARE(answers.Answered(), answer.isEmpty() ? 0 : 1);
+  QCOMPARE(answers.LeftOpen(), 0);
+  QCOMPARE(answers.Unexpected(), 0);
+  QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
+  QCOMPARE(dialog.isVisible(), !accepted);
+  QCOMPARE(Checked(dialog), ticked);
+  if (!answer.isEmpty())
+    QCOMPARE(question, "The ticked channels hold no notes: OK would replace " + output + " with a file without notes.");
 }
 
 QTEST_MAIN(ChannelSurveyRowTest)
