@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -70,6 +71,9 @@ Widget* Place(Widget* widget, int x, int y, int width, int height) {
 
 QString ControlName(int number) { return QString::number(number); }
 
+// Why a fifth box cannot be ticked.
+constexpr const char* kFifthTickRefused = "Channel %1 cannot be ticked: at most %2 channels; untick one first.";
+
 // The mark of a field cut to fit its slot.
 constexpr const char* kCutProperty = "slotCut";
 constexpr const char* kCutStyle = "QLineEdit { border: 2px solid #c00000; }";
@@ -135,9 +139,11 @@ void CInformationDlg::CreateControls() {
     const int x = ChannelBoxX(n);
     auto* number = Place(new QLabel(QString::number(n + 1), this), x - 3, 238, 15, 8);
     number->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    channelNumbers_[static_cast<std::size_t>(n)] = number;
     auto* box = Place(new QCheckBox(this), x, 247, 9, 9);
     box->setObjectName(ControlName(kFirstChannelBoxNumber + n));
     connect(box, &QCheckBox::clicked, this, [this, n] { OnChannelToggled(n); });
+    box->installEventFilter(this);
     channelBoxes_[static_cast<std::size_t>(n)] = box;
   }
   surveyRow_ = new CChannelSurveyRow(this, channelBoxes_);
@@ -214,8 +220,24 @@ void CInformationDlg::OnChannelToggled(int index) {
     --checkedCount_;
   }
   ok_->setEnabled(checkedCount_ > 0);
+  // A box that is off looks off: its number is greyed with it.
+  for (std::size_t n = 0; n < channelBoxes_.size(); ++n) {
+    channelNumbers_[n]->setEnabled(channelBoxes_[n]->isEnabled());
+  }
   UpdatePreview();
   surveyRow_->FollowTicks(channelMask_);
+}
+
+bool CInformationDlg::eventFilter(QObject* watched, QEvent* event) {
+  // A disabled box takes its clicks without a word (as buttons do); say why.
+  if (event->type() == QEvent::MouseButtonPress) {
+    for (std::size_t n = 0; n < channelBoxes_.size(); ++n) {
+      if (watched != channelBoxes_[n] || channelBoxes_[n]->isEnabled()) continue;
+      surveyRow_->ShowRefusal(QString(kFifthTickRefused).arg(n + 1).arg(maxChannels_));
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void CInformationDlg::TickChannels(std::uint16_t mask) {

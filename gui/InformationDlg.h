@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -81,8 +82,13 @@ class CInformationDlg : public QDialog {
   // Every way the dialog ends also closes its Preview window.
   void done(int result) override;
 
+  // The channel number above box `index` (greyed with its box).
+  [[nodiscard]] QLabel* ChannelNumber(int index) const { return channelNumbers_[static_cast<std::size_t>(index)]; }
+
  protected:
   void showEvent(QShowEvent* event) override;
+  // A click on a box that is off because four are ticked says why.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateControls();
@@ -125,6 +131,7 @@ class CInformationDlg : public QDialog {
   std::array<QLineEdit*, kInfoFieldCount> fields_{};
   std::array<TypingLimitValidator*, kInfoFieldCount> limits_{};
   std::array<QCheckBox*, kChannelCount> channelBoxes_{};
+  std::array<QLabel*, kChannelCount> channelNumbers_{};
   CChannelSurveyRow* surveyRow_ = nullptr;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -175,8 +176,17 @@ void ChannelSurveyRowTest::LargeCountsAreShortened() {
   dialog.SetSurveySource(song.data(), song.size());
   dialog.show();
   QTRY_VERIFY_WITH_TIMEOUT(dialog.SurveyRow()->Ready(), 60000);
-  QCOMPARE(dialog.SurveyRow()->CountLabel(0)->text(), QString("1.2k"));
+  // As long as the room under a box allows, and never touching the next.
+  QVERIFY(QStringList({"1.2k", "1k"}).contains(dialog.SurveyRow()->CountLabel(0)->text()));
   QCOMPARE(dialog.SurveyRow()->CountLabel(1)->text(), QString("12k"));
+  const auto textExtent = [&dialog](int n) {
+    const QLabel* label = dialog.SurveyRow()->CountLabel(n);
+    const int advance = QFontMetrics(label->font()).horizontalAdvance(label->text());
+    const int centre = label->geometry().center().x();
+    return std::pair{centre - advance / 2, centre + (advance + 1) / 2};
+  };
+  for (int n = 0; n + 1 < CInformationDlg::kChannelCount; ++n)
+    QVERIFY(textExtent(n).second + 2 < textExtent(n + 1).first);
   QVERIFY(dialog.ChannelBox(1)->toolTip().startsWith("Channel 2: 12345 notes, D4 to D4, 1 at once"));
 }
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/ChannelSurveyRow.h"
 #include "gui/PreviewWnd.h"
 #include "tests/support/SmfBuilder.h"
 
@@ -72,6 +74,7 @@ class InformationDlgTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  void AFifthTickSaysWhyItIsRefused();
   void ChannelClicks_data();
   void ChannelClicks();
   void OpeningShowsTitleListsAndTexts();
@@ -90,6 +93,27 @@ class InformationDlgTest : public QObject {
   void CancelEscapeAndCloseTakeNothing();
   void PreviewOpensForTheTicksAndFollowsThem();
 };
+
+void InformationDlgTest::AFifthTickSaysWhyItIsRefused() {
+  RecordingMessageBox messages;
+  CInformationDlg dialog(messages);
+  dialog.show();
+  // Channels 1 to 4 ticked: box 5 is off, and so is its number.
+  QVERIFY(!dialog.ChannelBox(4)->isEnabled());
+  QVERIFY(!dialog.ChannelNumber(4)->isEnabled());
+  QVERIFY(dialog.ChannelNumber(0)->isEnabled());
+  // Through the window, as a real click comes, for the box passes it on.
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, dialog.ChannelBox(4)->geometry().center());
+  QVERIFY(!dialog.ChannelBox(4)->isChecked());
+  QLabel* summary = dialog.SurveyRow()->SummaryLabel();
+  QCOMPARE(summary->text(), QString("Channel 5 cannot be ticked: at most 4 channels; untick one first."));
+  QVERIFY(summary->property("warning").toBool());
+  // The next tick replaces the refusal.
+  QTest::mouseClick(dialog.ChannelBox(0), Qt::LeftButton, {}, dialog.ChannelBox(0)->rect().center());
+  QVERIFY(!summary->property("warning").toBool());
+  QVERIFY(dialog.ChannelNumber(4)->isEnabled());
+}
 
 void InformationDlgTest::ChannelClicks_data() {
   QTest::addColumn<QList<int>>("clicks");  // channel numbers 1 to 16, in click order
