@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 #include <limits>
 
 #include "gui/ChannelSurveyRow.h"
@@ -74,9 +75,11 @@ QString ControlName(int number) { return QString::number(number); }
 // Why a fifth box cannot be ticked.
 constexpr const char* kFifthTickRefused = "Channel %1 cannot be ticked: at most %2 channels; untick one first.";
 
-// The mark of a field cut to fit its slot.
+// The mark of a field cut to fit its slot, or holding characters CP932
+// cannot store (the property holds them).
 constexpr const char* kCutProperty = "slotCut";
-constexpr const char* kCutStyle = "QLineEdit { border: 2px solid #c00000; }";
+constexpr const char* kUnstorableProperty = "unstorable";
+constexpr const char* kMarkStyle = "QLineEdit { border: 2px solid #c00000; }";
 
 }  // namespace
 
@@ -130,7 +133,7 @@ void CInformationDlg::CreateControls() {
     edit->setObjectName(ControlName(kFirstFieldNumber + static_cast<int>(i)));
     label->setBuddy(edit);
     fields_[i] = edit;
-    if (IsSlotField(field)) connect(edit, &QLineEdit::textChanged, this, [this, i] { MarkSlotCut(i); });
+    connect(edit, &QLineEdit::textChanged, this, [this, i] { MarkField(i); });
   }
 
   Place(new QGroupBox("Load Option", this), kLoadOptionX, kLoadOptionY, kLoadOptionWidth, kLoadOptionHeight);
@@ -304,28 +307,40 @@ void CInformationDlg::UpdatePreview() {
   previewWindow_->SetSound(std::move(velm));
 }
 
-void CInformationDlg::MarkSlotCut(std::size_t i) {
+void CInformationDlg::MarkField(std::size_t i) {
   QLineEdit* edit = fields_[i];
   const QString text = edit->text();
-  // The bytes OK would take; a text CP932 cannot hold is refused on OK, not
-  // cut, so it is not marked.
-  std::optional<std::string> bytes;
-  if (text == shown_[i]) {
-    bytes = texts_[i];
-  } else {
-    QString typed = text;
+  // A field as it was opened keeps its bytes; an edited one is encoded, the
+  // U+FFFD of bytes that were not CP932 dropped (OK does the same).
+  QString typed;
+  if (text != shown_[i]) {
+    typed = text;
     typed.remove(QChar::ReplacementCharacter);
-    bytes = EncodeCp932(typed);
   }
-  const SlotFit fit = bytes ? FitInSlot(*bytes) : SlotFit{};
+  const QString unstorable = typed.isEmpty() ? QString() : UnstorableCharacters(typed);
+  std::optional<std::string> bytes;
+  if (text == shown_[i]) bytes = texts_[i];
+  else if (unstorable.isEmpty()) bytes = EncodeCp932(typed);
+  const SlotFit fit = IsSlotField(kInfoFields[i]) && bytes ? FitInSlot(*bytes) : SlotFit{};
   const bool cut = fit.Cut();
-  if (cut == edit->property(kCutProperty).toBool() && !cut) return;
+  const bool marked = cut || !unstorable.isEmpty();
   edit->setProperty(kCutProperty, cut);
-  edit->setStyleSheet(cut ? kCutStyle : "");
-  edit->setToolTip(cut ? QString::fromUtf8(FillText(
-                             LoadResourceString(kIdsSlotCut),
-                             {kInfoFieldTexts[i].label, std::to_string(fit.kept), std::to_string(fit.characters)}))
-                       : QString());
+  edit->setProperty(kUnstorableProperty, unstorable);
+  if (!marked && edit->styleSheet().isEmpty()) return;
+  edit->setStyleSheet(marked ? kMarkStyle : "");
+  QString tip;
+  if (!unstorable.isEmpty()) {
+    QStringList named;
+    for (qsizetype c = 0; c < unstorable.size(); c += unstorable[c].isHighSurrogate() ? 2 : 1)
+      named << "\u201C" + unstorable.mid(c, unstorable[c].isHighSurrogate() ? 2 : 1) + "\u201D";
+    tip = QString::fromUtf8(FillText(LoadResourceString(kIdsUnstorableText), {kInfoFieldTexts[i].label})) + " " +
+          named.join(", ");
+  } else if (cut) {
+    tip = QString::fromUtf8(FillText(LoadResourceString(kIdsSlotCut), {kInfoFieldTexts[i].label,
+                                                                      std::to_string(fit.kept),
+                                                                      std::to_string(fit.characters)}));
+  }
+  edit->setToolTip(tip);
 }
 
 bool CInformationDlg::ConfirmNoteless() {
@@ -355,6 +370,10 @@ bool CInformationDlg::ConfirmNoteless() {
 
 bool CInformationDlg::IsMarkedCut(InfoField field) const {
   return fields_[Index(field)]->property(kCutProperty).toBool();
+}
+
+QString CInformationDlg::MarkedUnstorable(InfoField field) const {
+  return fields_[Index(field)]->property(kUnstorableProperty).toString();
 }
 
 void CInformationDlg::accept() {

@@ -73,6 +73,9 @@ class CInformationDlg : public QDialog {
 
   // Whether a field is marked as cut to fit its slot.
   [[nodiscard]] bool IsMarkedCut(InfoField field) const;
+  // The characters a field is marked for as CP932 cannot store them (as
+  // the user types), or empty.
+  [[nodiscard]] QString MarkedUnstorable(InfoField field) const;
 
   // OK: takes the list positions and the texts, then closes with Accepted;
   // stays open when an edited text holds a character CP932 cannot store, or
@@ -94,10 +97,11 @@ class CInformationDlg : public QDialog {
   void CreateControls();
   void OnInitDialog();
   void OnChannelToggled(int index);
-  // Marks a text-block field whose text its 255-byte slot cannot hold whole
-  // (a tooltip saying how much is kept, and a red border), and unmarks it
-  // once the text fits.
-  void MarkSlotCut(std::size_t field);
+  // Marks, with a red border and a tooltip, a field holding characters
+  // CP932 cannot store (naming them), or else a text-block field whose text
+  // its 255-byte slot cannot hold whole (saying how much is kept); unmarks
+  // it once the text can be stored whole.
+  void MarkField(std::size_t field);
   // Ticks exactly the channels of `mask` (at most four), as clicks would.
   void TickChannels(std::uint16_t mask);
   // Opens the Preview window for the ticked channels, or brings it up.

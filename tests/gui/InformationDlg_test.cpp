@@ -75,6 +75,7 @@ class InformationDlgTest : public QObject {
 
  private Q_SLOTS:
   void AFifthTickSaysWhyItIsRefused();
+  void UnstorableCharactersAreMarkedAsTheUserTypes();
   void ChannelClicks_data();
   void ChannelClicks();
   void OpeningShowsTitleListsAndTexts();
@@ -113,6 +114,32 @@ void InformationDlgTest::AFifthTickSaysWhyItIsRefused() {
   QTest::mouseClick(dialog.ChannelBox(0), Qt::LeftButton, {}, dialog.ChannelBox(0)->rect().center());
   QVERIFY(!summary->property("warning").toBool());
   QVERIFY(dialog.ChannelNumber(4)->isEnabled());
+}
+
+void InformationDlgTest::UnstorableCharactersAreMarkedAsTheUserTypes() {
+  RecordingMessageBox messages;
+  CInformationDlg dialog(messages);
+  dialog.SetText(InfoField::Vendor, "Orvane");
+  dialog.show();
+  QLineEdit* vendor = dialog.Field(InfoField::Vendor);  // no slot: only this mark applies
+  vendor->end(false);
+  Type(vendor, QString::fromUtf8("\u00E9\u3042"));
+  QKeyEvent note(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\U0001F3B5"));  // two code units
+  QApplication::sendEvent(vendor, &note);
+  Type(vendor, QString::fromUtf8("\u00E9"));
+  QCOMPARE(dialog.MarkedUnstorable(InfoField::Vendor), QString::fromUtf8("\u00E9\U0001F3B5"));
+  QVERIFY(!vendor->styleSheet().isEmpty());
+  QCOMPARE(vendor->toolTip(), QString::fromUtf8("The field \"Vendor\" contains characters that cannot be stored in the "
+                                                "song information. \u201C\u00E9\u201D, \u201C\U0001F3B5\u201D"));
+  QVERIFY(messages.shown.empty());  // nothing pops up while typing
+  // Gone once they are deleted; the kana is stored.
+  for (int i = 0; i < 2; ++i) QTest::keyClick(vendor, Qt::Key_Backspace);
+  QCOMPARE(vendor->text(), QString::fromUtf8("Orvane\u00E9\u3042"));
+  QCOMPARE(dialog.MarkedUnstorable(InfoField::Vendor), QString::fromUtf8("\u00E9"));
+  vendor->setText(QString::fromUtf8("Orvane\u3042"));
+  QCOMPARE(dialog.MarkedUnstorable(InfoField::Vendor), QString());
+  QVERIFY(vendor->styleSheet().isEmpty());
+  QVERIFY(vendor->toolTip().isEmpty());
 }
 
 void InformationDlgTest::ChannelClicks_data() {
