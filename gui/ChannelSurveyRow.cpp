@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gui/DialogUnits.h"
+#include "gui/ToolTipText.h"
 #include "job/ChannelLogLines.h"
 #include "survey/ChannelSurvey.h"
 #include "survey/SurveyText.h"
@@ -172,16 +173,16 @@ void CChannelSurveyRow::ShowSurvey() {
     QLabel* count = counts_[static_cast<std::size_t>(n)];
     count->setText(CountText(line.midiNotes, QFontMetrics(count->font()), countWidth_));
     count->setEnabled(line.midiNotes > 0);  // greyed without notes
-    const QString tip = QString::fromStdString(ChannelLineText(line));
+    const QString tip = WrappedToolTip(QString::fromStdString(ChannelLineText(line)));
     count->setToolTip(tip);
     boxes_[static_cast<std::size_t>(n)]->setToolTip(tip);
   }
   suggest_->setEnabled(s.suggestion != 0);
   suggest_->setToolTip(s.suggestion == 0
                            ? QString()
-                           : QString::fromStdString("Ticks channels " + ChannelNumbers(s.suggestion) + ": " +
+                           : WrappedToolTip(QString::fromStdString("Ticks channels " + ChannelNumbers(s.suggestion) + ": " +
                                                     std::to_string(s.suggested.velmNotes) + " VELM notes, " +
-                                                    std::to_string(s.suggested.Kept()) + " kept by the QB-1"));
+                                                    std::to_string(s.suggested.Kept()) + " kept by the QB-1")));
 }
 
 bool CChannelSurveyRow::TickedHoldNoNotes() const {

@@ -17,6 +17,7 @@
 #include "gui/Cp932Text.h"
 #include "gui/DialogUnits.h"
 #include "gui/PreviewWnd.h"
+#include "gui/ToolTipText.h"
 #include "gui/TypingLimitValidator.h"
 #include "job/ChannelLogLines.h"
 #include "base/ResourceStrings.h"
@@ -340,7 +341,7 @@ void CInformationDlg::MarkField(std::size_t i) {
                                                                       std::to_string(fit.kept),
                                                                       std::to_string(fit.characters)}));
   }
-  edit->setToolTip(tip);
+  edit->setToolTip(WrappedToolTip(tip));
 }
 
 bool CInformationDlg::ConfirmNoteless() {

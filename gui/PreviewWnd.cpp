@@ -21,6 +21,7 @@
 #include "gui/PlayBar.h"
 #include "gui/ProgramSettings.h"
 #include "gui/RollPainter.h"
+#include "gui/ToolTipText.h"
 
 namespace orvanex {
 
@@ -204,7 +205,7 @@ bool CPreviewWnd::eventFilter(QObject* watched, QEvent* event) {
     auto* help = static_cast<QHelpEvent*>(event);
     const QString text = ToolTipAt(help->pos());
     if (text.isEmpty()) QToolTip::hideText();
-    else QToolTip::showText(help->globalPos(), text, canvas_);
+    else QToolTip::showText(help->globalPos(), WrappedToolTip(text), canvas_);
     return true;
   }
   return QWidget::eventFilter(watched, event);

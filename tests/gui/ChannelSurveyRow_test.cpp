@@ -16,6 +16,7 @@
 
 #include "gui/InfoConverter.h"
 #include "gui/InformationDlg.h"
+#include "gui/ToolTipText.h"
 #include "pipeline/DefaultVoiceConverter.h"
 #include "songinfo/SongInfoDefaults.h"
 #include "tests/support/ModalAnswers.h"
@@ -23,6 +24,7 @@
 
 using orvanex::CChannelSurveyRow;
 using orvanex::CInformationDlg;
+using orvanex::PlainToolTip;
 using orvanex::test::Bytes;
 using orvanex::test::SmfBuilder;
 using orvanex::test::TrackBuilder;
@@ -97,13 +99,13 @@ void ChannelSurveyRowTest::CountsAndTooltips() {
     QCOMPARE(row.CountLabel(n)->text(), QString(holds ? "2" : "0"));
     QCOMPARE(row.CountLabel(n)->isEnabled(), holds);  // greyed without notes
   }
-  QCOMPARE(dialog.ChannelBox(5)->toolTip(),
-           QString("Channel 6: 2 notes, C4 to E4, 2 at once, 0 to 740 ms; program 40 VIOLIN; alone: 2 VELM notes, 2 "
+  QCOMPARE(PlainToolTip(dialog.ChannelBox(5)->toolTip()),
+           QString("Channel 6: 2 notes, C4 to E4, 2 at once, 0:00.0 to 0:00.7; program 40 VIOLIN; alone: 2 VELM notes, 2 "
                    "kept by the QB-1"));
-  QCOMPARE(dialog.ChannelBox(9)->toolTip(),
-           QString("Channel 10: 2 notes, C4 to D4, 1 at once, 0 to 496 ms; program 0 PIANO (none given); percussion; "
+  QCOMPARE(PlainToolTip(dialog.ChannelBox(9)->toolTip()),
+           QString("Channel 10: 2 notes, C4 to D4, 1 at once, 0:00.0 to 0:00.4; program 0 PIANO (none given); percussion; "
                    "alone: 2 VELM notes, 2 kept by the QB-1"));
-  QCOMPARE(dialog.ChannelBox(0)->toolTip(), QString("Channel 1: no notes; program 0 PIANO (none given)"));
+  QCOMPARE(PlainToolTip(dialog.ChannelBox(0)->toolTip()), QString("Channel 1: no notes; program 0 PIANO (none given)"));
   // Under the boxes, inside the grown Load Option group, and clear of OK,
   // Cancel and Preview.
   QVERIFY(row.CountLabel(0)->y() > dialog.ChannelBox(0)->geometry().bottom());
@@ -187,7 +189,7 @@ void ChannelSurveyRowTest::LargeCountsAreShortened() {
   };
   for (int n = 0; n + 1 < CInformationDlg::kChannelCount; ++n)
     QVERIFY(textExtent(n).second + 2 < textExtent(n + 1).first);
-  QVERIFY(dialog.ChannelBox(1)->toolTip().startsWith("Channel 2: 12345 notes, D4 to D4, 1 at once"));
+  QVERIFY(PlainToolTip(dialog.ChannelBox(1)->toolTip()).startsWith("Channel 2: 12345 notes, D4 to D4, 1 at once"));
 }
 
 void ChannelSurveyRowTest::ALargeSongIsSurveyedOnAWorker() {

@@ -1,6 +1,7 @@
 // The Information dialog: opening, the channel choice, OK and Cancel, the
 // typing limit and the message for a text CP932 cannot hold.
 #include "gui/InformationDlg.h"
+#include "gui/ToolTipText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include "tests/support/SmfBuilder.h"
 
 using orvanex::CInformationDlg;
+using orvanex::PlainToolTip;
 using orvanex::InfoField;
 
 namespace {
@@ -129,7 +131,7 @@ void InformationDlgTest::UnstorableCharactersAreMarkedAsTheUserTypes() {
   Type(vendor, QString::fromUtf8("\u00E9"));
   QCOMPARE(dialog.MarkedUnstorable(InfoField::Vendor), QString::fromUtf8("\u00E9\U0001F3B5"));
   QVERIFY(!vendor->styleSheet().isEmpty());
-  QCOMPARE(vendor->toolTip(), QString::fromUtf8("The field \"Vendor\" contains characters that cannot be stored in the "
+  QCOMPARE(PlainToolTip(vendor->toolTip()), QString::fromUtf8("The field \"Vendor\" contains characters that cannot be stored in the "
                                                 "song information. \u201C\u00E9\u201D, \u201C\U0001F3B5\u201D"));
   QVERIFY(messages.shown.empty());  // nothing pops up while typing
   // Gone once they are deleted; the kana is stored.
@@ -357,7 +359,7 @@ void InformationDlgTest::ATextTooLongForItsSlotIsMarkedBeforeOk() {
   dialog.show();
   QLineEdit* title = dialog.Field(InfoField::Title);
   QVERIFY(dialog.IsMarkedCut(InfoField::Title));
-  QCOMPARE(title->toolTip(), QString("Title: only the first 255 of 300 characters fit in the file; the rest is cut."));
+  QCOMPARE(PlainToolTip(title->toolTip()), QString("Title: only the first 255 of 300 characters fit in the file; the rest is cut."));
   QVERIFY(!title->styleSheet().isEmpty());
   QVERIFY(!dialog.IsMarkedCut(InfoField::Vendor));
   QVERIFY(!dialog.IsMarkedCut(InfoField::Artist));  // exactly 255 bytes fit
@@ -369,7 +371,7 @@ void InformationDlgTest::ATextTooLongForItsSlotIsMarkedBeforeOk() {
   QTest::keyClick(artist, Qt::Key_Backspace);
   QTest::keyClicks(artist, ",");
   QVERIFY(dialog.IsMarkedCut(InfoField::Artist));
-  QCOMPARE(artist->toolTip(),
+  QCOMPARE(PlainToolTip(artist->toolTip()),
            QString("Artist: only the first 254 of 255 characters fit in the file; the rest is cut."));
 
   title->setText(QString(255, 't'));

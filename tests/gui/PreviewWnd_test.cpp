@@ -117,9 +117,9 @@ void PreviewWndTest::TheTooltipDescribesTheNoteUnderTheMouse() {
   CPreviewWnd window;
   window.SetModel(TwoNoteSong());
   QCOMPARE(window.ToolTipAt(MiddleOf(window, 0)),
-           QString("E4 (key 64)\nChannel 2\nStart 1.000 s, length 0.500 s\nVolume 100\nQB-1: kept"));
+           QString("E4 (key 64)\nChannel 2\nStart 0:01.0, length 0.500 s\nVolume 100\nQB-1: kept"));
   QCOMPARE(window.ToolTipAt(MiddleOf(window, 1)),
-           QString("C4 (key 60)\nChannel 1\nStart 15.000 s, length 0.500 s\nVolume 100\n"
+           QString("C4 (key 60)\nChannel 1\nStart 0:15.0, length 0.500 s\nVolume 100\n"
                    "QB-1: left out (outside the window)"));
   QCOMPARE(window.ToolTipAt(QPointF(2, 2)), QString());
   // After a zoom the notes are found where they are drawn now.
