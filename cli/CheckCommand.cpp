@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "job/ChannelLogLines.h"
 #include "job/ConversionJob.h"
 #include "save/InputFile.h"
 #include "qb1/QbCheck.h"
@@ -42,8 +43,9 @@ int CheckOne(const std::string& path, bool json, std::ostream& out, std::ostream
     return 1;
   }
   std::uint32_t written = 0;
-  const int result =
-      QbCheck().Convert(data.get(), static_cast<std::uint32_t>(length), area.get(), kQbAreaSize, &written);
+  QbCheck check;
+  const int result = check.Convert(data.get(), static_cast<std::uint32_t>(length), area.get(), kQbAreaSize, &written);
+  const std::vector<QbLossCount> losses = result >= 0 ? check.LossCounts() : std::vector<QbLossCount>{};
   const std::vector<std::string> meaning = QbResultMeaning(result);
   if (json) {
     nlohmann::ordered_json j;
@@ -53,6 +55,10 @@ int CheckOne(const std::string& path, bool json, std::ostream& out, std::ostream
     j["result"] = result;
     j["meaning"] = meaning;
     j["qb1Size"] = result >= 0 ? nlohmann::ordered_json(written) : nlohmann::ordered_json(nullptr);
+    // The notes left out by reason, as the desktop's dialog and log count them.
+    nlohmann::ordered_json leftOut = nlohmann::ordered_json::object();
+    for (const QbLossCount& loss : losses) leftOut[std::string(loss.name)] = loss.notes;
+    j["leftOut"] = result >= 0 ? leftOut : nlohmann::ordered_json(nullptr);
     out << j.dump() << '\n';
   } else {
     out << "FILE: " << path << '\n';
@@ -60,6 +66,7 @@ int CheckOne(const std::string& path, bool json, std::ostream& out, std::ostream
     out << "Result: " << result << '\n';
     for (const std::string& line : meaning) out << "  " << line << '\n';
     if (result >= 0) out << "QB1 size = " << written << "[byte]\n";
+    if (!losses.empty()) out << "Left out: " << LossCountsText(losses) << '\n';
   }
   return result < 0 ? 1 : 0;
 }

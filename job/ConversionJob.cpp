@@ -157,6 +157,8 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
         log.AppendLogLine(line);
       }
     }
+    if (verdict >= 0 && check != nullptr)
+      if (const std::optional<std::string> line = OtherLossLine(check->LossCounts())) log.AppendLogLine(*line);
   }
 
   // Made before the save, so that nothing is left to allocate between a

@@ -3,19 +3,11 @@
 #include "base/ClockTime.h"
 #include "base/KeyName.h"
 #include "job/ChannelLogLines.h"
+#include "qb1/QbCheck.h"
 
 namespace orvanex {
 
-std::string LeftOutText(const ChoiceFigures& figures) {
-  std::string text;
-  for (const QbNoteOutcomeName& o : kQbNoteOutcomeNames) {
-    const std::uint32_t n = figures.outcomes[static_cast<std::size_t>(o.outcome)];
-    if (o.outcome == QbNoteOutcome::kKept || n == 0) continue;
-    if (!text.empty()) text += ", ";
-    text += std::string(o.text) + ": " + std::to_string(n);
-  }
-  return text;
-}
+std::string LeftOutText(const ChoiceFigures& figures) { return LossCountsText(LossCountsOf(figures.outcomes)); }
 
 std::string ChannelLineText(const ChannelSurveyLine& line) {
   std::string text = "Channel " + std::to_string(line.channel + 1) + ": ";
