@@ -91,7 +91,16 @@ void CPlayBar::UpdateEnabled() {
   const bool device = output_ && output_->Available();
   const bool font = FindSoundFont(soundFontPaths_ ? *soundFontPaths_ : DefaultSoundFontPaths()).has_value();
   play_->setEnabled(device && font && !velm_.empty());
-  play_->setToolTip(!device ? Text(kIdsNoAudioDevice) : !font ? Text(kIdsNoSoundFont) : QString());
+  play_->setToolTip(!device ? Text(kIdsNoAudioDevice)
+                    : !font  ? Text(kIdsNoSoundFont)
+                    : velm_.empty() && !noSongReason_.isEmpty()
+                        ? "Nothing to play: " + noSongReason_
+                        : QString());
+}
+
+void CPlayBar::SetNoSongReason(const QString& reason) {
+  noSongReason_ = reason;
+  UpdateEnabled();
 }
 
 void CPlayBar::TogglePlay() {

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScreen>
 #include <QScrollBar>
@@ -48,6 +49,7 @@ QString PreviewTitle(const RollModel& model) {
 
 CPreviewWnd::CPreviewWnd(QWidget* parent, std::unique_ptr<AudioOutput> output)
     : QWidget(parent, Qt::Window),
+      problems_(new QPlainTextEdit(this)),
       scroll_(new QScrollArea(this)),
       canvas_(new RollCanvas(*this)),
       playBar_(new CPlayBar(output ? std::move(output) : SystemAudioOutput(), this)) {
@@ -55,7 +57,20 @@ CPreviewWnd::CPreviewWnd(QWidget* parent, std::unique_ptr<AudioOutput> output)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(playBar_);
-  layout->addWidget(scroll_);
+  layout->addWidget(problems_);
+  layout->addWidget(scroll_, 1);
+  problems_->setObjectName("problems");
+  problems_->setReadOnly(true);
+  problems_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  problems_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  problems_->setCursorWidth(0);
+  problems_->setFocusPolicy(Qt::ClickFocus);
+  {
+    QPalette palette = problems_->palette();
+    palette.setColor(QPalette::Text, QColor(kWarningColour.r, kWarningColour.g, kWarningColour.b));
+    problems_->setPalette(palette);
+  }
+  problems_->hide();
   // The playhead follows the sound and stays in view.
   playBar_->SetPlayheadListener([this](std::optional<std::uint32_t> ms) {
     SetPlayhead(ms);
@@ -116,6 +131,14 @@ CPreviewWnd::~CPreviewWnd() = default;
 void CPreviewWnd::SetModel(RollModel model) {
   model_ = std::move(model);
   setWindowTitle(PreviewTitle(model_));
+  QStringList lines;
+  for (const std::string& problem : model_.problems) lines << QString::fromStdString(problem);
+  problems_->setPlainText(lines.join('\n'));
+  problems_->setVisible(!lines.isEmpty());
+  // Up to five lines at once; more scroll.
+  const int lineHeight = problems_->fontMetrics().lineSpacing();
+  problems_->setFixedHeight(lineHeight * static_cast<int>(std::min<qsizetype>(lines.size() + 1, 5)) + 8);
+  playBar_->SetNoSongReason(lines.isEmpty() ? QString() : lines.front());
   pixelsPerSecond_ = std::min(pixelsPerSecond_, LargestScale());
   LayOut();
 }
@@ -131,6 +154,7 @@ void CPreviewWnd::SetSound(std::vector<std::uint8_t> velm) { playBar_->SetSong(s
 void CPreviewWnd::LayOut() {
   RollLayoutOptions options;
   options.pixelsPerSecond = pixelsPerSecond_;
+  options.problems = false;  // the problem pane lists them
   scene_ = LayOutRoll(model_, options);
   canvas_->resize(static_cast<int>(std::ceil(scene_.width)), static_cast<int>(std::ceil(scene_.height)));
   canvas_->update();

@@ -10,6 +10,7 @@
 #include "roll/RollLayout.h"
 #include "roll/RollModel.h"
 
+class QPlainTextEdit;
 class QScrollArea;
 
 namespace orvanex {
@@ -72,6 +73,9 @@ class CPreviewWnd : public QWidget {
   void PlaceClearOf(const QRect& keepClear);
 
   [[nodiscard]] QWidget* Canvas() const { return canvas_; }
+  // Every problem of the model, wrapped and selectable, above the roll;
+  // hidden when there is none.
+  [[nodiscard]] QPlainTextEdit* ProblemPane() const { return problems_; }
   [[nodiscard]] QScrollArea* ScrollArea() const { return scroll_; }
 
  protected:
@@ -88,6 +92,7 @@ class CPreviewWnd : public QWidget {
   RollScene scene_;
   double pixelsPerSecond_ = kDefaultPixelsPerSecond;
   std::optional<std::uint32_t> playhead_;
+  QPlainTextEdit* problems_;
   QScrollArea* scroll_;
   QWidget* canvas_;
   CPlayBar* playBar_;

@@ -178,8 +178,9 @@ RollScene LayOutRoll(const RollModel& model, const RollLayoutOptions& options) {
   ChooseKeys(model, scene);
   ChooseRows(model, options, scene);
 
-  const std::size_t problemsShown = std::min<std::size_t>(model.problems.size(), kProblemLinesShown);
-  const bool moreProblems = model.problems.size() > problemsShown;
+  const std::size_t problemCount = options.problems ? model.problems.size() : 0;
+  const std::size_t problemsShown = std::min<std::size_t>(problemCount, kProblemLinesShown);
+  const bool moreProblems = problemCount > problemsShown;
   double y = kTitleHeight + static_cast<double>(problemsShown + (moreProblems ? 1 : 0)) * kProblemLineHeight;
   for (RollRow& row : scene.rows) {
     row.top = y;
@@ -204,7 +205,7 @@ RollScene LayOutRoll(const RollModel& model, const RollLayoutOptions& options) {
                          RollAnchor::kLeft, kWarningColour));
   if (moreProblems)
     items.push_back(Text(12, kTitleHeight + (problemsShown + 1) * kProblemLineHeight - 4,
-                         "and " + std::to_string(model.problems.size() - problemsShown) + " more problems",
+                         "and " + std::to_string(problemCount - problemsShown) + " more problems",
                          kLabelTextSize, RollAnchor::kLeft, kWarningColour));
 
   for (const RollRow& row : scene.rows) PlaceRow(model, scene, row);

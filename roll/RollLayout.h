@@ -107,6 +107,7 @@ struct RollRow {
 struct RollLayoutOptions {
   int width = kRollDefaultWidth;  // of a picture
   double pixelsPerSecond = 0;     // > 0: one row at this scale (the window)
+  bool problems = true;           // the model's problems under the title (the window lists them itself)
 };
 
 struct RollScene {

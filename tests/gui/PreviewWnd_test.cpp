@@ -2,6 +2,8 @@
 // the playhead and the size kept in the settings.
 #include "gui/PreviewWnd.h"
 
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -11,6 +13,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "gui/PlayBar.h"
 #include "gui/ProgramSettings.h"
 
 using orvanex::CPreviewWnd;
@@ -64,6 +67,7 @@ class PreviewWndTest : public QObject {
   void ASavedSizeLargerThanTheScreenIsCutToIt();
   void PlacedClearOfTheChannelRow();
   void EscAndCtrlWCloseIt();
+  void EveryProblemIsReadableAndPlaySaysWhyItIsOff();
 };
 
 void PreviewWndTest::TheSceneIsOneRowAtTheZoomsScale() {
@@ -201,6 +205,35 @@ void PreviewWndTest::EscAndCtrlWCloseIt() {
     QTest::keyClick(&window, keys.key(), keys.keyboardModifiers());
     QVERIFY(!window.isVisible());
   }
+}
+
+void PreviewWndTest::EveryProblemIsReadableAndPlaySaysWhyItIsOff() {
+  RollModel model;
+  model.fileName = "broken.vlm";
+  const std::string first = "at byte 4: the \"MMMD\" chunk claims 4096 bytes, but the file holds only 200 after its "
+                            "header, so nothing past byte 208 can be read";
+  model.problems = {first, "second problem", "third problem", "fourth problem", "fifth problem"};
+  CPreviewWnd window;
+  window.resize(360, 400);  // narrower than the first problem
+  window.SetModel(model);
+  window.SetSound({});
+  window.show();
+  QPlainTextEdit* pane = window.ProblemPane();
+  QVERIFY(pane->isVisible());
+  // All five, whole, wrapped to the window and selectable.
+  QCOMPARE(pane->toPlainText(), QString::fromStdString(first) +
+                                    "\nsecond problem\nthird problem\nfourth problem\nfifth problem");
+  QCOMPARE(pane->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  QVERIFY(pane->textInteractionFlags() & Qt::TextSelectableByMouse);
+  QVERIFY(pane->width() <= window.width());
+  // The roll no longer draws them, cut to its own width.
+  for (const orvanex::RollItem& item : window.Scene().items) QVERIFY(item.text.find("problem") == std::string::npos);
+  QVERIFY(!window.PlayBar()->PlayButton()->isEnabled());
+  QVERIFY(window.PlayBar()->PlayButton()->toolTip().contains("MMMD") ||
+          window.PlayBar()->PlayButton()->toolTip().contains("audio device"));
+  // A readable song hides the pane.
+  window.SetModel(TwoNoteSong());
+  QVERIFY(!pane->isVisible());
 }
 
 QTEST_MAIN(PreviewWndTest)
