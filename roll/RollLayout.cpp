@@ -27,8 +27,10 @@ RollItem Line(double x0, double y0, double x1, double y1, RollColour colour) {
   return item;
 }
 
-RollItem Text(double x, double baseline, std::string text, double size, RollAnchor anchor, RollColour colour) {
+RollItem Text(double x, double baseline, std::string text, double size, RollAnchor anchor, RollColour colour,
+              RollLayer layer) {
   RollItem item;
+  item.layer = layer;
   item.shape = RollShape::kText;
   item.rect = {x, baseline, 0, 0};
   item.text = std::move(text);
@@ -40,7 +42,7 @@ RollItem Text(double x, double baseline, std::string text, double size, RollAnch
 
 // The key range: every note, context note and window, widened to whole
 // octaves from a C to a B.
-void ChooseKeys(const RollModel& model, RollScene& scene) {
+void ChooseKeys(const RollModel& model, const RollLayoutOptions& options, RollScene& scene) {
   int low = 128, high = -1;
   auto take = [&](int key) {
     low = std::min(low, key);
@@ -57,7 +59,8 @@ void ChooseKeys(const RollModel& model, RollScene& scene) {
   scene.lowKey = low / 12 * 12;
   scene.highKey = std::min(127, high / 12 * 12 + 11);
   const int keys = scene.highKey - scene.lowKey + 1;
-  scene.keyHeight = std::clamp(std::floor(kRowKeyPixels / keys), kMinKeyHeight, kMaxKeyHeight);
+  scene.keyHeight = options.keyHeight > 0 ? std::clamp(options.keyHeight, 1.0, kMaxZoomedKeyHeight)
+                                          : std::clamp(std::floor(kRowKeyPixels / keys), kMinKeyHeight, kMaxKeyHeight);
 }
 
 // Rows and scale. At least one second is laid out, so that an empty or very
@@ -132,17 +135,19 @@ void PlaceRow(const RollModel& model, RollScene& scene, const RollRow& row) {
     const double x = std::floor(scene.X(row, t)) + 0.5;
     if (x > scene.plotLeft + rowWidth) break;
     items.push_back(Line(x, row.top, x, bottom, kGridColour));
-    items.push_back(
-        Text(x, bottom + 12, std::to_string(t / 1000) + " s", kLabelTextSize, RollAnchor::kCentre, kTextColour));
+    items.push_back(Text(x, bottom + 12, std::to_string(t / 1000) + " s", kLabelTextSize, RollAnchor::kCentre,
+                         kTextColour, RollLayer::kTimeAxis));
   }
   for (int key = scene.lowKey; key <= scene.highKey; ++key) {
     if (key % 12 != 0) continue;
     const double y = scene.KeyTop(row, key) + scene.keyHeight - 0.5;  // under the C
     items.push_back(Line(scene.plotLeft, y, scene.plotLeft + rowWidth, y, kOctaveLineColour));
     items.push_back(Text(scene.plotLeft - 4, scene.KeyTop(row, key) + scene.keyHeight / 2 + 3.5, KeyName(key),
-                         kLabelTextSize, RollAnchor::kRight, kTextColour));
+                         kLabelTextSize, RollAnchor::kRight, kTextColour, RollLayer::kKeyAxis));
   }
-  items.push_back(Line(scene.plotLeft - 0.5, row.top, scene.plotLeft - 0.5, bottom, kOctaveLineColour));
+  RollItem axis = Line(scene.plotLeft - 0.5, row.top, scene.plotLeft - 0.5, bottom, kOctaveLineColour);
+  axis.layer = RollLayer::kKeyAxis;
+  items.push_back(axis);
 }
 
 }  // namespace
@@ -175,7 +180,7 @@ std::string LegendText(const RollChannel& channel, int index) {
 
 RollScene LayOutRoll(const RollModel& model, const RollLayoutOptions& options) {
   RollScene scene;
-  ChooseKeys(model, scene);
+  ChooseKeys(model, options, scene);
   ChooseRows(model, options, scene);
 
   const std::size_t problemCount = options.problems ? model.problems.size() : 0;
@@ -187,6 +192,7 @@ RollScene LayOutRoll(const RollModel& model, const RollLayoutOptions& options) {
     y += scene.RowHeight() + kTimeLabelHeight + kRowGap;
   }
   const double legendTop = y;
+  scene.legendTop = legendTop;
   int legendLines = 1;  // the left-out key
   for (const RollChannel& c : model.channels) legendLines += c.used ? 1 : 0;
   if (!model.context.empty()) ++legendLines;
@@ -195,18 +201,19 @@ RollScene LayOutRoll(const RollModel& model, const RollLayoutOptions& options) {
   auto& items = scene.items;
   items.reserve(model.notes.size() + model.context.size() + scene.rows.size() * 40 + 16);
   items.push_back(Fill({0, 0, scene.width, scene.height}, kBackgroundColour));
-  RollItem title =
-      Text(12, 24, model.title.empty() ? model.fileName : model.title, kTitleTextSize, RollAnchor::kLeft, kTextColour);
+  items.back().layer = RollLayer::kBackground;
+  RollItem title = Text(12, 24, model.title.empty() ? model.fileName : model.title, kTitleTextSize, RollAnchor::kLeft,
+                        kTextColour, RollLayer::kTitle);
   title.cp932 = !model.title.empty();
   title.bold = true;
   items.push_back(std::move(title));
   for (std::size_t p = 0; p < problemsShown; ++p)
     items.push_back(Text(12, kTitleHeight + (p + 1) * kProblemLineHeight - 4, model.problems[p], kLabelTextSize,
-                         RollAnchor::kLeft, kWarningColour));
+                         RollAnchor::kLeft, kWarningColour, RollLayer::kTitle));
   if (moreProblems)
     items.push_back(Text(12, kTitleHeight + (problemsShown + 1) * kProblemLineHeight - 4,
                          "and " + std::to_string(problemCount - problemsShown) + " more problems",
-                         kLabelTextSize, RollAnchor::kLeft, kWarningColour));
+                         kLabelTextSize, RollAnchor::kLeft, kWarningColour, RollLayer::kTitle));
 
   for (const RollRow& row : scene.rows) PlaceRow(model, scene, row);
 
@@ -232,9 +239,10 @@ RollScene LayOutRoll(const RollModel& model, const RollLayoutOptions& options) {
   double line = legendTop;
   auto legendLine = [&](RollItem swatch, std::string text) {
     swatch.rect = {scene.plotLeft, line + 3, kSwatchSize, kSwatchSize};
+    swatch.layer = RollLayer::kLegend;
     items.push_back(std::move(swatch));
     items.push_back(Text(scene.plotLeft + kSwatchSize + 6, line + 13, std::move(text), kLegendTextSize,
-                         RollAnchor::kLeft, kTextColour));
+                         RollAnchor::kLeft, kTextColour, RollLayer::kLegend));
     line += kLegendLineHeight;
   };
   for (std::size_t c = 0; c < model.channels.size(); ++c) {

@@ -36,6 +36,7 @@ inline constexpr double kMaxPixelsPerSecond = 200;
 inline constexpr double kRowKeyPixels = 320;  // a row's key area aims at this height
 inline constexpr double kMinKeyHeight = 3;
 inline constexpr double kMaxKeyHeight = 12;
+inline constexpr double kMaxZoomedKeyHeight = 48;  // the window's vertical zoom
 inline constexpr double kHatchSpacing = 4;
 inline constexpr double kMinGridPixels = 50;  // between two time grid lines
 inline constexpr double kTitleTextSize = 16;
@@ -82,6 +83,18 @@ enum class RollShape : std::uint8_t {
 
 enum class RollAnchor : std::uint8_t { kLeft, kCentre, kRight };
 
+// Which part of the roll an item belongs to. A picture paints every item in
+// place; the window keeps the title and the legend still, the key axis still
+// across time and the time axis still across keys, while the body scrolls.
+enum class RollLayer : std::uint8_t {
+  kBackground,  // the picture's white ground
+  kBody,        // notes, bands and grid lines: scroll with time and keys
+  kKeyAxis,     // key labels and the axis line: scroll with keys only
+  kTimeAxis,    // time labels under a row: scroll with time only
+  kTitle,       // title and problems, above the rows
+  kLegend,      // below the rows
+};
+
 // One thing to paint. Items are painted in order.
 struct RollItem {
   RollShape shape = RollShape::kFill;
@@ -95,6 +108,7 @@ struct RollItem {
   RollAnchor anchor = RollAnchor::kLeft;
   int note = -1;  // index into the model's notes (or context when `context`)
   bool context = false;
+  RollLayer layer = RollLayer::kBody;
 };
 
 // One row of the roll: a stretch of time over the whole key range.
@@ -108,6 +122,7 @@ struct RollLayoutOptions {
   int width = kRollDefaultWidth;  // of a picture
   double pixelsPerSecond = 0;     // > 0: one row at this scale (the window)
   bool problems = true;           // the model's problems under the title (the window lists them itself)
+  double keyHeight = 0;           // > 0: pixels per key (the window's vertical zoom), else chosen to fit
 };
 
 struct RollScene {
@@ -116,6 +131,7 @@ struct RollScene {
   double keyHeight = 0;
   double plotLeft = kMarginLeft;
   double plotWidth = 0;
+  double legendTop = 0;  // below the last row's time labels and gap
   int lowKey = 60, highKey = 71;  // a whole number of octaves, C to B
   std::vector<RollRow> rows;
   std::vector<RollItem> items;

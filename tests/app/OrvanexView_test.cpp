@@ -336,6 +336,7 @@ void OrvanexViewTest::APreviewOpenedEarlierStaysUsableWhileTheDialogIsOpen() {
   view.show();
   orvanex::CPreviewWnd* preview = view.OpenPreview(song.toStdString());  // any file: a roll with its problem
   QVERIFY(QTest::qWaitForWindowExposed(preview));
+  const double fitted = preview->PixelsPerSecond();
   ModalAnswers answers;
   double zoomed = 0;
   answers.Add<CInformationDlg>([&](CInformationDlg& d) {
@@ -347,7 +348,7 @@ void OrvanexViewTest::APreviewOpenedEarlierStaysUsableWhileTheDialogIsOpen() {
   });
   view.ConvertFile(song.toStdString());
   QCOMPARE(answers.Answered(), 1);
-  QCOMPARE(zoomed, orvanex::CPreviewWnd::kDefaultPixelsPerSecond * orvanex::CPreviewWnd::kZoomStep);
+  QCOMPARE(zoomed, fitted * orvanex::CPreviewWnd::kZoomStep);
   preview->close();
 }
 
