@@ -9,6 +9,7 @@
 #include "job/ConversionJob.h"
 #include "save/InputFile.h"
 #include "qb1/QbCheck.h"
+#include "qb1/QbRunner.h"
 #include "qb1/QbResult.h"
 
 namespace orvanex {
@@ -42,10 +43,12 @@ int CheckOne(const std::string& path, bool json, std::ostream& out, std::ostream
     err << "smf2velm: out of memory\n";
     return 1;
   }
-  std::uint32_t written = 0;
-  QbCheck check;
-  const int result = check.Convert(data.get(), static_cast<std::uint32_t>(length), area.get(), kQbAreaSize, &written);
-  const std::vector<QbLossCount> losses = result >= 0 ? check.LossCounts() : std::vector<QbLossCount>{};
+  QbNoteReport report;
+  const QbRun run = RunQb1(data.get(), length, area.get(), kQbAreaSize, &report);
+  const int result = run.result;
+  const std::uint32_t written = run.qbSize;
+  const std::vector<QbLossCount> losses =
+      result >= 0 && report.complete ? LossCountsOf(report.Counts()) : std::vector<QbLossCount>{};
   const std::vector<std::string> meaning = QbResultMeaning(result);
   if (json) {
     nlohmann::ordered_json j;
