@@ -53,19 +53,22 @@ void PaintText(QPainter& painter, const RollItem& item, const QRectF& exposed) {
 
 void PaintLeftOut(QPainter& painter, const RollItem& item) {
   const RollRect& r = item.rect;
+  // Too small to hatch: the hatching's colour alone.
   if (r.w < 2 || r.h < 2) {
-    painter.fillRect(RectOf(r), ColourOf(item.colour));
+    painter.fillRect(RectOf(r), ColourOf(item.hatch));
     return;
   }
-  QPainterPath path;
-  path.addRect(r.x + 0.5, r.y + 0.5, r.w - 1, r.h - 1);
+  painter.fillRect(RectOf(r), ColourOf(item.colour));
+  QPainterPath hatch;
   for (const RollSegment& s : CrossHatch(r)) {
-    path.moveTo(s.x0, s.y0);
-    path.lineTo(s.x1, s.y1);
+    hatch.moveTo(s.x0, s.y0);
+    hatch.lineTo(s.x1, s.y1);
   }
-  painter.setPen(QPen(ColourOf(item.colour), 1));
   painter.setBrush(Qt::NoBrush);
-  painter.drawPath(path);
+  painter.setPen(QPen(ColourOf(item.hatch), 1));
+  painter.drawPath(hatch);
+  painter.setPen(QPen(ColourOf(Opaque(item.colour)), 1));
+  painter.drawRect(QRectF(r.x + 0.5, r.y + 0.5, r.w - 1, r.h - 1));
 }
 
 }  // namespace

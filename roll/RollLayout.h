@@ -60,7 +60,19 @@ inline constexpr RollColour kBackgroundColour = {255, 255, 255, 255};
 inline constexpr RollColour kGridColour = {228, 228, 228, 255};
 inline constexpr RollColour kOctaveLineColour = {200, 200, 200, 255};
 inline constexpr RollColour kTextColour = {32, 32, 32, 255};
-inline constexpr std::uint8_t kWindowBandAlpha = 36;  // of a channel colour, for its QB-1 window
+inline constexpr std::uint8_t kLeftOutTintAlpha = 110;  // of a channel colour, under a left-out note's hatching
+inline constexpr double kWindowStripWidth = 4;          // a channel's window beside the key labels
+inline constexpr double kWindowStripPitch = 6;
+
+// The opaque mix of a colour with the background, `weight` of 255 of the
+// colour: window lines of several channels cover one another, never blend.
+[[nodiscard]] constexpr RollColour Pale(RollColour c, int weight) {
+  auto mix = [weight](int v) { return static_cast<std::uint8_t>((v * weight + 255 * (255 - weight)) / 255); };
+  return {mix(c.r), mix(c.g), mix(c.b), 255};
+}
+inline constexpr int kWindowLineWeight = 150;
+
+[[nodiscard]] constexpr RollColour Opaque(RollColour c) { return {c.r, c.g, c.b, 255}; }
 
 struct RollRect {
   double x = 0, y = 0, w = 0, h = 0;
@@ -76,7 +88,8 @@ struct RollSegment {
 
 enum class RollShape : std::uint8_t {
   kFill,     // a filled rectangle
-  kLeftOut,  // a rectangle's outline (one pixel inside its edge) with the cross-hatch of CrossHatch()
+  kLeftOut,  // filled with `colour`, the cross-hatch of CrossHatch() in `hatch`, then its outline (one
+             // pixel inside its edge) in Opaque(`colour`)
   kLine,     // from (rect.x, rect.y) to (rect.x + rect.w, rect.y + rect.h)
   kText,     // `text` with its baseline at rect.y, anchored at rect.x
 };
@@ -100,6 +113,7 @@ struct RollItem {
   RollShape shape = RollShape::kFill;
   RollRect rect;
   RollColour colour;
+  RollColour hatch;  // kLeftOut: the outline and the hatching
   double lineWidth = 1;
   std::string text;  // UTF-8, or CP932 when `cp932` (the song title)
   bool cp932 = false;
@@ -159,7 +173,8 @@ struct RollScene {
 // `spacing` pixels apart along each edge, cut to the rectangle.
 [[nodiscard]] std::vector<RollSegment> CrossHatch(const RollRect& rect, double spacing = kHatchSpacing);
 
-// "Channel 2 (MIDI channel 5): program 24 Nylon Gt: 310 kept, 12 left out"
+// "Channel 2 (MIDI channel 5) - program 24 Nylon Gt - 310 kept, 12 left out -
+// window C#3 to C6"
 [[nodiscard]] std::string LegendText(const RollChannel& channel, int index);
 
 }  // namespace orvanex
