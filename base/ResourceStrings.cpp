@@ -36,18 +36,6 @@ constexpr ResourceString kStrings[] = {
     {kIdsLogNotWritten, "cannot write the log %s: %s"},
     {kIdsOutputFailed, "cannot write to standard output: %s; stopping"},
     {kIdsFewerWorkers, "only %d of %d workers could be started: %s"},
-    {kIdsPlay, "Play"},
-    {kIdsStop, "Stop"},
-    {kIdsAllNotes, "All notes"},
-    {kIdsWithoutLeftOut, "Without the notes the QB-1 leaves out"},
-    {kIdsOnlyLeftOut, "Only the notes the QB-1 leaves out"},
-    {kIdsVolume, "Volume"},
-    {kIdsNoAudioDevice, "No audio device: the preview cannot be played here."},
-    {kIdsNoSoundFont, "No General MIDI sound font found: install Debian's timgm6mb-soundfont (or fluid-soundfont-gm)."},
-    {kIdsGeneralMidiNotice,
-     "The preview plays General MIDI instruments in place of the handset's FM voices, and the VELM notes the "
-     "QB-1 keeps, not a model of how the QB-1 sounds: timing, notes, lengths, volumes and what the QB-1 drops "
-     "are the file's; the timbre is not."},
     {kIdsFailureReason, "  reason: %s"},
     {kIdsOtherLosses, "WARNING: QB-1 leaves out notes for reasons other than its 3 octaves: %s."},
     {kIdsAppTitle, "QB1 SMF to VELM converter"},

@@ -33,20 +33,12 @@ inline constexpr int kIdsInterrupted = 2033;     // a save undone by a stop requ
 inline constexpr int kIdsLogNotWritten = 2034;   // the log file and the reason
 inline constexpr int kIdsOutputFailed = 2035;    // standard output failed, and the reason
 inline constexpr int kIdsFewerWorkers = 2036;    // workers started, asked for, and the reason
-// 2050 to 2059: the sound of the Preview window.
-inline constexpr int kIdsPlay = 2050;               // the Play button
-inline constexpr int kIdsStop = 2051;               // the same button while playing
-inline constexpr int kIdsAllNotes = 2052;           // note choice: every VELM note
-inline constexpr int kIdsWithoutLeftOut = 2053;     // note choice: the notes the QB-1 keeps
-inline constexpr int kIdsOnlyLeftOut = 2054;        // note choice: the notes the QB-1 leaves out
-inline constexpr int kIdsVolume = 2055;             // the volume slider's label
-inline constexpr int kIdsNoAudioDevice = 2056;      // Play's tooltip without an audio device
-inline constexpr int kIdsNoSoundFont = 2057;        // Play's tooltip without a sound font
-inline constexpr int kIdsGeneralMidiNotice = 2058;  // what the preview plays and what it does not
+// 2050 to 2059 held the Preview window's sound controls: the desktop's own
+// words are now gui/'s, through tr().
 // 2200 to 2219: the desktop program in everyday use.
 inline constexpr int kIdsFailureReason = 2200;  // indented under a failure line: why it failed
 inline constexpr int kIdsOtherLosses = 2201;    // after the window lines: notes left out for other reasons
-inline constexpr int kIdsAppTitle = 57344;          // caption of message boxes
+inline constexpr int kIdsAppTitle = 57344;      // caption of message boxes
 
 // The text under `number`; empty for a number that has none (2001 is unused).
 [[nodiscard]] std::string_view LoadResourceString(int number);

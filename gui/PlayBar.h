@@ -27,6 +27,8 @@ class SmfSynth;
 // playhead follows what the output has played. Without an audio device (or
 // a sound font) Play is disabled and its tooltip says why; nothing waits.
 class CPlayBar : public QWidget {
+  Q_OBJECT
+
  public:
   static constexpr int kTickMs = 30;  // how often the playhead moves
 
