@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/ByteBuffer.h"
@@ -41,6 +42,10 @@ class SmfConverter : public ConverterContract {
   // 1 goes on with the conversion, anything else stops it. On 1 the
   // confirmer has written the song information and ChannelMask.
   virtual int ConfirmSongInfo();
+  // The ChannelMask that ConfirmSongInfo will set, when it is known before
+  // the file is read: the reader then lists only those channels' messages.
+  // Nothing: every channel is read (the dialog chooses after reading).
+  [[nodiscard]] virtual std::optional<std::uint16_t> ChannelsKnownBeforeReading() const { return std::nullopt; }
 
   void SetSourceName(const std::string& path) override { sourceName_ = path; }
   [[nodiscard]] const std::string& SourceName() const { return sourceName_; }
