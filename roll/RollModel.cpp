@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/ClockTime.h"
 #include "base/KeyName.h"
+#include "base/Problem.h"
 #include "roll/RollConversion.h"
 #include "roll/RollOutcomes.h"
 #include "velm/VelmDecoder.h"
@@ -27,12 +29,6 @@ std::string VoiceName(int program) {
   return VoiceNameOf(FindVoice(library, library, 0, program));
 }
 
-std::string ProblemText(const VelmProblem& problem) {
-  char where[32];
-  std::snprintf(where, sizeof where, "at byte %llu: ", static_cast<unsigned long long>(problem.offset));
-  return where + problem.text;
-}
-
 // Milliseconds as seconds with three decimals: "12.345 s".
 std::string Seconds(std::uint32_t ms) {
   char text[32];
@@ -52,7 +48,7 @@ RollModel RollFromVelm(const std::uint8_t* data, std::size_t size, std::string f
   RollModel model;
   model.fileName = std::move(fileName);
   const VelmReport report = DecodeVelm(data, size);
-  for (const VelmProblem& p : report.problems) model.problems.push_back(ProblemText(p));
+  for (const VelmProblem& p : report.problems) model.problems.push_back(ReasonOf(p));
   for (const ContentsField& f : report.contents.fields)
     if (f.tag == "ST") model.title = f.text;
 
@@ -127,7 +123,7 @@ std::string NoteDescription(const RollModel& model, const RollNote& note) {
   text += "Channel " + std::to_string(note.channel + 1);
   const int midi = model.channels[note.channel % kRollChannels].midiChannel;
   if (midi >= 0) text += " (MIDI channel " + std::to_string(midi + 1) + ")";
-  text += "\nStart " + Seconds(note.startMs) + ", length " + Seconds(note.lengthMs) + "\n";
+  text += "\nStart " + ClockTimeTenths(note.startMs) + ", length " + Seconds(note.lengthMs) + "\n";
   text += "Volume " + std::to_string(note.volume) + "\n";
   if (model.qbResult < 0) return text + "QB-1: no outcome (it cannot convert the file)";
   text += note.kept ? std::string("QB-1: kept") : "QB-1: left out (" + std::string(note.reason) + ")";
@@ -136,7 +132,7 @@ std::string NoteDescription(const RollModel& model, const RollNote& note) {
 
 std::string ContextNoteDescription(const RollNote& note) {
   return KeyName(note.key) + " (key " + std::to_string(note.key) + ")\nMIDI channel " +
-         std::to_string(note.channel + 1) + ", not chosen\nStart " + Seconds(note.startMs) + ", length " +
+         std::to_string(note.channel + 1) + ", not chosen\nStart " + ClockTimeTenths(note.startMs) + ", length " +
          Seconds(note.lengthMs) + "\nVelocity " + std::to_string(note.volume);
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/CaughtFailure.h"
 #include "midi/EventList.h"
 #include "midi/EventOwnership.h"
 #include "midi/MidiEvent.h"
@@ -49,7 +50,7 @@ struct SurveyedSong::State {
   // The survey never asks for a confirmation: it converts with the song
   // information as the job starts it (the defaults, then what the reader
   // takes from the file).
-  FixedMaskConverter converter;
+  FixedMaskConverter converter{ChoiceAsRead(0)};
   EventList events;
   EventListOwner owner{events};
   std::uint16_t division = 0;
@@ -66,9 +67,8 @@ bool SurveyedSong::Read(const std::uint8_t* data, std::size_t size) {
   ByteBuffer input;
   input.Wrap(const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size), false);
   state_->converter.SongInformation().ApplyDefaults(state_->defaults);
-  try {
-    state_->converter.ReadSmf(input, state_->division, state_->tempo, state_->events);
-  } catch (...) {
+  if (CatchFailure([&] { state_->converter.ReadSmf(input, state_->division, state_->tempo, state_->events); })
+          .failed) {
     DeleteAllEvents(state_->events);
     return false;
   }
