@@ -67,7 +67,10 @@ CPlayBar::CPlayBar(std::unique_ptr<AudioOutput> output, QWidget* parent)
   timer_->setInterval(kTickMs);
   connect(timer_, &QTimer::timeout, this, [this] { Tick(); });
   connect(play_, &QPushButton::clicked, this, [this] { TogglePlay(); });
-  connect(notes_, &QComboBox::currentIndexChanged, this, [this] { Stop(); });
+  connect(notes_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    Stop();
+    if (choiceListener_) choiceListener_(index);
+  });
   connect(volume_, &QSlider::valueChanged, this, [this](int value) {
     if (synth_) synth_->SetVolume(value / 100.0);
   });

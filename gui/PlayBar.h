@@ -44,6 +44,9 @@ class CPlayBar : public QWidget {
   // Called with the playhead (milliseconds of the song), or none when
   // playing stops.
   void SetPlayheadListener(std::function<void(std::optional<std::uint32_t>)> listener);
+  // Called with the choice's position (0 all, 1 without the left-out notes,
+  // 2 only those) whenever it changes.
+  void SetChoiceListener(std::function<void(int)> listener) { choiceListener_ = std::move(listener); }
 
   void TogglePlay();
   void Play();
@@ -66,6 +69,7 @@ class CPlayBar : public QWidget {
   QString noSongReason_;
   std::optional<std::vector<std::string>> soundFontPaths_;
   std::function<void(std::optional<std::uint32_t>)> listener_;
+  std::function<void(int)> choiceListener_;
   std::unique_ptr<SmfSynth> synth_;
   QPushButton* play_;
   QComboBox* notes_;
