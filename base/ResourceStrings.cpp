@@ -36,6 +36,8 @@ constexpr ResourceString kStrings[] = {
     {kIdsLogNotWritten, "cannot write the log %s: %s"},
     {kIdsOutputFailed, "cannot write to standard output: %s; stopping"},
     {kIdsFewerWorkers, "only %d of %d workers could be started: %s"},
+    {kIdsAutoChannels, "CHANNELS:\t%s\tsuggested"},
+    {kIdsNoNotesHintCli, "  hint: --channels auto converts the channels that the survey suggests"},
     {kIdsPlay, "Play"},
     {kIdsStop, "Stop"},
     {kIdsAllNotes, "All notes"},

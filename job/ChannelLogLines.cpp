@@ -23,6 +23,11 @@ std::optional<std::string> NoNotesWarning(const ChannelUse& use) {
                   {ChannelNumbers(use.withNotes)});
 }
 
+std::optional<std::string> NoNotesHint(const ChannelUse& use, const std::string& hint) {
+  if (hint.empty() || use.withNotes == 0 || !NoNotesWarning(use)) return std::nullopt;
+  return hint;
+}
+
 std::vector<std::string> WindowLossLines(const ChannelUse& use, const std::vector<QbWindowLoss>& losses) {
   std::vector<std::string> lines;
   for (const QbWindowLoss& loss : losses) {
