@@ -208,7 +208,10 @@ std::optional<std::string> OutputOf(const CommandLine& commandLine, const FoundI
 void InsertAutoChannelsLine(JobOutput& output, std::uint16_t suggestion) {
   for (auto e = output.entries.begin(); e != output.entries.end(); ++e) {
     if (e->messageBox || e->reason || e->text.rfind("IN:\t", 0) != 0) continue;
+    const auto at = static_cast<std::size_t>(e - output.entries.begin()) + 1;
     output.entries.insert(e + 1, {false, FillText(LoadResourceString(kIdsAutoChannels), {ChannelNumbers(suggestion)})});
+    // A deferred save's line still goes where the job would have put it.
+    if (output.deferred && output.deferredAt >= at) ++output.deferredAt;
     return;
   }
 }

@@ -126,7 +126,7 @@ TEST_F(RenderTest, UnreadableInputAndUnwritableOutputAreErrorsWithTheirReason) {
   std::filesystem::create_directory(dir / "folder.png");
   const auto folder = Run({Example("scale.mid"), "-o", "folder.png"});
   EXPECT_EQ(folder.status, 1);
-  EXPECT_EQ(folder.err, "smf2velm: cannot write folder.png: not a regular file\n");
+  EXPECT_EQ(folder.err, "smf2velm: cannot write folder.png: Not a regular file\n");
 }
 
 TEST_F(RenderTest, TheRenderProgramIsFoundBesideSmf2VelmNeverThroughPath) {
@@ -171,7 +171,7 @@ TEST_F(RenderTest, HelpComesFromTheRenderProgram) {
   const auto r = Run({"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Usage: smf2velm render"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("--width PIXELS"), std::string::npos);
+  EXPECT_NE(r.out.find("--width WIDTH"), std::string::npos);
   // What sound plays and what it does not.
   std::string flat = r.out;
   for (char& ch : flat)

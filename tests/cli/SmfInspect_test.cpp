@@ -95,13 +95,17 @@ TEST_F(SmfInspectTest, ChannelsAutoConvertsTheSuggestedChannels) {
   test::WriteFile(dir / "song.mid", Text(TwoChannelSong()));
   const auto plain = Run({"convert", "--log", "log", "--songinfo", "none.dat", "song.mid"});
   const auto lines = test::Lines(plain.out);  // the console's lines end in LF
-  ASSERT_EQ(lines.size(), 4u) << plain.out;
+  ASSERT_EQ(lines.size(), 5u) << plain.out;
   EXPECT_EQ(lines[1], "WARNING: The chosen channels hold no notes; notes are on channels 6, 10.");
+  EXPECT_EQ(lines[2], "  hint: --channels auto converts the channels that the survey suggests");
 
   const auto suggested = Run({"convert", "--channels", "auto", "--log", "log", "--songinfo", "none.dat", "song.mid"});
   const auto autoLines = test::Lines(suggested.out);
-  ASSERT_EQ(autoLines.size(), 3u) << suggested.out;
-  EXPECT_EQ(autoLines[1].rfind("OUT:\tsong.vlm\t", 0), 0u);
+  ASSERT_EQ(autoLines.size(), 4u) << suggested.out;
+  EXPECT_EQ(autoLines[1], "CHANNELS:\t6, 10\tsuggested");
+  EXPECT_EQ(autoLines[2].rfind("OUT:\tsong.vlm\t", 0), 0u);
+  // The log file gets the line too, right after the IN line.
+  EXPECT_NE(test::ReadFile(dir / "log").find("[byte]\r\nCHANNELS:\t6, 10\tsuggested\r\nOUT:\t"), std::string::npos);
   const test::Bytes velmAuto = [&] {
     const std::string s = test::ReadFile(dir / "song.vlm");
     return test::Bytes(s.begin(), s.end());
