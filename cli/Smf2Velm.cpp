@@ -85,7 +85,9 @@ int RunInspect(const CommandLine& commandLine) {
 
 int RunSmf2Velm(int argc, const char* const* argv) {
   CommandLine commandLine;
-  if (const auto status = ParseCommandLine(argc, argv, commandLine, std::cout, std::cerr)) return *status;
+  // Help and the version are output too: a standard output that fails them fails the run.
+  if (const auto status = ParseCommandLine(argc, argv, commandLine, std::cout, std::cerr))
+    return *status == 0 ? FinishOutput(std::cout, std::cerr, 0) : *status;
   switch (commandLine.command) {
     case Command::kConvert: return RunConvert(commandLine, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
     case Command::kInspect: return RunInspect(commandLine);

@@ -131,7 +131,7 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
     if (width) request.width = WidthOf(*width);
   } catch (const CLI::CallForHelp&) {
     out << app.help();
-    return 0;
+    return FinishOutput(out, err, 0);
   } catch (const CLI::ParseError& e) {
     return ReportUsageError(err, e.what());
   } catch (const UsageError& e) {
