@@ -37,6 +37,7 @@ constexpr ResourceString kStrings[] = {
     {kIdsOutputFailed, "cannot write to standard output: %s; stopping"},
     {kIdsFewerWorkers, "only %d of %d workers could be started: %s"},
     {kIdsAutoChannels, "CHANNELS:\t%s\tsuggested"},
+    {kIdsNoteOutsideWindow, "  channel %d: %d of %d notes lies outside its QB-1 window (%s to %s)"},
     {kIdsNoNotesHintCli, "  hint: --channels auto converts the channels that the survey suggests"},
     {kIdsPlay, "Play"},
     {kIdsStop, "Stop"},

@@ -36,6 +36,7 @@ inline constexpr int kIdsFewerWorkers = 2036;    // workers started, asked for, 
 // 2140 to 2159: the command line's own log lines and hints.
 inline constexpr int kIdsAutoChannels = 2140;     // "CHANNELS:\t%s\tsuggested": what --channels auto chose
 inline constexpr int kIdsNoNotesHintCli = 2141;   // after 2011/2014 on the command line: try --channels auto
+inline constexpr int kIdsNoteOutsideWindow = 2142;  // 2013 when one note lies outside
 // 2050 to 2059: the sound of the Preview window.
 inline constexpr int kIdsPlay = 2050;               // the Play button
 inline constexpr int kIdsStop = 2051;               // the same button while playing
