@@ -6,6 +6,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/FileKind.h"
+#include "cli/InputFiles.h"
 #include "cli/StandardStreams.h"
 #include "save/FileSystem.h"
 #include "save/InputFile.h"
@@ -22,20 +23,10 @@ struct FreeBlock {
   void operator()(std::uint8_t* block) const { std::free(block); }
 };
 
-bool EndsWithNoCase(std::string_view name, std::string_view suffix) {
-  if (name.size() < suffix.size()) return false;
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    char c = name[name.size() - suffix.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string ExportOutputMisfit(const std::string& out) {
-  if (IsStandardStream(out) || EndsWithNoCase(out, ".mid") || EndsWithNoCase(out, ".midi")) return {};
+  if (IsStandardStream(out) || HasMidiExtension(out)) return {};
   return "-o: '" + out + "' does not end in one of .mid, .midi (or is - for standard output)";
 }
 
