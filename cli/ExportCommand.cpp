@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 
+#include "base/Problem.h"
 #include "cli/CommandLine.h"
 #include "cli/FileKind.h"
 #include "cli/InputFiles.h"
@@ -46,7 +47,7 @@ int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, st
   }
   const VelmReport report = DecodeVelm(data.get(), length);
   for (const VelmProblem& problem : report.problems)
-    err << "smf2velm: " << in << ": at byte " << problem.offset << ": " << problem.text << '\n';
+    err << "smf2velm: " << in << ": " << ReasonOf(problem) << '\n';
   const VelmScore score = ReadVelmScore(report);
   if (!score.hasSequence) {
     err << "smf2velm: " << in << ": no sequence data could be read; nothing written\n";
