@@ -18,6 +18,7 @@
 #include "midi/SmfSignature.h"
 #include "save/FileSystem.h"
 #include "save/InputFile.h"
+#include "roll/RollConversion.h"
 #include "roll/RollLayout.h"
 
 namespace orvanex {
@@ -156,6 +157,13 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
       return ReportUsageError(err, e.message);
     }
     source.model = RollFromSmf(data.get(), length, mask, request.input, &source.velm);
+    // A MIDI file that cannot be converted: one line, in the words convert
+    // gives for it.
+    if (source.velm.empty()) {
+      const RollConversion failed = ConvertForRoll(data.get(), length, mask);
+      err << "smf2velm: " << request.input << ": " << (failed.reason.empty() ? failed.problem : failed.reason) << '\n';
+      return 1;
+    }
   } else {
     if (request.channels)
       return ReportUsageError(err, "--channels applies to a MIDI file; " + request.input + " is read as a VELM file");

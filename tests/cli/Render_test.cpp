@@ -112,6 +112,14 @@ TEST_F(RenderTest, ADamagedFileIsDrawnAsFarAsItIsReadWithExitStatus1) {
             std::string::npos)
       << head.err;
   EXPECT_FALSE(Exists(dir / "head.png"));
+
+  // A MIDI file that cannot be converted: one line, with convert's reason.
+  const std::string smf = ReadFile(Example("scale.mid"));
+  test::WriteFile(dir / "cut.mid", smf.substr(0, smf.size() - 20));
+  const auto midi = Run({"cut.mid", "-o", "cut-mid.png"});
+  EXPECT_EQ(midi.status, 1);
+  EXPECT_EQ(midi.err, "smf2velm: cut.mid: at byte 18: track chunk 1 of 1 claims 149 bytes; 129 follow\n");
+  EXPECT_FALSE(Exists(dir / "cut-mid.png"));
 }
 
 TEST_F(RenderTest, UnreadableInputAndUnwritableOutputAreErrorsWithTheirReason) {
