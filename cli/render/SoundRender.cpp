@@ -90,7 +90,7 @@ class ProgressSink : public AudioSink {
   [[nodiscard]] std::uint64_t Size() const override { return sink_.Size(); }
 
  private:
-  static constexpr std::chrono::seconds kQuietStart{2};
+  static constexpr std::chrono::seconds kQuietStart{1};
   static constexpr std::chrono::milliseconds kEvery{250};
 
   static std::string Clock(std::uint64_t ms) {
