@@ -1,5 +1,6 @@
 #include "cli/CheckCommand.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -7,6 +8,7 @@
 
 #include "cli/FileKind.h"
 #include "cli/StandardStreams.h"
+#include "save/FileSystem.h"
 #include "job/ConversionJob.h"
 #include "save/InputFile.h"
 #include "qb1/QbRunner.h"
@@ -44,7 +46,7 @@ int CheckOne(const std::string& path, bool json, std::ostream& out, std::ostream
   if (const auto wrong = WrongKindText(KindOf(data.get(), length), "check", Reads::kVelm)) return refuse(*wrong, "");
   const std::unique_ptr<std::uint8_t, FreeBlock> area(static_cast<std::uint8_t*>(std::malloc(kQbAreaSize)));
   if (!area) {
-    err << "smf2velm: out of memory\n";
+    err << "smf2velm: " << ErrorText(ENOMEM) << '\n';  // as convert says it
     return 1;
   }
   const QbRun run = RunQb1(data.get(), length, area.get(), kQbAreaSize);

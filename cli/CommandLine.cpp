@@ -191,7 +191,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   app.footer(
       "Run 'smf2velm help COMMAND' for the options of one command.\n"
       "Exit status: 0 when every file was converted (or kept by -n), inspected sound or found convertible; "
-      "1 when any was not; 2 for a usage error.");
+      "1 when any was not, or when the file system or standard output failed; 2 for a mistake on the command "
+      "line.");
 
   try {
     // A mistyped command would otherwise be reported as a missing one.
