@@ -19,33 +19,31 @@ constexpr std::size_t kChunk = 1 << 16;
 
 // Standard input to its end, in a malloc'd block with a zero byte after it.
 ReadResult ReadStandardInput(std::uint8_t** block, std::size_t* length, InputStatus* input) {
+  // Too much to hold: the error number tells which (a file as long as
+  // kMaxInputLength is not read either).
+  const auto refuse = [&](std::uint8_t* held, int error) {
+    std::free(held);
+    if (input != nullptr) input->error = error;
+    return ReadResult::kCannotRead;
+  };
   std::size_t capacity = kChunk, size = 0;
   auto* data = static_cast<std::uint8_t*>(std::malloc(capacity + 1));
-  if (data == nullptr) return ReadResult::kNoMemory;
+  if (data == nullptr) return refuse(nullptr, ENOMEM);
   for (;;) {
     if (size == capacity) {
-      if (capacity >= kMaxInputLength) {
-        std::free(data);
-        return ReadResult::kNoMemory;
-      }
+      if (capacity >= kMaxInputLength) return refuse(data, EFBIG);
       capacity *= 2;
       auto* grown = static_cast<std::uint8_t*>(std::realloc(data, capacity + 1));
-      if (grown == nullptr) {
-        std::free(data);
-        return ReadResult::kNoMemory;
-      }
+      if (grown == nullptr) return refuse(data, ENOMEM);
       data = grown;
     }
     const ssize_t n = read(STDIN_FILENO, data + size, capacity - size);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      if (input != nullptr) input->error = errno;
-      std::free(data);
-      return ReadResult::kCannotRead;
-    }
+    if (n < 0) return refuse(data, errno);
     if (n == 0) break;
     size += static_cast<std::size_t>(n);
   }
+  if (size >= kMaxInputLength) return refuse(data, EFBIG);
   data[size] = 0;
   *block = data;
   *length = size;
@@ -71,10 +69,9 @@ bool StandardInputFileSystem::Capture() {
   std::uint8_t* block = nullptr;
   std::size_t length = 0;
   InputStatus status;
-  switch (ReadStandardInput(&block, &length, &status)) {
-    case ReadResult::kOk: break;
-    case ReadResult::kCannotRead: errno = status.error; return false;
-    case ReadResult::kNoMemory: errno = ENOMEM; return false;
+  if (ReadStandardInput(&block, &length, &status) != ReadResult::kOk) {
+    errno = status.error != 0 ? status.error : ENOMEM;
+    return false;
   }
   memory_ = memfd_create("standard input", MFD_CLOEXEC);
   const bool written = memory_ >= 0 && WriteAll(*this, memory_, block, length);
