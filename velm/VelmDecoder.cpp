@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/BigEndian.h"
+#include "base/CaughtFailure.h"
 #include "base/ChunkId.h"
 #include "base/CodePage.h"
 #include "songinfo/InfoField.h"
@@ -85,11 +86,8 @@ class Decoder {
       const std::uint16_t computed = Crc16(static_cast<std::size_t>(fileEnd - 2), data_);
       report_.crc = CheckResult{true, stored == computed, Hex(stored, 4), Hex(computed, 4)};
       if (stored != computed) Problem(fileEnd - 2, "the checksum does not match the file's bytes");
-      try {
-        CheckCodesOf(fileEnd);
-      } catch (int) {
+      if (CatchFailure([&] { CheckCodesOf(fileEnd); }).failed)
         Problem(8, "not enough memory to recompute the check codes");
-      }
     }
     ResolveSeekTimes();
     return std::move(report_);
