@@ -53,6 +53,11 @@ class CliConverter : public DefaultVoiceConverter {
     lastOutput_.clear();
     lastInputSize_ = 0;
   }
+  // The channels are the options' (or, with --channels auto, the survey's,
+  // set before the file is converted): only they are read.
+  [[nodiscard]] std::optional<std::uint16_t> ChannelsKnownBeforeReading() const override {
+    return choices_.channelMask;
+  }
   // The channels for the next files (--channels auto sets them per file).
   void SetChannels(std::uint16_t mask) { choices_.channelMask = mask; }
 
