@@ -111,23 +111,24 @@ bool SmfSynth::Restart(const std::vector<std::uint8_t>& smf, std::string* reason
   std::string error;
   QuietLog quiet(&error);
   Parts& parts = *parts_;
+  // A synthesiser that has played before: the last song's voices at once,
+  // without their release, then its controllers, programs and effects;
+  // what is left in the reverb and chorus dies away here, unheard (a
+  // fraction of a second, synthesised many times faster than it plays). A
+  // fresh one starts as it is, so that Open gives what it always gave.
   if (parts.player != nullptr) {
     fluid_player_stop(parts.player);
     delete_fluid_player(parts.player);
     parts.player = nullptr;
-  }
-  // The last song's voices at once, without their release, then its
-  // controllers, programs and effects.
-  fluid_synth_all_sounds_off(parts.synth, -1);
-  fluid_synth_system_reset(parts.synth);
-  // What is left in the reverb and chorus dies away here, unheard (a
-  // fraction of a second, synthesised many times faster than it plays).
-  parts.block.resize(2 * kDrainBlock);
-  for (std::uint64_t drained = 0; drained < kSilentTailFrames * 8; drained += kDrainBlock) {
-    fluid_synth_write_float(parts.synth, kDrainBlock, parts.block.data(), 0, 2, parts.block.data(), 1, 2);
-    float peak = 0;
-    for (const float v : parts.block) peak = std::max(peak, std::abs(v));
-    if (peak * 32767.0f <= kSilentPeak) break;
+    fluid_synth_all_sounds_off(parts.synth, -1);
+    fluid_synth_system_reset(parts.synth);
+    parts.block.resize(2 * kDrainBlock);
+    for (std::uint64_t drained = 0; drained < kSilentTailFrames * 8; drained += kDrainBlock) {
+      fluid_synth_write_float(parts.synth, kDrainBlock, parts.block.data(), 0, 2, parts.block.data(), 1, 2);
+      float peak = 0;
+      for (const float v : parts.block) peak = std::max(peak, std::abs(v));
+      if (peak * 32767.0f <= kSilentPeak) break;
+    }
   }
   parts.smf = smf;
   frames_ = tailFrames_ = silentFrames_ = 0;
