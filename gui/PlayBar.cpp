@@ -9,12 +9,9 @@
 #include <QVBoxLayout>
 
 #include "audio/SmfSynth.h"
+#include "audio/SongSound.h"
 #include "audio/SoundFont.h"
 #include "base/ResourceStrings.h"
-#include "qb1/QbNoteSet.h"
-#include "smfexport/SmfExport.h"
-#include "velm/VelmScore.h"
-#include "velm/VelmDecoder.h"
 
 namespace orvanex {
 
@@ -36,10 +33,11 @@ CPlayBar::CPlayBar(std::unique_ptr<AudioOutput> output, QWidget* parent)
       notes_(new QComboBox(this)),
       volume_(new QSlider(Qt::Horizontal, this)),
       notice_(new QLabel(this)),
+      message_(new QLabel(this)),
       timer_(new QTimer(this)) {
   notes_->addItems({Text(kIdsAllNotes), Text(kIdsWithoutLeftOut), Text(kIdsOnlyLeftOut)});
-  volume_->setRange(0, 100);
-  volume_->setValue(80);
+  volume_->setRange(0, kDefaultVolume);
+  volume_->setValue(kDefaultVolume);
   volume_->setMaximumWidth(120);
   volume_->setToolTip(Text(kIdsVolume));
   notice_->setText(Text(kIdsGeneralMidiNotice));
@@ -52,6 +50,7 @@ CPlayBar::CPlayBar(std::unique_ptr<AudioOutput> output, QWidget* parent)
   row->addWidget(notes_);
   row->addWidget(new QLabel(Text(kIdsVolume), this));
   row->addWidget(volume_);
+  row->addWidget(message_);
   row->addStretch(1);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(6, 4, 6, 2);
@@ -61,9 +60,12 @@ CPlayBar::CPlayBar(std::unique_ptr<AudioOutput> output, QWidget* parent)
   timer_->setInterval(kTickMs);
   connect(timer_, &QTimer::timeout, this, [this] { Tick(); });
   connect(play_, &QPushButton::clicked, this, [this] { TogglePlay(); });
-  connect(notes_, &QComboBox::currentIndexChanged, this, [this] { Stop(); });
+  connect(notes_, &QComboBox::currentIndexChanged, this, [this] {
+    Stop();
+    message_->clear();
+  });
   connect(volume_, &QSlider::valueChanged, this, [this](int value) {
-    if (synth_) synth_->SetVolume(value / 100.0);
+    if (synth_) synth_->SetVolume(value / static_cast<double>(kDefaultVolume));
   });
   UpdateEnabled();
 }
@@ -74,6 +76,7 @@ CPlayBar::~CPlayBar() {
 
 void CPlayBar::SetSong(std::vector<std::uint8_t> velm) {
   Stop();
+  message_->clear();
   velm_ = std::move(velm);
   UpdateEnabled();
 }
@@ -103,18 +106,20 @@ void CPlayBar::Play() {
   if (Playing() || !play_->isEnabled()) return;
   const auto font = FindSoundFont(soundFontPaths_ ? *soundFontPaths_ : DefaultSoundFontPaths());
   if (!font) return;
-  const VelmScore score = ReadVelmScore(DecodeVelm(velm_.data(), velm_.size()));
-  const QbNoteSet set = kChoices[std::clamp(notes_->currentIndex(), 0, 2)];
-  const auto selected = QbNoteSelection(velm_.data(), velm_.size(), set);
-  if (set != QbNoteSet::kAll && !selected) return;
-  const SmfExport midi = ExportSmf(score, selected ? &*selected : nullptr);
+  const SongSound sound = SoundOf(velm_, kChoices[std::clamp(notes_->currentIndex(), 0, 2)]);
+  if (!sound.problem.empty() || !sound.silence.empty()) {  // said, in place of playing silence
+    message_->setText(
+        FillText(LoadResourceString(kIdsNothingToPlay), {!sound.silence.empty() ? sound.silence : sound.problem})
+            .c_str());
+    return;
+  }
   std::string reason;
-  synth_ = SmfSynth::Open(midi.bytes, *font, &reason);
+  synth_ = SmfSynth::Open(sound.smf, *font, &reason);
   if (!synth_) {
     play_->setToolTip(QString::fromStdString(reason));
     return;
   }
-  synth_->SetVolume(volume_->value() / 100.0);
+  synth_->SetVolume(volume_->value() / static_cast<double>(kDefaultVolume));
   if (!output_->Start(*synth_)) {
     synth_.reset();
     play_->setToolTip(Text(kIdsNoAudioDevice));

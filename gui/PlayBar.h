@@ -26,9 +26,14 @@ class SmfSynth;
 // in memory and lets FluidSynth synthesise it into the audio output; the
 // playhead follows what the output has played. Without an audio device (or
 // a sound font) Play is disabled and its tooltip says why; nothing waits.
+// When the choice of notes holds none, Play says so beside the controls in
+// place of playing silence.
 class CPlayBar : public QWidget {
  public:
   static constexpr int kTickMs = 30;  // how often the playhead moves
+  // The slider's top and default: the sound's own level (audio/SmfSynth.h),
+  // the same as render's without --gain; lower is softer.
+  static constexpr int kDefaultVolume = 100;
 
   CPlayBar(std::unique_ptr<AudioOutput> output, QWidget* parent = nullptr);
   ~CPlayBar() override;
@@ -53,6 +58,8 @@ class CPlayBar : public QWidget {
   [[nodiscard]] QComboBox* NoteChoice() const { return notes_; }
   [[nodiscard]] QSlider* VolumeSlider() const { return volume_; }
   [[nodiscard]] QLabel* Notice() const { return notice_; }
+  // Why Play played nothing (the choice of notes holds none); empty else.
+  [[nodiscard]] QLabel* Message() const { return message_; }
 
  private:
   void UpdateEnabled();
@@ -67,6 +74,7 @@ class CPlayBar : public QWidget {
   QComboBox* notes_;
   QSlider* volume_;
   QLabel* notice_;
+  QLabel* message_;
   QTimer* timer_;
 };
 

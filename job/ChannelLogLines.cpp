@@ -23,6 +23,12 @@ std::optional<std::string> NoNotesWarning(const ChannelUse& use) {
                   {ChannelNumbers(use.withNotes)});
 }
 
+std::string WarningWords(std::string_view warning) {
+  constexpr std::string_view kTag = "WARNING: ";
+  if (warning.starts_with(kTag)) warning.remove_prefix(kTag.size());
+  return std::string(warning);
+}
+
 std::vector<std::string> WindowLossLines(const ChannelUse& use, const std::vector<QbWindowLoss>& losses) {
   std::vector<std::string> lines;
   for (const QbWindowLoss& loss : losses) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "job/ConverterContract.h"
@@ -17,6 +18,10 @@ namespace orvanex {
 // none (naming the channels that do), or the song has none at all. Nothing
 // when the chosen channels hold a note or the converter did not tell.
 [[nodiscard]] std::optional<std::string> NoNotesWarning(const ChannelUse& use);
+
+// A warning's words without the log's "WARNING: " tag, for standard error
+// or a window.
+[[nodiscard]] std::string WarningWords(std::string_view warning);
 
 // One line per channel with notes outside its QB-1 window: the count, the
 // channel's VELM notes and the window's keys.

@@ -87,6 +87,7 @@ RollConversion ConvertForRoll(const std::uint8_t* data, std::size_t size, std::u
     return conversion;
   }
   conversion.velm.assign(output.Data(), output.Data() + output.Size());
+  conversion.use = converter.LastChannelUse();
   try {
     input.Rewind();
     conversion.context = ContextNotes(input, channelMask, converter.TimeBaseMs());

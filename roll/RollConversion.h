@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "job/ConverterContract.h"
 #include "roll/RollModel.h"
 
 namespace orvanex {
@@ -16,6 +17,7 @@ struct RollConversion {
   std::vector<std::uint8_t> velm;  // empty: not converted, see `problem`
   std::string problem;
   std::vector<RollNote> context;
+  ChannelUse use;  // which MIDI channels hold notes, and which were chosen
 };
 
 // Converts with the job's converter (song information from DefaultSongInfo,

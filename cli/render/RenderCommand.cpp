@@ -6,14 +6,17 @@
 #include <memory>
 #include <ostream>
 
+#include "audio/SmfSynth.h"
+#include "base/ResourceStrings.h"
 #include "cli/AutoChannels.h"
 #include "cli/ChannelList.h"
 #include "cli/CommandLine.h"
 #include "cli/render/RenderKinds.h"
+#include "job/ChannelLogLines.h"
 #include "midi/SmfSignature.h"
+#include "roll/RollLayout.h"
 #include "save/FileSystem.h"
 #include "save/InputFile.h"
-#include "roll/RollLayout.h"
 
 namespace orvanex {
 
@@ -35,6 +38,19 @@ int WidthOf(const std::string& word) {
     throw UsageError{"--width: '" + word + "' is not a number of pixels from " + std::to_string(kRollMinWidth) +
                      " to " + std::to_string(kRollMaxWidth)};
   return width;
+}
+
+double GainOf(const std::string& word) {
+  double db = 0;
+  const char* begin = word.data() + (word.starts_with('+') ? 1 : 0);
+  const char* end = word.data() + word.size();
+  const auto [stop, error] = std::from_chars(begin, end, db);
+  if (word.empty() || error != std::errc() || stop != end || !(db >= SmfSynth::kMinGainDb) ||
+      !(db <= SmfSynth::kMaxGainDb))
+    throw UsageError{"--gain: '" + word + "' is not a number of dB from " +
+                     std::to_string(static_cast<int>(SmfSynth::kMinGainDb)) + " to " +
+                     std::to_string(static_cast<int>(SmfSynth::kMaxGainDb))};
+  return db;
 }
 
 std::string ExtensionList() {
@@ -86,11 +102,18 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
       ->type_name("FILE");
   app.add_option("--qb1", request.qb1, "Sound: all (default), kept or left-out: the VELM notes by their QB-1 outcome")
       ->check(CLI::IsMember({"all", "kept", "left-out"}));
+  std::optional<std::string> gain;
+  app.add_option("--gain", gain,
+                 "Sound: louder or softer by DB decibels (" + std::to_string(static_cast<int>(SmfSynth::kMinGainDb)) +
+                     " to +" + std::to_string(static_cast<int>(SmfSynth::kMaxGainDb)) +
+                     ", default 0: each known sound font at about the same loudness)")
+      ->type_name("DB");
   app.footer(
       "Sound (.wav, .flac, .ogg; 44.1 kHz, 16-bit stereo) plays the VELM notes with the General MIDI instruments of "
       "a sound font (FluidSynth), in place of the handset's FM voices. It plays the notes the file holds (with "
       "--qb1 kept, those the QB-1 keeps), not a model of how the QB-1 sounds: timing, notes, lengths, volumes and "
-      "what the QB-1 drops are the file's; the timbre is not.");
+      "what the QB-1 drops are the file's; the timbre is not. A limiter keeps every sample below full scale (-1 dBFS), "
+      "whatever the gain.");
 
   const RenderKind* kind = nullptr;
   try {
@@ -100,6 +123,7 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
     if (std::string misfit = OptionMisfit(RenderKinds(), *kind, GivenOptions(app), request.output); !misfit.empty())
       throw UsageError{std::move(misfit)};
     if (width) request.width = WidthOf(*width);
+    if (gain) request.gainDb = GainOf(*gain);
   } catch (const CLI::CallForHelp&) {
     out << app.help();
     return 0;
@@ -139,6 +163,10 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
     err << "smf2velm: " << request.input << ": no sequence data to render; " << request.output << " is not written\n";
     return 1;
   }
+  // Written all the same, as convert writes its file, but not without a word.
+  if (source.model.noNotesWarning) err << "smf2velm: " << request.input << ": " << *source.model.noNotesWarning << '\n';
+  else if (source.model.notes.empty())
+    err << "smf2velm: " << request.input << ": " << WarningWords(LoadResourceString(kIdsSongHoldsNoNotes)) << '\n';
   const int status = kind->render(source, request, err);
   return status != 0 ? status : (source.model.problems.empty() ? 0 : 1);
 }

@@ -13,9 +13,9 @@ const std::vector<RenderKind>& RenderKinds() {
       {".png", "picture", {"--width"}, RenderPng},
       {".svg", "picture", {"--width"}, RenderSvg},
       {".pdf", "picture", {"--width"}, RenderPdf},
-      {".wav", "sound", {"--soundfont", "--qb1"}, RenderSound},
-      {".flac", "sound", {"--soundfont", "--qb1"}, RenderSound},
-      {".ogg", "sound", {"--soundfont", "--qb1"}, RenderSound},
+      {".wav", "sound", {"--soundfont", "--qb1", "--gain"}, RenderSound},
+      {".flac", "sound", {"--soundfont", "--qb1", "--gain"}, RenderSound},
+      {".ogg", "sound", {"--soundfont", "--qb1", "--gain"}, RenderSound},
   };
   return kinds;
 }

@@ -20,6 +20,7 @@ struct RenderRequest {
   std::optional<int> width;              // --width, pictures
   std::optional<std::string> soundFont;  // --soundfont, sound
   std::optional<std::string> qb1;        // --qb1 all|kept|left-out, sound
+  std::optional<double> gainDb;          // --gain, sound
 };
 
 // The song to render: its roll model (notes, outcomes, problems) and the

@@ -9,9 +9,11 @@
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 
 #include "audio/SmfSynth.h"
+#include "audio/SongSound.h"
 #include "audio/SoundFont.h"
 #include "gui/PreviewWnd.h"
 #include "pipeline/DefaultVoiceConverter.h"
@@ -155,12 +157,66 @@ class PlayBarTest : public QObject {
     QVERIFY(!window.Playhead().has_value());
 
     state.finished = false;
-    bar->NoteChoice()->setCurrentIndex(2);  // only the left-out notes: none here, still playable (silence)
+    bar->NoteChoice()->setCurrentIndex(1);
     bar->Play();
     QVERIFY(bar->Playing());
     bar->NoteChoice()->setCurrentIndex(0);
     QVERIFY(!bar->Playing());
     bar->VolumeSlider()->setValue(30);  // not playing: nothing to change, nothing fails
+  }
+
+  // Only the left-out notes of a song the QB-1 plays whole: nothing would
+  // sound, so Play says so and does not start; another choice plays again.
+  void AChoiceWithoutNotesIsSaidInPlaceOfPlayingSilence() {
+    if (!orvanex::FindSoundFont(orvanex::DefaultSoundFontPaths())) QSKIP("no General MIDI sound font installed");
+    FakeOutput::State state;
+    CPreviewWnd window(nullptr, std::make_unique<FakeOutput>(state));
+    window.SetSound(OneNoteVelm());
+    CPlayBar* bar = window.PlayBar();
+    bar->NoteChoice()->setCurrentIndex(2);
+    QTest::keyClick(&window, Qt::Key_Space);
+    QVERIFY(!bar->Playing());
+    QVERIFY(!state.started);
+    QCOMPARE(bar->Message()->text(),
+             QString("Nothing to play. The chosen part holds no notes; the QB-1 leaves out none."));
+    bar->NoteChoice()->setCurrentIndex(0);
+    QVERIFY(bar->Message()->text().isEmpty());
+    QTest::keyClick(&window, Qt::Key_Space);
+    QVERIFY(bar->Playing());
+
+    // A file without a note at all.
+    orvanex::test::TrackBuilder track;
+    track.Delta(0).Tempo(500000).Delta(480).Control(0, 7, 100).Delta(0).EndOfTrack();
+    const std::vector<std::uint8_t> smf = orvanex::test::SmfBuilder(0, 480).Track(track).Build();
+    std::vector<std::uint8_t> empty;
+    (void)orvanex::RollFromSmf(smf.data(), smf.size(), 0x000F, "empty.mid", &empty);
+    QVERIFY(!empty.empty());
+    window.SetSound(empty);
+    bar->Play();
+    QVERIFY(!bar->Playing());
+    QCOMPARE(bar->Message()->text(), QString("Nothing to play. The song holds no notes."));
+  }
+
+  // At the slider's default the player plays what render writes without
+  // --gain: the same level and limiter, sample for sample.
+  void TheDefaultVolumeIsRendersLevel() {
+    const auto font = orvanex::FindSoundFont(orvanex::DefaultSoundFontPaths());
+    if (!font) QSKIP("no General MIDI sound font installed");
+    FakeOutput::State state;
+    CPreviewWnd window(nullptr, std::make_unique<FakeOutput>(state));
+    const std::vector<std::uint8_t> velm = OneNoteVelm();
+    window.SetSound(velm);
+    CPlayBar* bar = window.PlayBar();
+    QCOMPARE(bar->VolumeSlider()->value(), bar->VolumeSlider()->maximum());
+    bar->Play();
+    QVERIFY(bar->Playing());
+    std::string reason;
+    const auto render = orvanex::SmfSynth::Open(orvanex::SoundOf(velm, orvanex::QbNoteSet::kAll).smf, *font, &reason);
+    QVERIFY(render);
+    std::vector<std::int16_t> played(2 * 44100), rendered(2 * 44100);
+    QCOMPARE(state.synth->Render(played.data(), 44100), render->Render(rendered.data(), 44100));
+    QVERIFY(played == rendered);
+    QVERIFY(*std::max_element(played.begin(), played.end()) > 1000);  // the note sounds
   }
 
   void TheWindowSaysWhatThePreviewPlays() {
