@@ -11,6 +11,7 @@
 #include "cli/AutoChannels.h"
 #include "cli/ChannelList.h"
 #include "cli/CommandLine.h"
+#include "cli/RenderOptions.h"
 #include "cli/render/RenderKinds.h"
 #include "job/ChannelLogLines.h"
 #include "midi/SmfSignature.h"
@@ -53,12 +54,6 @@ double GainOf(const std::string& word) {
   return db;
 }
 
-std::string ExtensionList() {
-  std::string list;
-  for (const RenderKind& kind : RenderKinds()) list += (list.empty() ? "" : ", ") + std::string(kind.extension);
-  return list;
-}
-
 // The long names of the options given ("--width").
 std::vector<std::string> GivenOptions(const CLI::App& app) {
   std::vector<std::string> given;
@@ -80,52 +75,27 @@ std::uint16_t ChannelMaskOf(const std::optional<std::string>& channels, const st
 }  // namespace
 
 int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  RenderArguments given;
+  const std::unique_ptr<CLI::App> app = RenderCommandLine(given);
   RenderRequest request;
-  CLI::App app{
-      "Draws a VELM file, or a MIDI file converted in memory, as a piano roll (or plays it into an audio "
-      "file, below): time from left to right, "
-      "keys from bottom to top, one colour per VELM channel, the notes the QB-1 leaves out outlined and "
-      "hatched.",
-      "smf2velm render"};
-  app.add_option("IN", request.input, "VELM or MIDI file")->required();
-  app.add_option("-o,--output", request.output, "Output file; its extension picks the kind: " + ExtensionList())
-      ->required();
-  app.add_option(
-      "--channels", request.channels,
-      "For a MIDI file: one to four MIDI channels 1 to 16 (default 1,2,3,4), or auto (the suggested choice, as "
-      "convert --channels auto takes it)");
-  std::optional<std::string> width;
-  app.add_option("--width", width, "Pictures: width in pixels (default " + std::to_string(kRollDefaultWidth) + ")")
-      ->type_name("PIXELS");
-  app.add_option("--soundfont", request.soundFont,
-                 "Sound: a General MIDI sound font (default: the system's, from timgm6mb-soundfont)")
-      ->type_name("FILE");
-  app.add_option("--qb1", request.qb1, "Sound: all (default), kept or left-out: the VELM notes by their QB-1 outcome")
-      ->check(CLI::IsMember({"all", "kept", "left-out"}));
-  std::optional<std::string> gain;
-  app.add_option("--gain", gain,
-                 "Sound: louder or softer by DB decibels (" + std::to_string(static_cast<int>(SmfSynth::kMinGainDb)) +
-                     " to +" + std::to_string(static_cast<int>(SmfSynth::kMaxGainDb)) +
-                     ", default 0: each known sound font at about the same loudness)")
-      ->type_name("DB");
-  app.footer(
-      "Sound (.wav, .flac, .ogg; 44.1 kHz, 16-bit stereo) plays the VELM notes with the General MIDI instruments of "
-      "a sound font (FluidSynth), in place of the handset's FM voices. It plays the notes the file holds (with "
-      "--qb1 kept, those the QB-1 keeps), not a model of how the QB-1 sounds: timing, notes, lengths, volumes and "
-      "what the QB-1 drops are the file's; the timbre is not. A limiter keeps every sample below full scale (-1 dBFS), "
-      "whatever the gain.");
 
   const RenderKind* kind = nullptr;
   try {
-    app.parse(argc, argv);
+    app->parse(argc, argv);
+    request.input = given.input;
+    request.output = given.output;
+    request.channels = given.channels;
+    request.soundFont = given.soundFont;
+    request.qb1 = given.qb1;
     kind = RenderKindOf(request.output);
-    if (kind == nullptr) throw UsageError{"-o: '" + request.output + "' does not end in one of " + ExtensionList()};
-    if (std::string misfit = OptionMisfit(RenderKinds(), *kind, GivenOptions(app), request.output); !misfit.empty())
+    if (kind == nullptr)
+      throw UsageError{"-o: '" + request.output + "' does not end in one of " + RenderExtensionList()};
+    if (std::string misfit = OptionMisfit(RenderKinds(), *kind, GivenOptions(*app), request.output); !misfit.empty())
       throw UsageError{std::move(misfit)};
-    if (width) request.width = WidthOf(*width);
-    if (gain) request.gainDb = GainOf(*gain);
+    if (given.width) request.width = WidthOf(*given.width);
+    if (given.gain) request.gainDb = GainOf(*given.gain);
   } catch (const CLI::CallForHelp&) {
-    out << app.help();
+    out << app->help();
     return 0;
   } catch (const CLI::ParseError& e) {
     return ReportUsageError(err, e.what());

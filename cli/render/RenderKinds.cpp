@@ -3,20 +3,31 @@
 #include <algorithm>
 #include <cctype>
 
+#include "cli/RenderOptions.h"
 #include "cli/render/PictureRender.h"
 #include "cli/render/SoundRender.h"
 
 namespace orvanex {
 
+namespace {
+
+// What writes each extension of RenderOutputs().
+RenderFunction WriterOf(std::string_view extension) {
+  if (extension == ".png") return RenderPng;
+  if (extension == ".svg") return RenderSvg;
+  if (extension == ".pdf") return RenderPdf;
+  return RenderSound;
+}
+
+}  // namespace
+
 const std::vector<RenderKind>& RenderKinds() {
-  static const std::vector<RenderKind> kinds = {
-      {".png", "picture", {"--width"}, RenderPng},
-      {".svg", "picture", {"--width"}, RenderSvg},
-      {".pdf", "picture", {"--width"}, RenderPdf},
-      {".wav", "sound", {"--soundfont", "--qb1", "--gain"}, RenderSound},
-      {".flac", "sound", {"--soundfont", "--qb1", "--gain"}, RenderSound},
-      {".ogg", "sound", {"--soundfont", "--qb1", "--gain"}, RenderSound},
-  };
+  static const std::vector<RenderKind> kinds = [] {
+    std::vector<RenderKind> list;
+    for (const RenderOutput& output : RenderOutputs())
+      list.push_back({output.extension, output.kind, output.options, WriterOf(output.extension)});
+    return list;
+  }();
   return kinds;
 }
 

@@ -1,0 +1,69 @@
+#include "cli/RenderOptions.h"
+
+#include "audio/SmfSynth.h"
+#include "roll/RollLayout.h"
+
+namespace orvanex {
+
+const std::vector<RenderOutput>& RenderOutputs() {
+  static const std::vector<RenderOutput> outputs = {
+      {".png", "picture", {"--width"}},
+      {".svg", "picture", {"--width"}},
+      {".pdf", "picture", {"--width"}},
+      {".wav", "sound", {"--soundfont", "--qb1", "--gain"}},
+      {".flac", "sound", {"--soundfont", "--qb1", "--gain"}},
+      {".ogg", "sound", {"--soundfont", "--qb1", "--gain"}},
+  };
+  return outputs;
+}
+
+std::string RenderExtensionList() {
+  std::string list;
+  for (const RenderOutput& output : RenderOutputs()) list += (list.empty() ? "" : ", ") + std::string(output.extension);
+  return list;
+}
+
+std::unique_ptr<CLI::App> RenderCommandLine(RenderArguments& arguments) {
+  auto app = std::make_unique<CLI::App>(
+      "Draws a VELM file, or a MIDI file converted in memory, as a piano roll (or plays it into an audio "
+      "file, below): time from left to right, "
+      "keys from bottom to top, one colour per VELM channel, the notes the QB-1 leaves out outlined and "
+      "hatched.",
+      "smf2velm render");
+  app->add_option("IN", arguments.input, "VELM or MIDI file")->required();
+  app->add_option("-o,--output", arguments.output,
+                  "Output file; its extension picks the kind: " + RenderExtensionList())
+      ->required();
+  app->add_option(
+      "--channels", arguments.channels,
+      "For a MIDI file: one to four MIDI channels 1 to 16 (default 1,2,3,4), or auto (the suggested choice, as "
+      "convert --channels auto takes it)");
+  app->add_option("--width", arguments.width,
+                  "Pictures: width in pixels (default " + std::to_string(kRollDefaultWidth) + ")")
+      ->type_name("PIXELS");
+  app->add_option("--soundfont", arguments.soundFont,
+                  "Sound: a General MIDI sound font (default: the system's, from timgm6mb-soundfont)")
+      ->type_name("FILE");
+  app->add_option("--qb1", arguments.qb1,
+                  "Sound: all (default), kept or left-out: the VELM notes by their QB-1 outcome")
+      ->check(CLI::IsMember({"all", "kept", "left-out"}));
+  app->add_option("--gain", arguments.gain,
+                  "Sound: louder or softer by DB decibels (" + std::to_string(static_cast<int>(SmfSynth::kMinGainDb)) +
+                      " to +" + std::to_string(static_cast<int>(SmfSynth::kMaxGainDb)) +
+                      ", default 0: each known sound font at about the same loudness)")
+      ->type_name("DB");
+  app->footer(
+      "Sound (.wav, .flac, .ogg; 44.1 kHz, 16-bit stereo) plays the VELM notes with the General MIDI instruments of "
+      "a sound font (FluidSynth), in place of the handset's FM voices. It plays the notes the file holds (with "
+      "--qb1 kept, those the QB-1 keeps), not a model of how the QB-1 sounds: timing, notes, lengths, volumes and "
+      "what the QB-1 drops are the file's; the timbre is not. A limiter keeps every sample below full scale "
+      "(-1 dBFS), whatever the gain.");
+  return app;
+}
+
+std::string RenderHelp() {
+  RenderArguments unused;
+  return RenderCommandLine(unused)->help();
+}
+
+}  // namespace orvanex
