@@ -116,10 +116,6 @@ std::unique_ptr<SmfSynth> SmfSynth::Open(const std::vector<std::uint8_t>& smf, c
   auto synth = std::unique_ptr<SmfSynth>(new SmfSynth(std::move(parts)));
   synth->fontGainDb_ = SoundFontGainDb(soundFont);
   synth->ApplyGain();
-  // The limiter's delay is taken up front, so that the first frame put out
-  // is the song's first.
-  synth->Synthesise(static_cast<int>(PeakLimiter::Delay()));
-  synth->parts_->limiter.Process(synth->parts_->block.data(), PeakLimiter::Delay());
   return synth;
 }
 
@@ -156,7 +152,7 @@ void SmfSynth::Synthesise(int n) {
     tailFrames_ += static_cast<std::uint64_t>(n);
     float peak = 0;
     for (int i = 0; i < 2 * n; ++i) peak = std::max(peak, std::fabs(block[i]));
-    const bool silent = peak * 32767.0f < kSilentPeak + 0.5f;
+    const bool silent = peak * 32767.0f <= kSilentPeak + 0.5f;  // rounds to kSilentPeak or less
     silentFrames_ = silent ? silentFrames_ + static_cast<std::uint64_t>(n) : 0;
     if ((fluid_synth_get_active_voice_count(parts_->synth) == 0 && silent) || silentFrames_ >= kSilentTailFrames ||
         tailFrames_ >= static_cast<std::uint64_t>(kMaxTailSeconds) * kSampleRate)
@@ -166,20 +162,31 @@ void SmfSynth::Synthesise(int n) {
 
 std::size_t SmfSynth::Render(std::int16_t* out, std::size_t frames) {
   if (frames == 0) return 0;
-  int n = static_cast<int>(std::min<std::size_t>(frames, 1 << 16));
-  if (ended_) {  // what the limiter still holds
-    n = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(n), PeakLimiter::Delay() - flushed_));
-    if (n == 0) return 0;
-    flushed_ += static_cast<std::uint64_t>(n);
+  constexpr std::uint64_t kDelay = PeakLimiter::Delay();
+  // The limiter puts out each frame kDelay frames late: its first kDelay
+  // frames (silence) are dropped, and after the end kDelay frames of silence
+  // push the song's last ones out, so that frame i put out is frame i of the
+  // song and the length is what the synthesis gave.
+  for (;;) {
+    int n = static_cast<int>(std::min<std::size_t>(frames, 1 << 16));
+    if (ended_) {
+      n = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(n), kDelay - flushed_));
+      if (n == 0) return 0;
+      flushed_ += static_cast<std::uint64_t>(n);
+    }
+    Synthesise(n);
+    parts_->limiter.Process(parts_->block.data(), static_cast<std::size_t>(n));
+    const int skip = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(n), kDelay - dropped_));
+    dropped_ += static_cast<std::uint64_t>(skip);
+    if (skip == n) continue;
+    // In floating point, rounded here: FluidSynth's own 16-bit output adds
+    // dither, which would make silence a hiss of +-1.
+    const float* block = parts_->block.data() + 2 * skip;
+    for (int i = 0; i < 2 * (n - skip); ++i)
+      out[i] = static_cast<std::int16_t>(std::lrint(std::clamp(block[i] * 32767.0f, -32768.0f, 32767.0f)));
+    frames_ += static_cast<std::uint64_t>(n - skip);
+    return static_cast<std::size_t>(n - skip);
   }
-  Synthesise(n);
-  parts_->limiter.Process(parts_->block.data(), static_cast<std::size_t>(n));
-  // In floating point, rounded here: FluidSynth's own 16-bit output adds
-  // dither, which would make silence a hiss of +-1.
-  for (int i = 0; i < 2 * n; ++i)
-    out[i] = static_cast<std::int16_t>(std::lrint(std::clamp(parts_->block[i] * 32767.0f, -32768.0f, 32767.0f)));
-  frames_ += static_cast<std::uint64_t>(n);
-  return static_cast<std::size_t>(n);
 }
 
 }  // namespace orvanex

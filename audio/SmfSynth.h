@@ -40,7 +40,7 @@ class SmfSynth {
   SmfSynth& operator=(const SmfSynth&) = delete;
 
   // Writes up to `frames` interleaved 16-bit stereo frames; returns how many
-  // (fewer only at the end, 0 once the song and its tail are over).
+  // (0 only once the song and its tail are over).
   std::size_t Render(std::int16_t* out, std::size_t frames);
 
   // The caller's gain in dB (kMinGainDb to kMaxGainDb; 0 by default), on
@@ -67,6 +67,7 @@ class SmfSynth {
   double fontGainDb_ = 0;
   double gainDb_ = 0;
   double volume_ = 1;
+  std::uint64_t dropped_ = 0;  // of the limiter's first frames (its delay)
   std::uint64_t flushed_ = 0;  // frames of silence given to the limiter after the end
   std::uint64_t frames_ = 0;
   std::uint64_t tailFrames_ = 0;
