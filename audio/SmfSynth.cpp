@@ -120,7 +120,7 @@ std::unique_ptr<SmfSynth> SmfSynth::Open(const std::vector<std::uint8_t>& smf, c
 }
 
 void SmfSynth::SetGainDb(double db) {
-  gainDb_ = std::clamp(db, kMinGainDb, kMaxGainDb);
+  gainDb_ = db;
   ApplyGain();
 }
 

@@ -28,8 +28,6 @@ class SmfSynth {
   // FluidSynth's default gain of 0.2 is too quiet for four channels.
   static constexpr double kBaseGain = 0.6;
   static constexpr double kCeiling = 0.891251;  // -1 dB of full scale
-  static constexpr double kMinGainDb = -40;
-  static constexpr double kMaxGainDb = 20;
 
   // Null with the reason when the synthesiser cannot start or the sound
   // font cannot be loaded (FluidSynth's own words where it gives them).
@@ -43,8 +41,8 @@ class SmfSynth {
   // (0 only once the song and its tail are over).
   std::size_t Render(std::int16_t* out, std::size_t frames);
 
-  // The caller's gain in dB (kMinGainDb to kMaxGainDb; 0 by default), on
-  // top of the sound font's correction.
+  // The caller's gain in dB (0 by default), on top of the sound font's
+  // correction; FluidSynth takes gains up to 10 (+24 dB over kBaseGain).
   void SetGainDb(double db);
   // The volume, 0 (silent) to 1 (the default: the level above unchanged).
   void SetVolume(double volume);

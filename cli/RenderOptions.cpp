@@ -1,6 +1,5 @@
 #include "cli/RenderOptions.h"
 
-#include "audio/SmfSynth.h"
 #include "roll/RollLayout.h"
 
 namespace orvanex {
@@ -48,8 +47,8 @@ std::unique_ptr<CLI::App> RenderCommandLine(RenderArguments& arguments) {
                   "Sound: all (default), kept or left-out: the VELM notes by their QB-1 outcome")
       ->check(CLI::IsMember({"all", "kept", "left-out"}));
   app->add_option("--gain", arguments.gain,
-                  "Sound: louder or softer by DB decibels (" + std::to_string(static_cast<int>(SmfSynth::kMinGainDb)) +
-                      " to +" + std::to_string(static_cast<int>(SmfSynth::kMaxGainDb)) +
+                  "Sound: louder or softer by DB decibels (" + std::to_string(kRenderMinGainDb) + " to +" +
+                      std::to_string(kRenderMaxGainDb) +
                       ", default 0: each known sound font at about the same loudness)")
       ->type_name("DB");
   app->footer(

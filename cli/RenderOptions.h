@@ -13,6 +13,10 @@ namespace orvanex {
 // them, and smf2velm shows them in --help-all (and so in its man page)
 // without loading the render program's libraries.
 
+// What --gain takes, in dB.
+inline constexpr int kRenderMinGainDb = -40;
+inline constexpr int kRenderMaxGainDb = 20;
+
 // The arguments as given, before they are checked.
 struct RenderArguments {
   std::string input;

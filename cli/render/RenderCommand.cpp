@@ -6,7 +6,6 @@
 #include <memory>
 #include <ostream>
 
-#include "audio/SmfSynth.h"
 #include "base/ResourceStrings.h"
 #include "cli/AutoChannels.h"
 #include "cli/ChannelList.h"
@@ -22,10 +21,6 @@
 namespace orvanex {
 
 namespace {
-
-struct UsageError {
-  std::string message;
-};
 
 struct FreeBlock {
   void operator()(std::uint8_t* block) const { std::free(block); }
@@ -46,11 +41,9 @@ double GainOf(const std::string& word) {
   const char* begin = word.data() + (word.starts_with('+') ? 1 : 0);
   const char* end = word.data() + word.size();
   const auto [stop, error] = std::from_chars(begin, end, db);
-  if (word.empty() || error != std::errc() || stop != end || !(db >= SmfSynth::kMinGainDb) ||
-      !(db <= SmfSynth::kMaxGainDb))
-    throw UsageError{"--gain: '" + word + "' is not a number of dB from " +
-                     std::to_string(static_cast<int>(SmfSynth::kMinGainDb)) + " to " +
-                     std::to_string(static_cast<int>(SmfSynth::kMaxGainDb))};
+  if (word.empty() || error != std::errc() || stop != end || !(db >= kRenderMinGainDb) || !(db <= kRenderMaxGainDb))
+    throw UsageError{"--gain: '" + word + "' is not a number of dB from " + std::to_string(kRenderMinGainDb) + " to " +
+                     std::to_string(kRenderMaxGainDb)};
   return db;
 }
 
