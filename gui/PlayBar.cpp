@@ -74,10 +74,11 @@ CPlayBar::~CPlayBar() {
   if (output_) output_->Stop();
 }
 
-void CPlayBar::SetSong(std::vector<std::uint8_t> velm) {
+void CPlayBar::SetSong(std::vector<std::uint8_t> velm, std::optional<std::string> noNotes) {
   Stop();
   message_->clear();
   velm_ = std::move(velm);
+  noNotes_ = std::move(noNotes);
   UpdateEnabled();
 }
 
@@ -108,9 +109,8 @@ void CPlayBar::Play() {
   if (!font) return;
   const SongSound sound = SoundOf(velm_, kChoices[std::clamp(notes_->currentIndex(), 0, 2)]);
   if (!sound.problem.empty() || !sound.silence.empty()) {  // said, in place of playing silence
-    message_->setText(
-        FillText(LoadResourceString(kIdsNothingToPlay), {!sound.silence.empty() ? sound.silence : sound.problem})
-            .c_str());
+    const std::string why = noNotes_ ? *noNotes_ : !sound.silence.empty() ? sound.silence : sound.problem;
+    message_->setText(QString::fromStdString(FillText(LoadResourceString(kIdsNothingToPlay), {why})));
     return;
   }
   std::string reason;

@@ -39,8 +39,10 @@ class CPlayBar : public QWidget {
   ~CPlayBar() override;
 
   // The song as VELM bytes (the file, or a MIDI file converted in memory);
-  // stops what plays.
-  void SetSong(std::vector<std::uint8_t> velm);
+  // stops what plays. `noNotes`: for a MIDI file converted without a note,
+  // that the chosen channels hold none (RollModel::noNotesWarning), said in
+  // place of "The song holds no notes."
+  void SetSong(std::vector<std::uint8_t> velm, std::optional<std::string> noNotes = std::nullopt);
   // Where a General MIDI sound font is looked for (the system's by default).
   void SetSoundFontPaths(std::vector<std::string> paths);
   // Called with the playhead (milliseconds of the song), or none when
@@ -67,6 +69,7 @@ class CPlayBar : public QWidget {
 
   std::unique_ptr<AudioOutput> output_;
   std::vector<std::uint8_t> velm_;
+  std::optional<std::string> noNotes_;
   std::optional<std::vector<std::string>> soundFontPaths_;
   std::function<void(std::optional<std::uint32_t>)> listener_;
   std::unique_ptr<SmfSynth> synth_;

@@ -85,7 +85,9 @@ double CPreviewWnd::LargestScale() const {
                   std::min(kMaxPixelsPerSecond, (kMaxCanvasWidth - kMarginLeft - kMarginRight) / seconds));
 }
 
-void CPreviewWnd::SetSound(std::vector<std::uint8_t> velm) { playBar_->SetSong(std::move(velm)); }
+void CPreviewWnd::SetSound(std::vector<std::uint8_t> velm) {
+  playBar_->SetSong(std::move(velm), model_.noNotesWarning);
+}
 
 void CPreviewWnd::LayOut() {
   RollLayoutOptions options;

@@ -183,6 +183,11 @@ TEST_F(RenderSoundTest, ChosenChannelsWithoutNotesAreSaid) {
   const auto drums = Run({"drums.mid", "--channels", "10", "-o", "drums10.png"});
   EXPECT_EQ(drums.status, 0);
   EXPECT_EQ(drums.err, "");
+  // The VELM file convert writes from it holds no note at all.
+  ASSERT_EQ(test::RunSmf2Velm({"convert", "--log", "log.txt", "drums.mid"}, dir.Path(), dir.Path()).status, 0);
+  const auto velm = Run({"drums.vlm", "-o", "drums-vlm.png"});
+  EXPECT_EQ(velm.status, 0);
+  EXPECT_EQ(velm.err, "smf2velm: drums.vlm: The song holds no notes.\n");
 }
 
 // --gain moves the level by its decibels; the limiter keeps every sample

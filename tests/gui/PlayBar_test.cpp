@@ -195,6 +195,20 @@ class PlayBarTest : public QObject {
     bar->Play();
     QVERIFY(!bar->Playing());
     QCOMPARE(bar->Message()->text(), QString("Nothing to play. The song holds no notes."));
+
+    // A MIDI file whose notes lie on channels not chosen: the words of the
+    // conversion's warning.
+    orvanex::test::TrackBuilder drums;
+    drums.Delta(0).Tempo(500000).Delta(480).NoteOn(9, 38, 100).Delta(480).NoteOff(9, 38).Delta(0).EndOfTrack();
+    const std::vector<std::uint8_t> drumSmf = orvanex::test::SmfBuilder(0, 480).Track(drums).Build();
+    std::vector<std::uint8_t> drumVelm;
+    window.SetModel(orvanex::RollFromSmf(drumSmf.data(), drumSmf.size(), 0x000F, "drums.mid", &drumVelm));
+    window.SetSound(drumVelm);
+    QVERIFY(bar->Message()->text().isEmpty());
+    bar->Play();
+    QVERIFY(!bar->Playing());
+    QCOMPARE(bar->Message()->text(),
+             QString("Nothing to play. The chosen channels hold no notes; notes are on channel 10."));
   }
 
   // At the slider's default the player plays what render writes without
