@@ -19,9 +19,9 @@ const std::vector<std::string>& DefaultSoundFontPaths() {
 
 namespace {
 
-// Measured over the corpus test's 31 songs (bench/SoundLevel_bench.cpp and
-// tests/audio/CorpusLevel_test.cpp): FluidR3_GM plays 3.4 LU louder than
-// TimGM6mb at the same FluidSynth gain.
+// Measured over the corpus test's songs (tests/audio/CorpusLevel_test.cpp
+// prints the figures): at the same FluidSynth gain FluidR3_GM plays 3.4 LU
+// louder than TimGM6mb on average.
 struct FontGain {
   std::string_view fileName;
   double db;
