@@ -11,12 +11,13 @@ namespace orvanex {
 
 namespace {
 
-// What writes each extension of RenderOutputs().
-RenderFunction WriterOf(std::string_view extension) {
-  if (extension == ".png") return RenderPng;
-  if (extension == ".svg") return RenderSvg;
-  if (extension == ".pdf") return RenderPdf;
-  return RenderSound;
+// What writes each row of RenderOutputs(); null for a row nothing writes.
+RenderFunction WriterOf(const RenderOutput& output) {
+  if (output.kind == "sound") return RenderSound;
+  if (output.extension == ".png") return RenderPng;
+  if (output.extension == ".svg") return RenderSvg;
+  if (output.extension == ".pdf") return RenderPdf;
+  return nullptr;
 }
 
 }  // namespace
@@ -25,7 +26,7 @@ const std::vector<RenderKind>& RenderKinds() {
   static const std::vector<RenderKind> kinds = [] {
     std::vector<RenderKind> list;
     for (const RenderOutput& output : RenderOutputs())
-      list.push_back({output.extension, output.kind, output.options, WriterOf(output.extension)});
+      list.push_back({output.extension, output.kind, output.options, WriterOf(output)});
     return list;
   }();
   return kinds;
