@@ -50,7 +50,9 @@ constexpr ResourceString kStrings[] = {
      "are the file's; the timbre is not."},
     {kIdsPartLeftOutHoldsNoNotes, "The chosen part holds no notes; the QB-1 leaves out none."},
     {kIdsPartKeptHoldsNoNotes, "The chosen part holds no notes; the QB-1 keeps none."},
-    {kIdsNothingToPlay, "Nothing to play. %s"},
+    {kIdsNothingToPlay, "Nothing to play: %s"},
+    {kIdsFailureReason, "  reason: %s"},
+    {kIdsOtherLosses, "WARNING: QB-1 leaves out notes for reasons other than its 3 octaves: %s."},
     {kIdsAppTitle, "QB1 SMF to VELM converter"},
 };
 

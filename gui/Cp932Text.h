@@ -17,4 +17,8 @@ namespace orvanex {
 // CP932 cannot store.
 [[nodiscard]] std::optional<std::string> EncodeCp932(const QString& text);
 
+// The characters of a text that CP932 cannot store, each once, in the order
+// they first appear; empty when it can store the whole text.
+[[nodiscard]] QString UnstorableCharacters(const QString& text);
+
 }  // namespace orvanex

@@ -43,6 +43,9 @@ class CPlayBar : public QWidget {
   // that the chosen channels hold none (RollModel::noNotesWarning), said in
   // place of "The song holds no notes."
   void SetSong(std::vector<std::uint8_t> velm, std::optional<std::string> noNotes = std::nullopt);
+  // What Play's tooltip says while there is no song to play (why the
+  // window has none).
+  void SetNoSongReason(const QString& reason);
   // Where a General MIDI sound font is looked for (the system's by default).
   void SetSoundFontPaths(std::vector<std::string> paths);
   // Called with the playhead (milliseconds of the song), or none when
@@ -70,6 +73,7 @@ class CPlayBar : public QWidget {
   std::unique_ptr<AudioOutput> output_;
   std::vector<std::uint8_t> velm_;
   std::optional<std::string> noNotes_;
+  QString noSongReason_;
   std::optional<std::vector<std::string>> soundFontPaths_;
   std::function<void(std::optional<std::uint32_t>)> listener_;
   std::unique_ptr<SmfSynth> synth_;

@@ -95,6 +95,7 @@ class Reader {
     // "RIFF", size (4), "RMID": a Standard MIDI File wrapped in a RIFF form.
     if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "RMID", 4) == 0)
       Fail(data, "RIFF MIDI files (RMID) are not supported");
+    if (size >= 4 && ChunkIdAt(data) == kFileChunkId) Fail(data, std::string(kVelmNotSmfText));
     if (size < kHeaderSize) Fail(data, "the file holds " + Number(size) + " bytes, less than the 14-byte header");
     if (ChunkIdAt(data) != kSmfHeaderId) Fail(data, "the file does not begin with \"MThd\"");
     const std::uint16_t format = ReadBigEndian16(data + 8);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/ClockTime.h"
 #include "base/KeyName.h"
 #include "base/Problem.h"
 #include "job/ChannelLogLines.h"
@@ -125,7 +126,7 @@ std::string NoteDescription(const RollModel& model, const RollNote& note) {
   text += "Channel " + std::to_string(note.channel + 1);
   const int midi = model.channels[note.channel % kRollChannels].midiChannel;
   if (midi >= 0) text += " (MIDI channel " + std::to_string(midi + 1) + ")";
-  text += "\nStart " + Seconds(note.startMs) + ", length " + Seconds(note.lengthMs) + "\n";
+  text += "\nStart " + ClockTimeTenths(note.startMs) + ", length " + Seconds(note.lengthMs) + "\n";
   text += "Volume " + std::to_string(note.volume) + "\n";
   if (model.qbResult < 0) return text + "QB-1: no outcome (it cannot convert the file)";
   text += note.kept ? std::string("QB-1: kept") : "QB-1: left out (" + std::string(note.reason) + ")";
@@ -134,7 +135,7 @@ std::string NoteDescription(const RollModel& model, const RollNote& note) {
 
 std::string ContextNoteDescription(const RollNote& note) {
   return KeyName(note.key) + " (key " + std::to_string(note.key) + ")\nMIDI channel " +
-         std::to_string(note.channel + 1) + ", not chosen\nStart " + Seconds(note.startMs) + ", length " +
+         std::to_string(note.channel + 1) + ", not chosen\nStart " + ClockTimeTenths(note.startMs) + ", length " +
          Seconds(note.lengthMs) + "\nVelocity " + std::to_string(note.volume);
 }
 

@@ -178,7 +178,7 @@ class PlayBarTest : public QObject {
     QVERIFY(!bar->Playing());
     QVERIFY(!state.started);
     QCOMPARE(bar->Message()->text(),
-             QString("Nothing to play. The chosen part holds no notes; the QB-1 leaves out none."));
+             QString("Nothing to play: The chosen part holds no notes; the QB-1 leaves out none."));
     bar->NoteChoice()->setCurrentIndex(0);
     QVERIFY(bar->Message()->text().isEmpty());
     QTest::keyClick(&window, Qt::Key_Space);
@@ -194,7 +194,7 @@ class PlayBarTest : public QObject {
     window.SetSound(empty);
     bar->Play();
     QVERIFY(!bar->Playing());
-    QCOMPARE(bar->Message()->text(), QString("Nothing to play. The song holds no notes."));
+    QCOMPARE(bar->Message()->text(), QString("Nothing to play: The song holds no notes."));
 
     // A MIDI file whose notes lie on channels not chosen: the words of the
     // conversion's warning.
@@ -208,7 +208,7 @@ class PlayBarTest : public QObject {
     bar->Play();
     QVERIFY(!bar->Playing());
     QCOMPARE(bar->Message()->text(),
-             QString("Nothing to play. The chosen channels hold no notes; notes are on channel 10."));
+             QString("Nothing to play: The chosen channels hold no notes; notes are on channel 10."));
   }
 
   // At the slider's default the player plays what render writes without
