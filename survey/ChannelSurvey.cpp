@@ -8,17 +8,15 @@
 #include "midi/EventList.h"
 #include "midi/EventOwnership.h"
 #include "midi/MidiEvent.h"
-#include "survey/ChannelSuggestion.h"
 #include "pipeline/FixedMaskConverter.h"
 #include "qb1/QbOutcomes.h"
+#include "survey/ChannelSuggestion.h"
 #include "velm/TempoRate.h"
 #include "velm/TimeMath.h"
 
 namespace orvanex {
 
 namespace {
-
-bool IsChannelMessage(std::uint8_t status) { return status >= 0x80 && status <= 0xEF; }
 
 // The MIDI side of one channel, gathered in one pass over the events.
 struct ChannelNotes {
@@ -67,8 +65,7 @@ bool SurveyedSong::Read(const std::uint8_t* data, std::size_t size) {
   ByteBuffer input;
   input.Wrap(const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size), false);
   state_->converter.SongInformation().ApplyDefaults(state_->defaults);
-  if (CatchFailure([&] { state_->converter.ReadSmf(input, state_->division, state_->tempo, state_->events); })
-          .failed) {
+  if (CatchFailure([&] { state_->converter.ReadSmf(input, state_->division, state_->tempo, state_->events); }).failed) {
     DeleteAllEvents(state_->events);
     return false;
   }
@@ -91,7 +88,7 @@ ChoiceFigures SurveyedSong::Convert(std::uint16_t mask) {
   for (std::int32_t i = 0; i < state_->events.Count(); ++i) {
     const MidiEvent& e = *state_->events.At(i);
     const std::uint8_t status = e.ByteAt(0);
-    if (IsChannelMessage(status) && ((mask >> (status & 0x0F)) & 1) == 0) continue;
+    if (IsChannelStatus(status) && ((mask >> (status & 0x0F)) & 1) == 0) continue;
     auto event = std::make_unique<MidiEvent>(e.StartTick(), e.ByteCount(), e.Bytes(), e.EndTick(), e.Kind());
     copy.Append(event.get());
     event.release();
