@@ -33,12 +33,20 @@ class SmfSynth {
   // font cannot be loaded (FluidSynth's own words where it gives them).
   [[nodiscard]] static std::unique_ptr<SmfSynth> Open(const std::vector<std::uint8_t>& smf,
                                                       const std::string& soundFont, std::string* reason);
+  // The synthesiser with its sound font loaded and no song yet (loading a
+  // large font takes a second or more: the player does it ahead, once);
+  // Restart gives it the song. Until then Render gives nothing.
+  [[nodiscard]] static std::unique_ptr<SmfSynth> OpenFont(const std::string& soundFont, std::string* reason);
+  // Plays `smf` from its start on the same synthesiser and sound font: every
+  // sound of the last song is cut off and the controllers reset. False with
+  // the reason when FluidSynth cannot play it.
+  bool Restart(const std::vector<std::uint8_t>& smf, std::string* reason);
   ~SmfSynth();
   SmfSynth(const SmfSynth&) = delete;
   SmfSynth& operator=(const SmfSynth&) = delete;
 
   // Writes up to `frames` interleaved 16-bit stereo frames; returns how many
-  // (0 only once the song and its tail are over).
+  // (0 only once the song and its tail are over, or before a song).
   std::size_t Render(std::int16_t* out, std::size_t frames);
 
   // The caller's gain in dB (0 by default), on top of the sound font's
@@ -47,7 +55,7 @@ class SmfSynth {
   // The volume, 0 (silent) to 1 (the default: the level above unchanged).
   void SetVolume(double volume);
 
-  // The smallest gain the limiter has applied so far (1: none).
+  // The smallest gain the limiter has applied to this song so far (1: none).
   [[nodiscard]] double SmallestLimiterGain() const;
 
   // Frames rendered so far.
@@ -65,6 +73,7 @@ class SmfSynth {
   double fontGainDb_ = 0;
   double gainDb_ = 0;
   double volume_ = 1;
+  bool playing_ = false;       // a song was given and its sound is not all out
   std::uint64_t dropped_ = 0;  // of the limiter's first frames (its delay)
   std::uint64_t flushed_ = 0;  // frames of silence given to the limiter after the end
   std::uint64_t frames_ = 0;

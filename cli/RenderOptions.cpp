@@ -1,5 +1,6 @@
 #include "cli/RenderOptions.h"
 
+#include "cli/HelpFormatter.h"
 #include "roll/RollLayout.h"
 
 namespace orvanex {
@@ -9,7 +10,7 @@ const std::vector<RenderOutput>& RenderOutputs() {
       {".png", "picture", {"--width"}},
       {".svg", "picture", {"--width"}},
       {".pdf", "picture", {"--width"}},
-      {".wav", "sound", {"--soundfont", "--qb1", "--gain"}},
+      {".wav", "sound", {"--soundfont", "--qb1", "--gain"}, false},
       {".flac", "sound", {"--soundfont", "--qb1", "--gain"}},
       {".ogg", "sound", {"--soundfont", "--qb1", "--gain"}},
   };
@@ -22,31 +23,38 @@ std::string RenderExtensionList() {
   return list;
 }
 
-std::unique_ptr<CLI::App> RenderCommandLine(RenderArguments& arguments) {
+std::unique_ptr<CLI::App> RenderCommandLine(RenderRequest& request, RenderTexts& texts) {
   auto app = std::make_unique<CLI::App>(
       "Draws a VELM file, or a MIDI file converted in memory, as a piano roll (or plays it into an audio "
       "file, below): time from left to right, "
       "keys from bottom to top, one colour per VELM channel, the notes the QB-1 leaves out outlined and "
       "hatched.",
       "smf2velm render");
-  app->add_option("IN", arguments.input, "VELM or MIDI file")->required();
-  app->add_option("-o,--output", arguments.output,
-                  "Output file; its extension picks the kind: " + RenderExtensionList())
+  app->formatter(std::make_shared<HelpFormatter>());
+  app->add_option("IN", request.input, "VELM or MIDI file; - for standard input")->required();
+  app->add_option("-o,--output", request.output,
+                  "Output file; its extension picks the kind: " + RenderExtensionList() +
+                      "; - for standard output (with --format, not WAV)")
+      ->type_name("OUT")
       ->required();
+  app->add_option("--format", request.format, "The kind when OUT is -: png, svg, pdf, flac or ogg")->type_name("KIND");
   app->add_option(
-      "--channels", arguments.channels,
-      "For a MIDI file: one to four MIDI channels 1 to 16 (default 1,2,3,4), or auto (the suggested choice, as "
-      "convert --channels auto takes it)");
-  app->add_option("--width", arguments.width,
-                  "Pictures: width in pixels (default " + std::to_string(kRollDefaultWidth) + ")")
-      ->type_name("PIXELS");
-  app->add_option("--soundfont", arguments.soundFont,
+         "--channels", request.channels,
+         "For a MIDI file: one to four MIDI channels 1 to 16 (default 1,2,3,4), or auto (the suggested choice, as "
+         "convert --channels auto takes it)")
+      ->type_name("LIST");
+  app->add_option("--width", texts.width,
+                  "Pictures: width in pixels, " + std::to_string(kRollMinWidth) + " to " +
+                      std::to_string(kRollMaxWidth) + " (default " + std::to_string(kRollDefaultWidth) + ")")
+      ->type_name("WIDTH");
+  app->add_flag("-q,--quiet", request.quiet, "No progress line on standard error for a long sound");
+  app->add_option("--soundfont", request.soundFont,
                   "Sound: a General MIDI sound font (default: the system's, from timgm6mb-soundfont)")
       ->type_name("FILE");
-  app->add_option("--qb1", arguments.qb1,
-                  "Sound: all (default), kept or left-out: the VELM notes by their QB-1 outcome")
+  app->add_option("--qb1", request.qb1, "Sound: all (default), kept or left-out: the VELM notes by their QB-1 outcome")
+      ->option_text("all|kept|left-out")
       ->check(CLI::IsMember({"all", "kept", "left-out"}));
-  app->add_option("--gain", arguments.gain,
+  app->add_option("--gain", texts.gain,
                   "Sound: louder or softer by DB decibels (" + std::to_string(kRenderMinGainDb) + " to +" +
                       std::to_string(kRenderMaxGainDb) +
                       ", default 0: each known sound font at about the same loudness)")
@@ -61,8 +69,9 @@ std::unique_ptr<CLI::App> RenderCommandLine(RenderArguments& arguments) {
 }
 
 std::string RenderHelp() {
-  RenderArguments unused;
-  return RenderCommandLine(unused)->help();
+  RenderRequest request;
+  RenderTexts texts;
+  return RenderCommandLine(request, texts)->help();
 }
 
 }  // namespace orvanex

@@ -5,15 +5,20 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <unistd.h>
 
 #include "base/ResourceStrings.h"
 #include "cli/AutoChannels.h"
 #include "cli/ChannelList.h"
 #include "cli/CommandLine.h"
+#include "cli/FileKind.h"
 #include "cli/RenderOptions.h"
+#include "cli/StandardStreams.h"
+#include "cli/UnknownOption.h"
 #include "cli/render/RenderKinds.h"
 #include "job/ChannelLogLines.h"
 #include "midi/SmfSignature.h"
+#include "roll/RollConversion.h"
 #include "roll/RollLayout.h"
 #include "save/FileSystem.h"
 #include "save/InputFile.h"
@@ -68,28 +73,37 @@ std::uint16_t ChannelMaskOf(const std::optional<std::string>& channels, const st
 }  // namespace
 
 int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  RenderArguments given;
-  const std::unique_ptr<CLI::App> app = RenderCommandLine(given);
   RenderRequest request;
+  RenderTexts texts;
+  const std::unique_ptr<CLI::App> app = RenderCommandLine(request, texts);
 
   const RenderKind* kind = nullptr;
   try {
+    if (auto unknown = UnknownOption(*app, argc, argv, 1)) throw UsageError{std::move(*unknown)};
     app->parse(argc, argv);
-    request.input = given.input;
-    request.output = given.output;
-    request.channels = given.channels;
-    request.soundFont = given.soundFont;
-    request.qb1 = given.qb1;
-    kind = RenderKindOf(request.output);
+    if (IsStandardStream(request.output)) {
+      if (!request.format) throw UsageError{"-o -: standard output needs --format KIND (png, svg, pdf, flac or ogg)"};
+      kind = RenderKindNamed(*request.format);
+      if (kind == nullptr)
+        throw UsageError{"--format: '" + *request.format + "' is not one of png, svg, pdf, flac, ogg"};
+      if (!kind->streams)
+        throw UsageError{"--format: " + *request.format +
+                         " cannot go to standard output (its header is written last); use flac or ogg"};
+    } else {
+      if (request.format) throw UsageError{"--format applies to -o - only; OUT's extension picks the kind"};
+      kind = RenderKindOf(request.output);
+    }
     if (kind == nullptr)
       throw UsageError{"-o: '" + request.output + "' does not end in one of " + RenderExtensionList()};
+    request.extension = std::string(kind->extension);
+    request.progress = !request.quiet && isatty(STDERR_FILENO) == 1;
     if (std::string misfit = OptionMisfit(RenderKinds(), *kind, GivenOptions(*app), request.output); !misfit.empty())
       throw UsageError{std::move(misfit)};
-    if (given.width) request.width = WidthOf(*given.width);
-    if (given.gain) request.gainDb = GainOf(*given.gain);
+    if (texts.width) request.width = WidthOf(*texts.width);
+    if (texts.gain) request.gainDb = GainOf(*texts.gain);
   } catch (const CLI::CallForHelp&) {
     out << app->help();
-    return 0;
+    return FinishOutput(out, err, 0);
   } catch (const CLI::ParseError& e) {
     return ReportUsageError(err, e.what());
   } catch (const UsageError& e) {
@@ -99,11 +113,15 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
   std::uint8_t* block = nullptr;
   std::size_t length = 0;
   InputStatus read;
-  if (ReadWholeFile(DefaultFileSystem(), request.input, &block, &length, &read) != ReadResult::kOk) {
+  if (ReadInput(request.input, &block, &length, &read) != ReadResult::kOk) {
     err << "smf2velm: cannot read " << request.input << ": " << ReadFailureText(read) << '\n';
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
+  if (const auto wrong = WrongKindText(KindOf(data.get(), length), "render", Reads::kMidiOrVelm)) {
+    err << "smf2velm: " << request.input << ": " << *wrong << '\n';
+    return 1;
+  }
 
   RenderSource source;
   if (LooksLikeSmf(data.get(), length)) {
@@ -114,6 +132,13 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
       return ReportUsageError(err, e.message);
     }
     source.model = RollFromSmf(data.get(), length, mask, request.input, &source.velm);
+    // A MIDI file that cannot be converted: one line, in the words convert
+    // gives for it.
+    if (source.velm.empty()) {
+      const RollConversion failed = ConvertForRoll(data.get(), length, mask);
+      err << "smf2velm: " << request.input << ": " << (failed.reason.empty() ? failed.problem : failed.reason) << '\n';
+      return 1;
+    }
   } else {
     if (request.channels)
       return ReportUsageError(err, "--channels applies to a MIDI file; " + request.input + " is read as a VELM file");

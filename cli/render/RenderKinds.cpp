@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "cli/RenderOptions.h"
 #include "cli/render/PictureRender.h"
 #include "cli/render/SoundRender.h"
 
@@ -26,13 +25,19 @@ const std::vector<RenderKind>& RenderKinds() {
   static const std::vector<RenderKind> kinds = [] {
     std::vector<RenderKind> list;
     for (const RenderOutput& output : RenderOutputs())
-      list.push_back({output.extension, output.kind, output.options, WriterOf(output)});
+      list.push_back({output.extension, output.kind, output.options, WriterOf(output), output.streams});
     return list;
   }();
   return kinds;
 }
 
 const RenderKind* RenderKindOf(std::string_view output) { return RenderKindOf(RenderKinds(), output); }
+
+const RenderKind* RenderKindNamed(std::string_view name) {
+  return name.find('.') == std::string_view::npos && name.find('/') == std::string_view::npos
+             ? RenderKindOf("." + std::string(name))
+             : nullptr;
+}
 
 const RenderKind* RenderKindOf(const std::vector<RenderKind>& kinds, std::string_view output) {
   const std::size_t dot = output.rfind('.');

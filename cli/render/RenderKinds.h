@@ -7,21 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/RenderOptions.h"
 #include "roll/RollModel.h"
 
 namespace orvanex {
-
-// What `smf2velm render` was asked for. Options of one kind of output stay
-// unset unless given.
-struct RenderRequest {
-  std::string input;
-  std::string output;
-  std::optional<std::string> channels;   // --channels, as given
-  std::optional<int> width;              // --width, pictures
-  std::optional<std::string> soundFont;  // --soundfont, sound
-  std::optional<std::string> qb1;        // --qb1 all|kept|left-out, sound
-  std::optional<double> gainDb;          // --gain, sound
-};
 
 // The song to render: its roll model (notes, outcomes, problems) and the
 // VELM bytes it came from (the file read, or the MIDI file converted in
@@ -43,6 +32,7 @@ struct RenderKind {
   std::string_view kind;       // "picture", "sound"
   std::vector<std::string_view> options;
   RenderFunction render;
+  bool streams = true;  // can go to standard output (a WAV file patches its header at the end)
 };
 
 // Every extension `render` writes, in the order its help lists them.
@@ -50,6 +40,10 @@ struct RenderKind {
 
 // The row for OUT's extension (any letter case), or null.
 [[nodiscard]] const RenderKind* RenderKindOf(std::string_view output);
+
+// The row for an extension as --format gives it ("png", any letter case),
+// or null.
+[[nodiscard]] const RenderKind* RenderKindNamed(std::string_view name);
 
 // The row of `kinds` for OUT's extension (any letter case), or null.
 [[nodiscard]] const RenderKind* RenderKindOf(const std::vector<RenderKind>& kinds, std::string_view output);

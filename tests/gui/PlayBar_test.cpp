@@ -78,6 +78,18 @@ std::vector<std::uint8_t> OneNoteVelm() {
   return {out.Data(), out.Data() + out.Size()};
 }
 
+// The next `frames` frames of the song into `block` (the synthesiser may
+// give fewer a call, as a device would take them).
+bool RenderFrames(orvanex::SmfSynth& synth, std::vector<std::int16_t>& block, std::size_t frames) {
+  std::size_t done = 0;
+  while (done < frames) {
+    const std::size_t n = synth.Render(block.data() + 2 * done, frames - done);
+    if (n == 0) return false;
+    done += n;
+  }
+  return true;
+}
+
 }  // namespace
 
 class PlayBarTest : public QObject {
@@ -231,6 +243,39 @@ class PlayBarTest : public QObject {
     QCOMPARE(state.synth->Render(played.data(), 44100), render->Render(rendered.data(), 44100));
     QVERIFY(played == rendered);
     QVERIFY(*std::max_element(played.begin(), played.end()) > 1000);  // the note sounds
+  }
+
+  // The sound font is loaded once: the next Play, of this song or another
+  // choice of its notes, sounds on the same synthesiser, from the start.
+  void TheNextPlayReusesTheLoadedSynthesiser() {
+    if (!orvanex::FindSoundFont(orvanex::DefaultSoundFontPaths())) QSKIP("no General MIDI sound font installed");
+    FakeOutput::State state;
+    CPreviewWnd window(nullptr, std::make_unique<FakeOutput>(state));
+    window.SetSound(OneNoteVelm());  // the worker starts loading the font here
+    CPlayBar* bar = window.PlayBar();
+    bar->Play();
+    QVERIFY(bar->Playing());
+    const orvanex::SmfSynth* first = state.synth;
+    std::vector<std::int16_t> block(2 * 44100);
+    QVERIFY(state.synth->Render(block.data(), 44100) > 0);
+    bar->Stop();
+    bar->NoteChoice()->setCurrentIndex(1);
+    bar->Play();
+    QVERIFY(bar->Playing());
+    QCOMPARE(state.synth, first);
+    QCOMPARE(state.synth->Frames(), 0u);  // from the start again
+    // The C4 at 0.5 s sounds after 0.45 s, not before: nothing is left of
+    // the note the first Play cut short.
+    QVERIFY(RenderFrames(*state.synth, block, 19845));
+    int peak = 0;
+    for (int i = 0; i < 2 * 19845; ++i)
+      peak = std::max(peak, std::abs(static_cast<int>(block[static_cast<std::size_t>(i)])));
+    QVERIFY(peak <= 8);
+    QVERIFY(RenderFrames(*state.synth, block, 22050));
+    for (int i = 0; i < 2 * 22050; ++i)
+      peak = std::max(peak, std::abs(static_cast<int>(block[static_cast<std::size_t>(i)])));
+    QVERIFY(peak > 100);
+    bar->Stop();
   }
 
   void TheWindowSaysWhatThePreviewPlays() {
