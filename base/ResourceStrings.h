@@ -39,6 +39,10 @@ inline constexpr int kIdsNoNotesHintCli = 2141;   // after 2011/2014 on the comm
 inline constexpr int kIdsNoteOutsideWindow = 2142;  // 2013 when one note lies outside
 // 2050 to 2059 held the Preview window's sound controls: the desktop's own
 // words are now gui/'s, through tr().
+// The sound of a song that plays no note (render and the play bar).
+inline constexpr int kIdsPartLeftOutHoldsNoNotes = 2160;  // --qb1 left-out, and the QB-1 leaves out none
+inline constexpr int kIdsPartKeptHoldsNoNotes = 2161;     // --qb1 kept, and the QB-1 keeps none
+inline constexpr int kIdsNothingToPlay = 2162;            // the play bar, with one of the texts above
 // 2200 to 2219: the desktop program in everyday use.
 inline constexpr int kIdsFailureReason = 2200;  // indented under a failure line: why it failed
 inline constexpr int kIdsOtherLosses = 2201;    // after the window lines: notes left out for other reasons

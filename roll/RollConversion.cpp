@@ -93,6 +93,7 @@ RollConversion ConvertForRoll(const std::uint8_t* data, std::size_t size, const 
     return conversion;
   }
   conversion.velm.assign(output.Data(), output.Data() + output.Size());
+  conversion.use = converter.LastChannelUse();
   // Read once already; only memory can fail here, and the context is extra.
   input.Rewind();
   if (CatchFailure([&] { conversion.context = ContextNotes(input, channelMask, converter.TimeBaseMs()); }).failed)

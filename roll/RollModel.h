@@ -62,6 +62,10 @@ struct RollModel {
   // Why a MIDI file gave no VELM file, as the job says it for the same input
   // ("at byte 18: ..."); empty otherwise (RollConversion::reason).
   std::string failureReason;
+  // A MIDI file converted without a note: that the chosen channels hold
+  // none, in the words of the job's warning without its tag
+  // (job/ChannelLogLines.h).
+  std::optional<std::string> noNotesWarning;
 
   [[nodiscard]] int LeftOutCount() const;
 };
