@@ -13,6 +13,7 @@
 #include "velm/ContentsInfoChunk.h"
 #include "velm/Crc16.h"
 #include "velm/Duration.h"
+#include "velm/ExclusiveMessages.h"
 #include "velm/FileVerifier.h"
 #include "velm/TimeBase.h"
 
@@ -256,10 +257,10 @@ class Decoder {
       const std::uint8_t* m = data_ + at + 3;
       SetupMessage message;
       message.offset = at;
-      if (length == 5 && m[0] == 0x43 && m[1] == 0x02 && m[2] == 0x80 && m[4] == 0xF7) {
+      if (IsMessage(kSetupRateForm, m, length)) {
         message.kind = SetupKind::kRate;
         message.rate = m[3];
-      } else if (length == 19 && m[0] == 0x43 && m[1] == 0x02 && m[18] == 0xF7) {
+      } else if (IsMessage(kVoiceForm, m, length)) {
         message.kind = SetupKind::kVoice;
         message.slot = m[2];
         message.bank = m[3];
