@@ -6,7 +6,7 @@
 #include <string_view>
 
 // Song texts are CP932 bytes; the dialog shows and edits Unicode. Both
-// directions go through glibc's iconv ("CP932").
+// directions are base/Cp932.h's, in the toolkit's string type.
 namespace orvanex {
 
 // The text of CP932 bytes. A character that is not valid CP932 (one byte, or
