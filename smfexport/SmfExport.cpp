@@ -82,6 +82,22 @@ class Placement {
         last[n.key] = item.index;
       }
     }
+    // Per note, the latest ticks its start and end may take so that every
+    // later note of its key can still start after it ends and last a
+    // clock in its own units: a run of notes one clock long, back to back,
+    // may need each to start early in its unit.
+    latestStart_.assign(score_.notes.size(), kMaxTick);
+    latestEnd_.assign(score_.notes.size(), kMaxTick);
+    for (int ch = 0; ch < 4; ++ch) {
+      std::array<std::int64_t, 128> nextStart;
+      nextStart.fill(kMaxTick);
+      for (auto it = score_.order[ch].rbegin(); it != score_.order[ch].rend(); ++it) {
+        if (!it->note) continue;
+        const ScoreNote& n = score_.notes[it->index];
+        latestEnd_[it->index] = std::min(ticks_.Last(n.endUnit), nextStart[n.key]);
+        latestStart_[it->index] = nextStart[n.key] = std::min(ticks_.Last(n.startUnit), latestEnd_[it->index] - clock_);
+      }
+    }
     for (int ch = 0; ch < 4; ++ch) RunChannel(ch);
   }
 
@@ -122,10 +138,22 @@ class Placement {
         }
         controls_[item.index] = lastTick = Pick(ticks_.Ideal(c.unit), low, high);
         lastWasNote = false;
+        if (c.type == ScoreControlType::kModulation && c.retriggerCutEnd && remembered) {
+          // The re-trigger happens only while the note still sounds a clock
+          // after the event. Where the note ends in the unit the cut part
+          // ends in, its end may lie before that tick: it moves there,
+          // still within its unit.
+          Placed& note = notes_[*remembered];
+          if (note.end >= 0 && note.end < lastTick + clock_) {
+            note.end = lastTick + clock_;
+            const ScoreNote& n = score_.notes[*remembered];
+            keyEnd[n.key] = std::max(keyEnd[n.key], note.end);
+          }
+        }
         continue;
       }
       const ScoreNote& n = score_.notes[item.index];
-      const std::int64_t endFirst = ticks_.First(n.endUnit), endLast = ticks_.Last(n.endUnit);
+      const std::int64_t endFirst = ticks_.First(n.endUnit);
       // After the channel's previous event and the key's previous note (a
       // note starting before it ends would be merged into it), and at least
       // a clock before its end (a shorter note is dropped).
@@ -136,8 +164,9 @@ class Placement {
       const std::int64_t excess = idealStart + clock_ - ticks_.Ideal(n.endUnit);
       if (backToBack_[item.index] && excess > 0) idealStart -= excess / 2;
       const std::int64_t start = Pick(idealStart, std::max({ticks_.First(n.startUnit), lastTick, keyEnd[n.key]}),
-                                      std::min(ticks_.Last(n.startUnit), endLast - clock_));
-      std::int64_t end = Pick(ticks_.Ideal(n.endUnit), std::max(endFirst, start + clock_), endLast);
+                                      latestStart_[item.index]);
+      std::int64_t end =
+          Pick(ticks_.Ideal(n.endUnit), std::max(endFirst, start + clock_), std::max(latestEnd_[item.index], endFirst));
       if (item.index < plan_.endShift.size()) end = std::max(end + plan_.endShift[item.index], start + clock_);
       notes_[item.index] = {start, end};
       keyEnd[n.key] = end;
@@ -154,6 +183,7 @@ class Placement {
   std::vector<Placed> notes_;
   std::vector<std::int64_t> controls_;
   std::vector<bool> backToBack_;
+  std::vector<std::int64_t> latestStart_, latestEnd_;
   std::size_t conflicts_ = 0;
 };
 
