@@ -33,6 +33,11 @@ inline constexpr int kIdsInterrupted = 2033;     // a save undone by a stop requ
 inline constexpr int kIdsLogNotWritten = 2034;   // the log file and the reason
 inline constexpr int kIdsOutputFailed = 2035;    // standard output failed, and the reason
 inline constexpr int kIdsFewerWorkers = 2036;    // workers started, asked for, and the reason
+// 2180 to 2199: what the file plays, said truly.
+inline constexpr int kIdsProgramChangeDropped = 2180;   // one program change of a channel the voice slots drop
+inline constexpr int kIdsProgramChangesDropped = 2181;  // several of one channel
+inline constexpr int kIdsTextLeadByteDropped = 2182;    // a song text of the file lost its lone lead byte
+inline constexpr int kIdsTextNotCp932 = 2183;           // a song text of the file holds bytes that are not CP932
 // 2050 to 2059: the sound of the Preview window.
 inline constexpr int kIdsPlay = 2050;               // the Play button
 inline constexpr int kIdsStop = 2051;               // the same button while playing

@@ -8,6 +8,7 @@
 #include "base/ErrorCodes.h"
 #include "job/ChannelLogLines.h"
 #include "job/ConversionLog.h"
+#include "job/SongTextLogLines.h"
 #include "save/InputFile.h"
 #include "job/OutputPath.h"
 #include "job/ProgramDirectory.h"
@@ -128,6 +129,7 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
     return;
   }
   log.AppendLogLine("IN:\t" + inputPath + "\tSMF size = " + std::to_string(length) + "[byte]");
+  for (const std::string& line : SongTextLines(converter_.LastSongTextNotes())) log.AppendLogLine(line);
 
   const std::optional<std::string> outputPath = chosenOutput != nullptr ? *chosenOutput : MakeOutputPath(inputPath);
   if (!outputPath) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/BigEndian.h"
 #include "midi/SmfSongText.h"
@@ -32,8 +33,12 @@ struct SmfProblem {
 // malformed file, a division below 24 or in frame (SMPTE) form, a tick past
 // 0x7FFFFFFF, and any failed allocation. `problem`, when given, is cleared
 // and receives the first problem of a refused file.
+//
+// The song texts taken from the file are mended once it is read
+// (MendSongTexts): `textNotes`, when given, receives a note for each text
+// mended or not plain CP932.
 void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events, SongInfo& info,
-             SmfProblem* problem = nullptr);
+             SmfProblem* problem = nullptr, std::vector<SmfTextNote>* textNotes = nullptr);
 
 // A variable-length quantity at p, which moves past it. Every byte adds its
 // low 7 bits (value = value * 128 + bits, modulo 2^32); the first byte with

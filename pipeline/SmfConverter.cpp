@@ -5,7 +5,9 @@
 #include "midi/SmfReader.h"
 #include "pipeline/ChannelMask.h"
 #include "pipeline/StartStop.h"
+#include "songinfo/InfoText.h"
 #include "songinfo/SongInfoDefaults.h"
+#include "songinfo/SongTextBlock.h"
 
 namespace orvanex {
 
@@ -20,7 +22,32 @@ int SmfConverter::ConvertSmf(ByteBuffer& input, ByteBuffer& output) {
 }
 
 void SmfConverter::ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events) {
-  ::orvanex::ReadSmf(input, division, tempo, events, songInfo_, &readProblem_);
+  ::orvanex::ReadSmf(input, division, tempo, events, songInfo_, &readProblem_, &readTextNotes_);
+}
+
+namespace {
+
+// The text of a field as the song information keeps it (escaped).
+std::string StoredText(const SongInfo& info, InfoField field) {
+  const SongTextBlock& block = info.TextBlock();
+  switch (field) {
+    case InfoField::Title: return std::string(block.Title());
+    case InfoField::Composer: return std::string(block.Composer());
+    case InfoField::Lyricist: return std::string(block.Lyricist());
+    case InfoField::Arranger: return std::string(block.Arranger());
+    case InfoField::Artist: return std::string(block.Artist());
+    case InfoField::Copyright: return info.Copyright();
+    default: return {};
+  }
+}
+
+}  // namespace
+
+std::vector<SongTextNote> SmfConverter::LastSongTextNotes() const {
+  std::vector<SongTextNote> notes;
+  for (const SmfTextNote& n : textNotes_)
+    notes.push_back({TextOf(n.field).label, UnescapeInfoText(n.stored), n.droppedLeadByte, n.flaws});
+  return notes;
 }
 
 const VoiceEntry& SmfConverter::FindVoice(int bank, int program) const {
@@ -46,13 +73,19 @@ int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {
   std::uint16_t division = 0;
   std::uint32_t tempo = 120;
   channelUse_ = {};
+  textNotes_.clear();
   ReadSmf(input, division, tempo, events);
   if (events.Count() == 0) return Code(ConversionResult::kNotReady);
   if (ConfirmSongInfo() != 1) return Code(ConversionResult::kDeclined);
 
   const ChannelUse use = ChannelUseOf(events, channelMask_);
+  // Only the texts the file gave that the confirmation left as they were.
+  std::vector<SmfTextNote> textNotes;
+  for (const SmfTextNote& n : readTextNotes_)
+    if (StoredText(songInfo_, n.field) == n.stored) textNotes.push_back(n);
   BuildChoice(output, events, channelMask_, tempo, division);
   channelUse_ = use;
+  textNotes_ = std::move(textNotes);
   return 0;
 }
 

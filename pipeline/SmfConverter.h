@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/ByteBuffer.h"
 #include "base/ErrorCodes.h"
@@ -72,6 +73,9 @@ class SmfConverter : public ConverterContract {
 
   // The channels of the last RunConversion that built a file.
   [[nodiscard]] ChannelUse LastChannelUse() const override { return channelUse_; }
+  [[nodiscard]] std::vector<SongTextNote> LastSongTextNotes() const override;
+  // The notes of the last ReadSmf, before the confirmation.
+  [[nodiscard]] const std::vector<SmfTextNote>& ReadTextNotes() const { return readTextNotes_; }
 
   // The voice for a bank and program: the first library for bank 0, the
   // second for every other bank. Both libraries must be set.
@@ -102,6 +106,8 @@ class SmfConverter : public ConverterContract {
   std::string sourceName_;
   SmfProblem readProblem_;
   ChannelUse channelUse_;
+  std::vector<SmfTextNote> readTextNotes_;
+  std::vector<SmfTextNote> textNotes_;  // of the last file built
 };
 
 }  // namespace orvanex

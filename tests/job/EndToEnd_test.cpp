@@ -3,6 +3,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "tests/job/RecordingPane.h"
 #include "tests/support/SmfBuilder.h"
 #include "tests/support/TempDir.h"
+#include "songinfo/SongTextBlock.h"
 #include "velm/FileVerifier.h"
+#include "velm/VelmDecoder.h"
 
 namespace orvanex {
 namespace {
@@ -26,8 +29,14 @@ using test::TrackBuilder;
 // Confirms every song with the channels the test chose.
 struct ConfirmingConverter : DefaultVoiceConverter {
   std::uint16_t mask = 0x000F;
+  std::optional<std::string> typedTitle;  // as the user types it in the dialog
   int ConfirmSongInfo() override {
     SetChannelMask(mask);
+    if (typedTitle) {
+      SongTextBlock block = SongInformation().TextBlock();
+      block.SetTitle(*typedTitle);
+      SongInformation().SetTextBlock(block);
+    }
     return 1;
   }
 };
@@ -55,12 +64,13 @@ struct Outcome {
   std::vector<std::string> log;  // KqcQB1.log split at CR LF
 };
 
-Outcome Convert(const Bytes& smf, std::uint16_t mask = 0x000F) {
+Outcome Convert(const Bytes& smf, std::uint16_t mask = 0x000F, std::optional<std::string> typedTitle = {}) {
   test::TempDir dir;
   const std::string input = dir.Path() + "/song.mid";
   WriteFile(input, smf);
   ConfirmingConverter converter;
   converter.mask = mask;
+  converter.typedTitle = std::move(typedTitle);
   test::RecordingPane pane;
   NoMessages box;
   LogFileSink sink(LogFileSink::PathIn(dir.Path() + "/"));
@@ -185,6 +195,45 @@ TEST(EndToEnd, AMaskDroppingEveryChannelStillBuildsAnEmptySong) {
   EXPECT_EQ(out.lines[1], "WARNING: The chosen channels hold no notes; notes are on channel 1.");
   EXPECT_EQ(out.lines[2].rfind("OUT:\tDIR/song.vlm\t", 0), 0u) << out.lines[2];
   EXPECT_TRUE(VerifyVelmFile(out.velm.data(), out.velm.size()).AllHold());
+}
+
+// A title written in Latin-1 that ends in "\xE9" (e-acute, a CP932 lead
+// byte) and a copyright with a Latin-1 "\xA9" (a half-width katakana in
+// CP932): the lone lead byte is dropped, so that it cannot take the comma
+// that ends the title's field; the copyright is kept as it is; both warn.
+TEST(EndToEnd, SongTextsOfAnotherCodePageNeverBreakTheContentsInformation) {
+  TrackBuilder track;
+  track.Delta(0).Meta(0x01, std::string_view("Tvnq\x01JP:Caf\xE9"));
+  track.Delta(0).Meta(0x02, std::string_view("\xA9 1995 Orvanex, Inc."));
+  track.Delta(0).NoteOn(0, 60, 100).Delta(480).NoteOff(0, 60).Delta(0).EndOfTrack();
+  const Bytes smf = SmfBuilder(0, 480).Track(track).Build();
+
+  const Outcome out = Convert(smf);
+  ASSERT_FALSE(out.velm.empty());
+  EXPECT_TRUE(VerifyVelmFile(out.velm.data(), out.velm.size()).AllHold());
+  const VelmReport report = DecodeVelm(out.velm.data(), out.velm.size());
+  std::vector<std::string> fields;
+  for (const ContentsField& f : report.contents.fields) fields.push_back(f.tag + ":" + f.text);
+  ASSERT_EQ(fields.size(), 4u);
+  EXPECT_EQ(fields[0], "ST:Caf");
+  EXPECT_EQ(fields[1], "CR:\xA9 1995 Orvanex, Inc.");
+  EXPECT_EQ(fields[2].substr(0, 7), "A0:R512");
+  EXPECT_EQ(fields[3].substr(0, 7), "A2:R512");
+  ASSERT_EQ(out.lines.size(), 5u);
+  EXPECT_EQ(out.lines[1],
+            "WARNING: Title from the MIDI file ends in a lone CP932 lead byte (0xE9), which is dropped: \"Caf\"");
+  EXPECT_EQ(out.lines[2],
+            "WARNING: Copyright(c) from the MIDI file is not all CP932 text (0xA9 at byte 1 reads as a lone "
+            "half-width katakana); its bytes are kept: \"\\xA9 1995 Orvanex, Inc.\"");
+  EXPECT_EQ(out.lines[3].rfind("OUT:\tDIR/song.vlm\t", 0), 0u) << out.lines[3];
+
+  // A title typed in the dialog replaces the file's: no word about it.
+  const Outcome typed = Convert(smf, 0x000F, "Caf\x82\xA0");
+  ASSERT_EQ(typed.lines.size(), 4u);
+  EXPECT_EQ(typed.lines[1].rfind("WARNING: Copyright(c) from the MIDI file", 0), 0u) << typed.lines[1];
+  const VelmReport typedReport = DecodeVelm(typed.velm.data(), typed.velm.size());
+  ASSERT_FALSE(typedReport.contents.fields.empty());
+  EXPECT_EQ(typedReport.contents.fields[0].text, "Caf\x82\xA0");
 }
 
 }  // namespace
