@@ -22,4 +22,9 @@ namespace orvanex {
 // channel's VELM notes and the window's keys.
 [[nodiscard]] std::vector<std::string> WindowLossLines(const ChannelUse& use, const std::vector<QbWindowLoss>& losses);
 
+// One warning per channel whose program changes the voice slots cannot
+// keep: the change and what plays instead, or, for several, how many and
+// the first of them. `drops` in channel order.
+[[nodiscard]] std::vector<std::string> ProgramDropLines(const std::vector<ProgramDrop>& drops);
+
 }  // namespace orvanex

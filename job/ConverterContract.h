@@ -26,6 +26,17 @@ struct SongTextNote {
   std::vector<Cp932Flaw> flaws;  // in `text`
 };
 
+// A program change of a chosen channel that the voice slots cannot keep:
+// the channel goes on playing the program it had.
+struct ProgramDrop {
+  int channel = 0;        // MIDI channel 0 to 15
+  std::uint32_t ms = 0;   // its time, as the VELM file plays it
+  std::uint8_t asked = 0;  // the program the change asks for
+  std::string askedVoice;  // and its voice
+  std::uint8_t plays = 0;  // the program the channel goes on playing
+  std::string playsVoice;
+};
+
 // What the conversion job needs from the converter object. The converter
 // lives as long as the main view and serves every job.
 class ConverterContract {
@@ -54,6 +65,11 @@ class ConverterContract {
   // the MIDI file and were mended or are not plain CP932 (texts the user
   // replaced are not among them); empty for a converter that does not tell.
   [[nodiscard]] virtual std::vector<SongTextNote> LastSongTextNotes() const { return {}; }
+
+  // The program changes of the last ConvertSmf that built a file that the
+  // voice slots could not keep, in channel order, then time order; empty
+  // for a converter that does not tell.
+  [[nodiscard]] virtual std::vector<ProgramDrop> LastProgramDrops() const { return {}; }
 };
 
 }  // namespace orvanex

@@ -47,7 +47,7 @@ void ScanInitialControls(SetupRecord& setup, const EventList& events) {
 }
 
 void PrepareEvents(SetupRecord& setup, EventList& events, const VoiceLibrary& bankZero,
-                   const VoiceLibrary& otherBanks) {
+                   const VoiceLibrary& otherBanks, ProgramsPlayed* played) {
   SortEvents(events);
   ScanInitialControls(setup, events);
   // The four played channels always start in bank 0 with a real program.
@@ -65,7 +65,7 @@ void PrepareEvents(SetupRecord& setup, EventList& events, const VoiceLibrary& ba
 
   // A program change needs a slot of its own only for a program no slot
   // holds yet; with none free it is dropped.
-  FilterEvents(events, [&slots](const MidiEvent& event) {
+  const auto keep = [&slots](const MidiEvent& event) {
     if (!IsProgramChange(event)) return true;
     const std::uint8_t program = event.ByteAt(1);
     if (slots.FindSlotByProgram(program) >= 0) return false;
@@ -73,7 +73,32 @@ void PrepareEvents(SetupRecord& setup, EventList& events, const VoiceLibrary& ba
     if (free < 0) return false;
     slots.Set(free, 0, program);
     return true;
-  });
+  };
+  if (played == nullptr) {
+    FilterEvents(events, keep);
+  } else {
+    *played = {};
+    // Room for every program change first: nothing may throw while the
+    // list is filtered.
+    std::size_t changes = 0;
+    for (std::int32_t i = 0; i < events.Count(); ++i) changes += IsProgramChange(*events.At(i)) ? 1 : 0;
+    played->dropped.reserve(changes);
+    std::array<std::uint8_t, 4> current = {setup.program[0], setup.program[1], setup.program[2], setup.program[3]};
+    FilterEvents(events, [&](const MidiEvent& event) {
+      const bool kept = keep(event);
+      const int channel = event.ByteAt(0) & 0x0F;
+      if (channel >= 4) return kept;
+      if (IsProgramChange(event)) {
+        const std::uint8_t program = event.ByteAt(1);
+        if (kept) current[channel] = program;
+        else if (program != current[channel])
+          played->dropped.push_back({channel, event.StartTick(), program, current[channel]});
+      } else if (StatusClass(event) == 0x9 && played->atFirstNote[channel] < 0) {
+        played->atFirstNote[channel] = current[channel];
+      }
+      return kept;
+    });
+  }
 
   for (int i = 0; i < VoiceSlotTable::kSlotCount; ++i) {
     VoiceSlotRecord& record = setup.slots[i];

@@ -1,5 +1,7 @@
 #include "pipeline/SmfConverter.h"
 
+#include <algorithm>
+
 #include "midi/EventOwnership.h"
 #include "midi/EventPool.h"
 #include "midi/SmfReader.h"
@@ -8,6 +10,8 @@
 #include "songinfo/InfoText.h"
 #include "songinfo/SongInfoDefaults.h"
 #include "songinfo/SongTextBlock.h"
+#include "velm/TempoRate.h"
+#include "velm/TimeMath.h"
 
 namespace orvanex {
 
@@ -74,6 +78,7 @@ int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {
   std::uint32_t tempo = 120;
   channelUse_ = {};
   textNotes_.clear();
+  programDrops_.clear();
   ReadSmf(input, division, tempo, events);
   if (events.Count() == 0) return Code(ConversionResult::kNotReady);
   if (ConfirmSongInfo() != 1) return Code(ConversionResult::kDeclined);
@@ -86,6 +91,7 @@ int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {
   BuildChoice(output, events, channelMask_, tempo, division);
   channelUse_ = use;
   textNotes_ = std::move(textNotes);
+  programDrops_ = choicePrograms_.dropped;
   return 0;
 }
 
@@ -95,8 +101,33 @@ void SmfConverter::BuildChoice(ByteBuffer& output, EventList& events, std::uint1
   CompleteStartStop(events);
   AddStartStopForPhrases(events);
   SetupRecord setup{};
+  programsPlayed_ = {};
+  choicePrograms_ = {};
   PrepareEvents(setup, events);
+  choicePrograms_ = ProgramsOfChoice(mask, tempo, division);
   BuildFile(output, setup, static_cast<std::uint16_t>(tempo), division, events);
+}
+
+SmfConverter::ChoicePrograms SmfConverter::ProgramsOfChoice(std::uint16_t mask, std::uint32_t tempo,
+                                                            std::uint16_t division) const {
+  ChoicePrograms programs;
+  std::array<int, 4> midiOf = {-1, -1, -1, -1};
+  for (int channel = 0; channel < 16; ++channel) {
+    const int v = VelmChannelOf(mask, channel);
+    if (v >= 0) midiOf[v] = channel;
+  }
+  for (int v = 0; v < 4; ++v)
+    if (midiOf[v] >= 0) programs.atFirstNote[midiOf[v]] = programsPlayed_.atFirstNote[v];
+  const TimeScale scale = TimeScale::For(TempoRate(static_cast<std::uint16_t>(tempo)), division, TimeBaseMs());
+  const auto voice = [&](std::uint8_t program) { return VoiceNameOf(FindVoice(0, program)); };
+  for (const ProgramsPlayed::Dropped& d : programsPlayed_.dropped) {
+    if (midiOf[d.channel] < 0) continue;
+    const auto ms = static_cast<std::uint32_t>(scale.Scaled(d.tick) * TimeBaseMs());
+    programs.dropped.push_back({midiOf[d.channel], ms, d.asked, voice(d.asked), d.plays, voice(d.plays)});
+  }
+  std::stable_sort(programs.dropped.begin(), programs.dropped.end(),
+                   [](const ProgramDrop& a, const ProgramDrop& b) { return a.channel < b.channel; });
+  return programs;
 }
 
 }  // namespace orvanex

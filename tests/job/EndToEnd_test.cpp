@@ -236,5 +236,25 @@ TEST(EndToEnd, SongTextsOfAnotherCodePageNeverBreakTheContentsInformation) {
   EXPECT_EQ(typedReport.contents.fields[0].text, "Caf\x82\xA0");
 }
 
+// Channel 2's change to 35 comes after channel 1's first note, so the
+// header gives channel 2 program 0; channel 3 holds 35 in a slot already,
+// and the voice slots delete the change: channel 2 plays 0 PIANO, and the
+// log says so before the OUT line. The file is the same as ever.
+TEST(EndToEnd, AProgramChangeTheVoiceSlotsCannotKeepWarns) {
+  TrackBuilder t;
+  t.Delta(0).Program(0, 0).Delta(0).Program(2, 35);
+  t.Delta(0).NoteOn(0, 60, 100).Delta(0).NoteOn(2, 64, 100);
+  t.Delta(10).Program(1, 35).Delta(10).NoteOn(1, 48, 100);
+  t.Delta(460).NoteOff(0, 60).Delta(0).NoteOff(1, 48).Delta(0).NoteOff(2, 64).Delta(0).EndOfTrack();
+  const Outcome out = Convert(SmfBuilder(0, 480).Track(t).Build());
+  ASSERT_EQ(out.lines.size(), 4u);
+  // Tick 10: S(10) = round(10 x 0.257466) = 3 units, 12 ms.
+  EXPECT_EQ(out.lines[1],
+            "WARNING: Channel 2: the voice slots cannot keep its program change to 35 FRET LESS at 12 ms; 0 PIANO "
+            "plays instead.");
+  EXPECT_EQ(out.lines[2].rfind("OUT:\tDIR/song.vlm\t", 0), 0u) << out.lines[2];
+  EXPECT_EQ(out.log[1], out.lines[1]);
+}
+
 }  // namespace
 }  // namespace orvanex
