@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Problem.h"
 #include "midi/EventOwnership.h"
 #include "midi/EventPool.h"
 #include "midi/SmfReader.h"
@@ -59,8 +60,8 @@ const VoiceEntry& SmfConverter::FindVoice(int bank, int program) const {
 }
 
 std::string SmfConverter::FailureReason() const {
-  if (readProblem_.text.empty()) return {};
-  return "at byte " + std::to_string(readProblem_.offset) + ": " + readProblem_.text;
+  if (readProblem_.Empty()) return {};
+  return ReasonOf(readProblem_);
 }
 
 int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {
