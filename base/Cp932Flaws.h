@@ -13,7 +13,9 @@ namespace orvanex {
 // A CP932 double-byte character is a lead byte (base/CodePage.h) and a
 // trail byte 0x40-0x7E or 0x80-0xFC; single bytes 0xA1-0xDF are half-width
 // katakana.
-[[nodiscard]] constexpr bool IsTrailByte(std::uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+[[nodiscard]] constexpr bool IsTrailByte(std::uint8_t b) {
+  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
 [[nodiscard]] constexpr bool IsHalfWidthKatakana(std::uint8_t b) { return b >= 0xA1 && b <= 0xDF; }
 
 enum class Cp932FlawKind : std::uint8_t {
@@ -23,7 +25,7 @@ enum class Cp932FlawKind : std::uint8_t {
 };
 
 struct Cp932Flaw {
-  std::size_t offset = 0;  // of the flaw's first byte
+  std::size_t offset = 0;   // of the flaw's first byte
   std::uint8_t length = 1;  // 1 or 2 bytes
   Cp932FlawKind kind = Cp932FlawKind::kNotCp932;
 };

@@ -29,8 +29,8 @@ struct SongTextNote {
 // A program change of a chosen channel that the voice slots cannot keep:
 // the channel goes on playing the program it had.
 struct ProgramDrop {
-  int channel = 0;        // MIDI channel 0 to 15
-  std::uint32_t ms = 0;   // its time, as the VELM file plays it
+  int channel = 0;         // MIDI channel 0 to 15
+  std::uint32_t ms = 0;    // its time, as the VELM file plays it
   std::uint8_t asked = 0;  // the program the change asks for
   std::string askedVoice;  // and its voice
   std::uint8_t plays = 0;  // the program the channel goes on playing

@@ -46,8 +46,8 @@ void ScanInitialControls(SetupRecord& setup, const EventList& events) {
   }
 }
 
-void PrepareEvents(SetupRecord& setup, EventList& events, const VoiceLibrary& bankZero,
-                   const VoiceLibrary& otherBanks, ProgramsPlayed* played) {
+void PrepareEvents(SetupRecord& setup, EventList& events, const VoiceLibrary& bankZero, const VoiceLibrary& otherBanks,
+                   ProgramsPlayed* played) {
   SortEvents(events);
   ScanInitialControls(setup, events);
   // The four played channels always start in bank 0 with a real program.

@@ -35,7 +35,7 @@ struct ProgramsPlayed {
     std::uint8_t plays = 0;
   };
   std::array<int, 4> atFirstNote = {-1, -1, -1, -1};  // the program at each channel's first note; -1: no note
-  std::vector<Dropped> dropped;                         // in list order
+  std::vector<Dropped> dropped;                       // in list order
 };
 
 // Sorts the events, records the initial controls, gives channels 0 to 3 and

@@ -8,8 +8,8 @@
 #include <tuple>
 
 #include "midi/MidiEvent.h"
-#include "smfexport/ExportCheck.h"
 #include "midi/SmfWriter.h"
+#include "smfexport/ExportCheck.h"
 #include "velm/SequenceDataNotes.h"
 
 namespace orvanex {
@@ -163,8 +163,8 @@ class Placement {
       std::int64_t idealStart = ticks_.Ideal(n.startUnit);
       const std::int64_t excess = idealStart + clock_ - ticks_.Ideal(n.endUnit);
       if (backToBack_[item.index] && excess > 0) idealStart -= excess / 2;
-      const std::int64_t start = Pick(idealStart, std::max({ticks_.First(n.startUnit), lastTick, keyEnd[n.key]}),
-                                      latestStart_[item.index]);
+      const std::int64_t start =
+          Pick(idealStart, std::max({ticks_.First(n.startUnit), lastTick, keyEnd[n.key]}), latestStart_[item.index]);
       std::int64_t end =
           Pick(ticks_.Ideal(n.endUnit), std::max(endFirst, start + clock_), std::max(latestEnd_[item.index], endFirst));
       if (item.index < plan_.endShift.size()) end = std::max(end + plan_.endShift[item.index], start + clock_);

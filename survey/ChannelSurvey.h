@@ -21,9 +21,9 @@ namespace orvanex {
 // one that finds no slot free, is dropped, and the channel goes on with
 // the program it had.
 struct PlayedProgram {
-  std::uint8_t channel = 0;  // MIDI channel 0 to 15
-  std::uint8_t program = 0;  // at the channel's first note
-  std::string voiceName;     // of that program (bank 0)
+  std::uint8_t channel = 0;          // MIDI channel 0 to 15
+  std::uint8_t program = 0;          // at the channel's first note
+  std::string voiceName;             // of that program (bank 0)
   std::vector<ProgramDrop> dropped;  // the program changes that are dropped, in time order
 };
 
@@ -33,9 +33,9 @@ struct ChoiceFigures {
   std::uint16_t mask = 0;  // bit n: MIDI channel n
   std::uint32_t velmNotes = 0;
   std::array<std::uint32_t, kQbNoteOutcomeCount> outcomes{};
-  int qbResult = 0;            // the QB-1 check's result
-  std::uint32_t qbSize = 0;    // bytes of the QB-1 form (0 when it fails)
-  std::uint32_t velmSize = 0;  // bytes of the VELM file, with the song's own texts
+  int qbResult = 0;                     // the QB-1 check's result
+  std::uint32_t qbSize = 0;             // bytes of the QB-1 form (0 when it fails)
+  std::uint32_t velmSize = 0;           // bytes of the VELM file, with the song's own texts
   std::vector<PlayedProgram> programs;  // the channels with a note in the file, in channel order
 
   // The program the channel plays in this conversion; null when it has no

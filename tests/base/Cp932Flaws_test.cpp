@@ -29,7 +29,8 @@ TEST(Cp932Flaws, FindsWhatIsNotPlainCp932) {
       {"Latin-1 e-acute at the end", "Caf\xE9", {{3, 1, K::kLoneLeadByte}}},
       {"lead byte before a colon", "A\x81:B", {{1, 2, K::kNotCp932}}},
       {"lead byte before 0x7F", "\x81\x7F", {{0, 2, K::kNotCp932}}},
-      {"bytes that begin no character", "\x80x\xA0y\xFD\xFE\xFF",
+      {"bytes that begin no character",
+       "\x80x\xA0y\xFD\xFE\xFF",
        {{0, 1, K::kNotCp932}, {2, 1, K::kNotCp932}, {4, 1, K::kNotCp932}, {5, 1, K::kNotCp932}, {6, 1, K::kNotCp932}}},
       {"a lone katakana after a double-byte character", "\x82\xA0\xB1", {{2, 1, K::kLoneKatakana}}},
       {"the trail byte of a pair is not taken for katakana", "\x81\xB1x", {}},
@@ -47,9 +48,9 @@ TEST(Cp932Flaws, ALoneLeadByteAtTheEndIsTheLastCharacterAlone) {
     bool lone;
   };
   const Case cases[] = {
-      {"", false},          {"Caf\xE9", true},        {"\x82", true},
-      {"\x82\xA0", false},  {"\x82\xE9", false},      {"\x82\xA0\xE9", true},
-      {"\xE9\xE9", false},  {"\xE9\xE9\xE9", true},   {"abc", false},
+      {"", false},         {"Caf\xE9", true},      {"\x82", true},
+      {"\x82\xA0", false}, {"\x82\xE9", false},    {"\x82\xA0\xE9", true},
+      {"\xE9\xE9", false}, {"\xE9\xE9\xE9", true}, {"abc", false},
   };
   for (const Case& c : cases) EXPECT_EQ(EndsInLoneLeadByte(c.text), c.lone) << c.text.size() << " bytes";
 }

@@ -12,10 +12,10 @@
 #include "pipeline/DefaultVoiceConverter.h"
 #include "qb1/Qb1CheckFactory.h"
 #include "qb1/QbConverter.h"
+#include "songinfo/SongTextBlock.h"
 #include "tests/job/RecordingPane.h"
 #include "tests/support/SmfBuilder.h"
 #include "tests/support/TempDir.h"
-#include "songinfo/SongTextBlock.h"
 #include "velm/FileVerifier.h"
 #include "velm/VelmDecoder.h"
 

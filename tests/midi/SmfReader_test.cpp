@@ -653,15 +653,25 @@ TEST(SmfReader, TextsOfTheFileLoseALoneLeadByteAtTheirEnd) {
     const char* name;
     std::string_view songText;  // after "Tvnq-JP:"; empty: none
     std::string_view copyright;
-    std::string title, composer, stored;                   // title and composer escaped, copyright escaped
-    std::vector<std::pair<InfoField, int>> notes;          // field, dropped lead byte
+    std::string title, composer, stored;           // title and composer escaped, copyright escaped
+    std::vector<std::pair<InfoField, int>> notes;  // field, dropped lead byte
   };
   const Case cases[] = {
       {"title ends in e-acute", "Caf\xE9"sv, ""sv, "Caf", "", "", {{InfoField::Title, 0xE9}}},
-      {"a lead byte before a blank: kept, noted", "Caf\xE9 (live):B"sv, ""sv, "Caf\xE9 ", "B", "",
+      {"a lead byte before a blank: kept, noted",
+       "Caf\xE9 (live):B"sv,
+       ""sv,
+       "Caf\xE9 ",
+       "B",
+       "",
        {{InfoField::Title, -1}}},
       {"a lead byte takes the colon: kept, noted", "X\xE9:Y"sv, ""sv, "X\xE9:Y", "", "", {{InfoField::Title, -1}}},
-      {"copyright with a sign and a lone lead byte", ""sv, "\xA9 Orvanex\xE9"sv, "", "", "\xA9 Orvanex",
+      {"copyright with a sign and a lone lead byte",
+       ""sv,
+       "\xA9 Orvanex\xE9"sv,
+       "",
+       "",
+       "\xA9 Orvanex",
        {{InfoField::Copyright, 0xE9}}},
       {"copyright ending in an escaped comma", ""sv, "a,\xE9"sv, "", "", "a\\,", {{InfoField::Copyright, 0xE9}}},
       {"plain texts", "Song:Me"sv, "(C) 2002"sv, "Song", "Me", "(C) 2002", {}},

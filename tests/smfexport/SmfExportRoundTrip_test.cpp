@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "smfexport/SmfExport.h"
-#include "velm/TempoRate.h"
-#include "velm/TimeMath.h"
 #include "tests/smfexport/ExportTestSupport.h"
 #include "tests/support/SmfBuilder.h"
+#include "velm/TempoRate.h"
+#include "velm/TimeMath.h"
 
 namespace orvanex {
 namespace {
@@ -185,8 +185,8 @@ std::vector<Song> RetriggerSongs() {
   const struct {
     std::uint32_t micros;
     std::uint16_t division;
-  } kTimings[] = {{500000, 480}, {500000, 96},  {250000, 960}, {600000, 384}, {500000, 24},
-                  {27000, 24},   {13000, 48},   {2000000, 24}, {1000000, 120}, {431000, 1000}};
+  } kTimings[] = {{500000, 480}, {500000, 96}, {250000, 960}, {600000, 384},  {500000, 24},
+                  {27000, 24},   {13000, 48},  {2000000, 24}, {1000000, 120}, {431000, 1000}};
   for (const auto& t : kTimings) {
     const auto bpm = static_cast<std::uint16_t>((t.micros / 2 + 60000000u) / t.micros);
     const TimeScale scale = TimeScale::For(TempoRate(bpm), t.division, 4);
@@ -222,8 +222,9 @@ std::vector<Song> RetriggerSongs() {
         key = key < 80 ? key + 1 : 40;
       }
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const Timed& a, const Timed& b) { return std::tie(a.tick, a.order) < std::tie(b.tick, b.order); });
+    std::stable_sort(events.begin(), events.end(), [](const Timed& a, const Timed& b) {
+      return std::tie(a.tick, a.order) < std::tie(b.tick, b.order);
+    });
     TrackBuilder track;
     track.Delta(0).Tempo(t.micros);
     std::uint64_t last = 0;

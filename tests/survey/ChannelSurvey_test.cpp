@@ -308,8 +308,8 @@ TEST(ChannelSurvey, TheProgramColumnIsWhatTheFilePlays) {
   ASSERT_EQ(survey.suggestion, 0x000F);
   struct Case {
     int channel;
-    int program;     // in force at the first note in the MIDI data
-    int played;      // at the first note of the suggested channels' file
+    int program;  // in force at the first note in the MIDI data
+    int played;   // at the first note of the suggested channels' file
     std::size_t dropped;
     const char* column;
   };
