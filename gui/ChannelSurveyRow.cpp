@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -152,10 +153,8 @@ void CChannelSurveyRow::ShowSurvey() {
     QLabel* count = counts_[static_cast<std::size_t>(n)];
     count->setText(CountText(line.midiNotes));
     count->setEnabled(line.midiNotes > 0);  // greyed without notes
-    const QString tip = QString::fromStdString(ChannelLineText(line));
-    count->setToolTip(tip);
-    boxes_[static_cast<std::size_t>(n)]->setToolTip(tip);
   }
+  ShowTooltips(nullptr);
   suggest_->setEnabled(s.suggestion != 0);
   suggest_->setToolTip(s.suggestion == 0
                            ? QString()
@@ -164,15 +163,31 @@ void CChannelSurveyRow::ShowSurvey() {
                                                     std::to_string(s.suggested.Kept()) + " kept by the QB-1"));
 }
 
+void CChannelSurveyRow::ShowTooltips(const ChoiceFigures* ticked) {
+  for (int n = 0; n < 16; ++n) {
+    ChannelSurveyLine line = survey_.channels[static_cast<std::size_t>(n)];
+    if (ticked != nullptr) {
+      const ChoiceFigures& from = ((ticked->mask >> n) & 1) != 0 ? *ticked : line.alone;
+      const PlayedProgram* played = from.ProgramOf(static_cast<std::uint8_t>(n));
+      line.played = played != nullptr ? std::optional<PlayedProgram>(*played) : std::nullopt;
+    }
+    const QString tip = QString::fromStdString(ChannelLineText(line));
+    counts_[static_cast<std::size_t>(n)]->setToolTip(tip);
+    boxes_[static_cast<std::size_t>(n)]->setToolTip(tip);
+  }
+}
+
 void CChannelSurveyRow::FollowTicks(std::uint16_t mask) {
   ticked_ = mask;
   if (!ready_) return;
   if (mask == 0) {
     summary_->setText("");
+    ShowTooltips(nullptr);
     return;
   }
   const ChoiceFigures figures = song_->Convert(mask);
   summary_->setText(QString::fromStdString(ChoiceSummaryText(survey_, figures)));
+  ShowTooltips(&figures);
 }
 
 }  // namespace orvanex
