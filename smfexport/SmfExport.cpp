@@ -82,22 +82,19 @@ class Placement {
         last[n.key] = item.index;
       }
     }
-    // Per note, the latest ticks its start and end may take so that every
-    // later note of its key can still start after it ends and last a
-    // clock in its own units: a run of notes one clock long, back to back,
-    // may need each to start early in its unit.
+    // Per event, the latest tick it may take so that every later event of
+    // its channel still finds a tick that meets the rules: events keep the
+    // order of the sequence data (a control a tick after a note), a note
+    // lasts a clock and ends before the next note of its key starts, a
+    // modulation event that re-triggers cuts the note in the unit it did,
+    // and one that does not comes within a clock of the note's end. A run
+    // of notes one clock long, back to back, may thus need each to start
+    // early in its unit, and a control early in its unit for a modulation
+    // event after it.
     latestStart_.assign(score_.notes.size(), kMaxTick);
     latestEnd_.assign(score_.notes.size(), kMaxTick);
-    for (int ch = 0; ch < 4; ++ch) {
-      std::array<std::int64_t, 128> nextStart;
-      nextStart.fill(kMaxTick);
-      for (auto it = score_.order[ch].rbegin(); it != score_.order[ch].rend(); ++it) {
-        if (!it->note) continue;
-        const ScoreNote& n = score_.notes[it->index];
-        latestEnd_[it->index] = std::min(ticks_.Last(n.endUnit), nextStart[n.key]);
-        latestStart_[it->index] = nextStart[n.key] = std::min(ticks_.Last(n.startUnit), latestEnd_[it->index] - clock_);
-      }
-    }
+    latestControl_.assign(score_.controls.size(), kMaxTick);
+    for (int ch = 0; ch < 4; ++ch) LatestTicks(ch);
     for (int ch = 0; ch < 4; ++ch) RunChannel(ch);
   }
 
@@ -115,6 +112,49 @@ class Placement {
     return std::clamp(ideal, low, high);
   }
 
+  void LatestTicks(int ch) {
+    // The note each modulation event re-triggers: the channel's last before it.
+    std::vector<std::optional<std::size_t>> cuts(score_.order[ch].size());
+    std::optional<std::size_t> last;
+    for (std::size_t i = 0; i < score_.order[ch].size(); ++i) {
+      const ScoreItem& item = score_.order[ch][i];
+      if (item.note) last = item.index;
+      else if (score_.controls[item.index].retriggerCutEnd) cuts[i] = last;
+    }
+    std::array<std::int64_t, 128> nextStart;  // per key, the latest start of its next note
+    nextStart.fill(kMaxTick);
+    std::int64_t next = kMaxTick;  // the latest tick of the channel's next event
+    bool nextIsControl = false;
+    std::int64_t modulationBound = kMaxTick;  // the latest end a following modulation event leaves the note
+    for (auto it = score_.order[ch].rbegin(); it != score_.order[ch].rend(); ++it) {
+      if (!it->note) {
+        const ScoreControl& c = score_.controls[it->index];
+        std::int64_t latest = std::min(ticks_.Last(c.unit), next);
+        if (c.type == ScoreControlType::kModulation && c.retriggerCutEnd) {
+          // The cut note ends a clock after the event, no later than it
+          // may end.
+          latest = std::min(latest, ticks_.Last(*c.retriggerCutEnd) - clock_);
+          const auto cut = cuts[static_cast<std::size_t>(score_.order[ch].rend() - it - 1)];
+          if (cut) {
+            const ScoreNote& n = score_.notes[*cut];
+            latest = std::min(latest, std::min(ticks_.Last(n.endUnit), nextStart[n.key]) - clock_);
+          }
+        } else if (c.type == ScoreControlType::kModulation)
+          modulationBound = std::min(modulationBound, latest + clock_ - 1);
+        latestControl_[it->index] = next = latest;
+        nextIsControl = true;
+        continue;
+      }
+      const ScoreNote& n = score_.notes[it->index];
+      latestEnd_[it->index] = std::min({ticks_.Last(n.endUnit), nextStart[n.key], modulationBound});
+      latestStart_[it->index] = nextStart[n.key] =
+          std::min({ticks_.Last(n.startUnit), latestEnd_[it->index] - clock_, next - (nextIsControl ? 1 : 0)});
+      next = latestStart_[it->index];
+      nextIsControl = false;
+      modulationBound = kMaxTick;
+    }
+  }
+
   void RunChannel(int ch) {
     std::int64_t lastTick = 0;
     bool lastWasNote = false;
@@ -124,13 +164,12 @@ class Placement {
       if (!item.note) {
         const ScoreControl& c = score_.controls[item.index];
         std::int64_t low = std::max(ticks_.First(c.unit), lastTick + (lastWasNote ? 1 : 0));
-        std::int64_t high = ticks_.Last(c.unit);
+        const std::int64_t high = latestControl_[item.index];
         if (c.type == ScoreControlType::kModulation) {
           if (c.retriggerCutEnd) {
             // The re-trigger cuts the sounding note one clock after the
             // event: that clock must end in the cut part's last unit.
             low = std::max(low, ticks_.First(*c.retriggerCutEnd) - clock_);
-            high = std::min(high, ticks_.Last(*c.retriggerCutEnd) - clock_);
           } else if (remembered && notes_[*remembered].end >= 0) {
             // No re-trigger: the last note must end within a clock.
             low = std::max(low, notes_[*remembered].end - clock_ + 1);
@@ -183,7 +222,7 @@ class Placement {
   std::vector<Placed> notes_;
   std::vector<std::int64_t> controls_;
   std::vector<bool> backToBack_;
-  std::vector<std::int64_t> latestStart_, latestEnd_;
+  std::vector<std::int64_t> latestStart_, latestEnd_, latestControl_;
   std::size_t conflicts_ = 0;
 };
 
@@ -298,6 +337,29 @@ bool Holds(const VelmScore& score, ExportPlan& plan) {
 
 }  // namespace
 
+namespace {
+
+// The rules can leave an event an interval narrower than a tick of the grid
+// (a modulation event that re-triggers a note a clock later, where the
+// clock crosses a unit's edge right after the event's unit), which that
+// grid may miss: other clocks are tried, finest first, until every event
+// meets every rule.
+ExportPlan FitGrid(const VelmScore& score, const ExportPlan& plan) {
+  constexpr int kTries = 32;
+  if (BuildExport(score, nullptr, plan).conflicts == 0) return plan;
+  const std::int64_t cMin = CoarsestExportClock(score.rate, score.lastUnit);
+  int tries = 0;
+  for (std::int64_t c = FinestExportClock(score.rate, score.lastUnit); c >= cMin && tries < kTries; --c) {
+    if (c == plan.timing.scale.ticksPerClock) continue;
+    ++tries;
+    ExportPlan other{ChooseExportTiming(score.rate, score.lastUnit, c), {}};
+    if (BuildExport(score, nullptr, other).conflicts == 0) return other;
+  }
+  return plan;
+}
+
+}  // namespace
+
 ExportPlan PlanExport(const VelmScore& score) {
   ExportPlan finest{ChooseExportTiming(score.rate, score.lastUnit), {}};
   // The parts of a long note depend on the tick grid. On the fine grid they
@@ -308,7 +370,7 @@ ExportPlan PlanExport(const VelmScore& score) {
   std::optional<std::int64_t> fullGate;
   for (const ScoreNote& n : score.notes)
     if (n.continued) fullGate = score.velmNotes[n.parts.front()].gate;
-  if (!fullGate) return finest;
+  if (!fullGate) return FitGrid(score, finest);
   if (Holds(score, finest)) return finest;
   constexpr int kTries = 64;
   int tries = 0;

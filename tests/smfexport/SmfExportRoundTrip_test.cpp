@@ -265,6 +265,70 @@ std::vector<Song> BackToBackSongs() {
   return songs;
 }
 
+// Songs made from a fixed random sequence, to find the shapes nobody
+// thought of: notes of a few keys on one to four channels, up to 4 or 30
+// clocks long, most close after another, with modulation (often
+// re-triggering) and volume changes inside them, at random tempos and
+// divisions. Exported as the export did before its latest-tick pass, the
+// re-trigger rule and the grid retry, 86 of these 240 came back different
+// (re-triggered copies lost, gates a unit longer or shorter).
+std::vector<Song> GeneratedSongs() {
+  using test::SmfBuilder;
+  using test::TrackBuilder;
+  struct Timed {
+    std::uint64_t tick;
+    int order;
+    test::Bytes bytes;
+  };
+  std::uint64_t seed = 12345;
+  const auto random = [&](std::uint64_t n) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return (seed >> 33) % n;
+  };
+  const std::uint16_t kDivisions[] = {24, 48, 96, 120, 192, 384, 480, 960, 1000};
+  const struct { std::uint64_t channels, keys, clocks; } kShapes[] = {{2, 4, 4}, {4, 2, 4}, {1, 1, 2}, {3, 12, 30}};
+  std::vector<Song> songs;
+  for (int number = 0; number < 240; ++number) {
+    const auto& shape = kShapes[number % 4];
+    const std::uint16_t division = kDivisions[random(9)];
+    const auto micros = static_cast<std::uint32_t>(100000 + random(1900000));
+    const std::uint64_t clock = division / 24;
+    std::vector<Timed> events;
+    std::uint64_t at = 0;
+    for (int i = 0; i < 60; ++i) {
+      const auto ch = static_cast<std::uint8_t>(random(shape.channels));
+      const auto key = static_cast<std::uint8_t>(60 + random(shape.keys));
+      at += random(3 * clock);
+      const std::uint64_t length = 1 + random(shape.clocks * clock);
+      events.push_back({at, 2, {static_cast<std::uint8_t>(0x90 | ch), key, 100}});
+      events.push_back({at + length, 0, {static_cast<std::uint8_t>(0x80 | ch), key, 0x40}});
+      if (random(3) == 0)
+        events.push_back({at + random(length + 1),
+                          1,
+                          {static_cast<std::uint8_t>(0xB0 | ch), 1, static_cast<std::uint8_t>(random(128))}});
+      if (random(5) == 0)
+        events.push_back({at + random(length + 1),
+                          1,
+                          {static_cast<std::uint8_t>(0xB0 | ch), 7, static_cast<std::uint8_t>(random(128))}});
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Timed& a, const Timed& b) {
+      return std::tie(a.tick, a.order) < std::tie(b.tick, b.order);
+    });
+    TrackBuilder track;
+    track.Delta(0).Tempo(micros);
+    std::uint64_t last = 0;
+    for (const Timed& e : events) {
+      track.Delta(static_cast<std::uint32_t>(e.tick - last)).Raw(e.bytes);
+      last = e.tick;
+    }
+    track.Delta(0).EndOfTrack();
+    songs.push_back(
+        {"generated_" + std::to_string(number) + "_" + std::to_string(micros) + "us_" + std::to_string(division),
+         SmfBuilder(0, division).Track(track).Build()});
+  }
+  return songs;
+}
+
 constexpr std::int64_t kExactUnits = std::int64_t{1} << 22;
 
 struct Outcome {
@@ -365,6 +429,7 @@ TEST(SmfExportRoundTripTest, FuzzSeeds) { CheckAll(SeedSongs(), 10); }
 TEST(SmfExportRoundTripTest, BuiltSongs) { CheckAll(BuiltSongs(), 8, 2.0); }
 TEST(SmfExportRoundTripTest, ModulationRetriggers) { CheckAll(RetriggerSongs(), 10); }
 TEST(SmfExportRoundTripTest, BackToBackClockNotes) { CheckAll(BackToBackSongs(), 31, 2.0); }
+TEST(SmfExportRoundTripTest, GeneratedSongs) { CheckAll(GeneratedSongs(), 240, 2.0); }
 
 TEST(SmfExportRoundTripTest, CorpusSongs) {
   const std::vector<Song> songs = CorpusSongs();
