@@ -39,12 +39,14 @@ int CInfoConverter::ConfirmSongInfo() {
 
   if (dialog.exec() != QDialog::Accepted) return kCancelled;
 
-  ShownSongInfo taken;
-  taken.contentsType = dialog.ContentsType();
-  taken.copyStatus = dialog.CopyStatus();
-  for (InfoField field : kInfoFields) taken.Text(field) = dialog.Text(field);
-  TakeShownSongInfo(info, taken);
-  SetChannelMask(dialog.ChannelMask());
+  // What the user left in the controls, as the one value every front end
+  // gives the converter.
+  ConversionChoice choice;
+  choice.channelMask = dialog.ChannelMask();
+  choice.contentsType = dialog.ContentsType();
+  choice.copyStatus = dialog.CopyStatus();
+  for (InfoField field : kInfoFields) choice.texts[Index(field)] = dialog.Text(field);
+  Choose(choice);
   return kConfirmed;
 }
 

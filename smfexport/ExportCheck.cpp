@@ -13,7 +13,7 @@ std::optional<std::vector<NoteKey>> ReconvertedNotes(const std::vector<std::uint
   ByteBuffer output;
   // Confirmed as the dialog does after the default ticks, channels 1 to 4,
   // with OK.
-  FixedMaskConverter converter({.takeAsShown = false, .channelMask = 0x000F});
+  FixedMaskConverter converter(ChoiceAsRead(0x000F));
   int result = 0;
   if (CatchFailure([&] { result = converter.RunConversion(input, output); }).failed || result != 0)
     return std::nullopt;

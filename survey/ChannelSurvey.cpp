@@ -50,7 +50,7 @@ struct SurveyedSong::State {
   // The survey never asks for a confirmation: it converts with the song
   // information as the job starts it (the defaults, then what the reader
   // takes from the file).
-  FixedMaskConverter converter;
+  FixedMaskConverter converter{ChoiceAsRead(0)};
   EventList events;
   EventListOwner owner{events};
   std::uint16_t division = 0;
