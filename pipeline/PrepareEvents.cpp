@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "midi/EventOwnership.h"
 #include "pipeline/VoiceSlotTable.h"
@@ -83,18 +84,26 @@ void PrepareEvents(SetupRecord& setup, EventList& events, const VoiceLibrary& ba
     std::size_t changes = 0;
     for (std::int32_t i = 0; i < events.Count(); ++i) changes += IsProgramChange(*events.At(i)) ? 1 : 0;
     played->dropped.reserve(changes);
-    std::array<std::uint8_t, 4> current = {setup.program[0], setup.program[1], setup.program[2], setup.program[3]};
+    // What the file plays (the header's program, then the changes kept)
+    // and what the MIDI data ask for (every change); a dropped change is
+    // lost where a note after it plays another program than asked, and is
+    // named once, at that note.
+    std::array<std::uint8_t, 4> plays = {setup.program[0], setup.program[1], setup.program[2], setup.program[3]};
+    std::array<std::uint8_t, 4> asks = {0, 0, 0, 0};
+    std::array<std::optional<std::uint32_t>, 4> unnamed{};  // the tick of a dropped change not yet named
     FilterEvents(events, [&](const MidiEvent& event) {
       const bool kept = keep(event);
       const int channel = event.ByteAt(0) & 0x0F;
       if (channel >= 4) return kept;
       if (IsProgramChange(event)) {
-        const std::uint8_t program = event.ByteAt(1);
-        if (kept) current[channel] = program;
-        else if (program != current[channel])
-          played->dropped.push_back({channel, event.StartTick(), program, current[channel]});
-      } else if (StatusClass(event) == 0x9 && played->atFirstNote[channel] < 0) {
-        played->atFirstNote[channel] = current[channel];
+        asks[channel] = event.ByteAt(1);
+        if (kept) plays[channel] = asks[channel];
+        unnamed[channel] = kept ? std::nullopt : std::optional<std::uint32_t>(event.StartTick());
+      } else if (StatusClass(event) == 0x9) {
+        if (played->atFirstNote[channel] < 0) played->atFirstNote[channel] = plays[channel];
+        if (unnamed[channel] && asks[channel] != plays[channel])
+          played->dropped.push_back({channel, *unnamed[channel], asks[channel], plays[channel]});
+        unnamed[channel].reset();
       }
       return kept;
     });

@@ -26,8 +26,9 @@ void ScanInitialControls(SetupRecord& setup, const EventList& events);
 // gives each its initial program, and only the program changes the slots
 // keep change it.
 struct ProgramsPlayed {
-  // A program change that the slots drop while the channel plays another
-  // program, which it goes on playing.
+  // A program change that the slots drop where a note after it (before
+  // the next change of its channel) plays another program than it asks
+  // for: the one the channel had.
   struct Dropped {
     int channel = 0;  // 0 to 3
     std::uint32_t tick = 0;
