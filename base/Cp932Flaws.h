@@ -19,7 +19,8 @@ namespace orvanex {
 [[nodiscard]] constexpr bool IsHalfWidthKatakana(std::uint8_t b) { return b >= 0xA1 && b <= 0xDF; }
 
 enum class Cp932FlawKind : std::uint8_t {
-  kNotCp932,      // a byte that begins no character, or a lead byte with a byte after it that is no trail byte
+  kNotCp932,      // a byte that begins no character, a lead byte with a byte after it that is no trail
+                  // byte, or a pair that is no character (the converter of base/Cp932 does not know it)
   kLoneKatakana,  // a half-width katakana with none beside it: how a Latin-1 letter or sign reads
   kLoneLeadByte,  // a lead byte at the very end, with nothing to pair with
 };

@@ -1,6 +1,7 @@
 #include "gui/InfoConverter.h"
 
 #include "gui/InformationDlg.h"
+#include "job/OutputPath.h"
 #include "songinfo/ShownSongInfo.h"
 
 namespace orvanex {
@@ -25,6 +26,7 @@ int CInfoConverter::ConfirmSongInfo() {
 
   CInformationDlg dialog(messageBox_, dialogParent_);
   dialog.SetSourceName(SourceName());
+  if (const auto output = MakeOutputPath(SourceName())) dialog.SetOutputPath(*output);
   if (input_ != nullptr) {
     dialog.SetPreviewSource(input_->Data(), static_cast<std::size_t>(input_->Size()));
     dialog.SetSurveySource(input_->Data(), static_cast<std::size_t>(input_->Size()));

@@ -27,4 +27,12 @@ namespace orvanex {
 // the first of them. `drops` in channel order.
 [[nodiscard]] std::vector<std::string> ProgramDropLines(const std::vector<ProgramDrop>& drops);
 
+// "outside the window: 14, displaced by another note: 6": counts by reason,
+// those outside the window left out unless `withWindow`; empty when none.
+[[nodiscard]] std::string LossCountsText(const std::vector<QbLossCount>& counts, bool withWindow = true);
+
+// The line after the window lines when the QB-1 leaves out notes for
+// other reasons than its windows, or nothing.
+[[nodiscard]] std::optional<std::string> OtherLossLine(const std::vector<QbLossCount>& counts);
+
 }  // namespace orvanex

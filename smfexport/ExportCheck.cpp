@@ -2,6 +2,7 @@
 
 #include "base/CaughtFailure.h"
 #include "pipeline/FixedMaskConverter.h"
+#include "velm/TimeBase.h"
 #include "velm/VelmDecoder.h"
 
 namespace orvanex {
@@ -15,14 +16,14 @@ std::optional<std::vector<NoteKey>> ReconvertedNotes(const std::vector<std::uint
   // with OK.
   FixedMaskConverter converter(ChoiceAsRead(0x000F));
   int result = 0;
-  if (CatchFailure([&] { result = converter.RunConversion(input, output); }).failed || result != 0)
-    return std::nullopt;
+  if (CatchFailure([&] { result = converter.RunConversion(input, output); }).failed || result != 0) return std::nullopt;
   const VelmReport report = DecodeVelm(output.Data(), static_cast<std::size_t>(output.Size()));
   std::vector<NoteKey> notes;
   if (report.tracks.empty()) return notes;
-  const int unit = report.tracks[0].unitMs != 0 ? report.tracks[0].unitMs : 4;
+  const int unit = UnitMsOrGenerated(report.tracks[0].unitMs);
   for (const SequenceEvent& ev : report.tracks[0].events)
-    if (ev.kind == "note") notes.push_back({ev.channel, static_cast<std::int64_t>(ev.timeMs / unit), ev.gate, ev.key});
+    if (ev.kind == SequenceKind::kNote)
+      notes.push_back({ev.channel, static_cast<std::int64_t>(ev.timeMs / unit), ev.gate, ev.key});
   return notes;
 }
 

@@ -33,7 +33,10 @@ TEST(Cp932Flaws, FindsWhatIsNotPlainCp932) {
        "\x80x\xA0y\xFD\xFE\xFF",
        {{0, 1, K::kNotCp932}, {2, 1, K::kNotCp932}, {4, 1, K::kNotCp932}, {5, 1, K::kNotCp932}, {6, 1, K::kNotCp932}}},
       {"a lone katakana after a double-byte character", "\x82\xA0\xB1", {{2, 1, K::kLoneKatakana}}},
-      {"the trail byte of a pair is not taken for katakana", "\x81\xB1x", {}},
+      {"the trail byte of a pair is not taken for katakana (ka, 82 A9)", "\x82\xA9x", {}},
+      {"a pair no character has (row 0x85), and one of the user-defined area",
+       "\x85\x40\xF0\x40",
+       {{0, 2, K::kNotCp932}}},
   };
   for (const Case& c : cases) {
     std::vector<Flaw> found;

@@ -63,8 +63,8 @@ ChoiceFigures RealConversion(Bytes smf, std::uint16_t mask) {
   std::array<int, 4> atFirstNote = {-1, -1, -1, -1};
   for (const SequenceEvent& ev : decoded.tracks.at(0).events) {
     if (ev.channel < 0 || ev.channel > 3) continue;
-    if (ev.kind == "control" && ev.control == "program") current[ev.channel] = ev.value;
-    if (ev.kind == "note" && atFirstNote[ev.channel] < 0) atFirstNote[ev.channel] = current[ev.channel];
+    if (ev.kind == SequenceKind::kControl && ev.control == ControlKind::kProgram) current[ev.channel] = ev.value;
+    if (ev.kind == SequenceKind::kNote && atFirstNote[ev.channel] < 0) atFirstNote[ev.channel] = current[ev.channel];
   }
   int v = 0;
   for (int c = 0; c < 16 && v < 4; ++c) {
