@@ -341,29 +341,6 @@ bool Holds(const VelmScore& score, ExportPlan& plan) {
 
 }  // namespace
 
-namespace {
-
-// The rules can leave an event an interval narrower than a tick of the grid
-// (a modulation event that re-triggers a note a clock later, where the
-// clock crosses a unit's edge right after the event's unit), which that
-// grid may miss: other clocks are tried, finest first, until every event
-// meets every rule.
-ExportPlan FitGrid(const VelmScore& score, const ExportPlan& plan) {
-  constexpr int kTries = 32;
-  if (BuildExport(score, nullptr, plan).conflicts == 0) return plan;
-  const std::int64_t cMin = CoarsestExportClock(score.rate, score.lastUnit);
-  int tries = 0;
-  for (std::int64_t c = FinestExportClock(score.rate, score.lastUnit); c >= cMin && tries < kTries; --c) {
-    if (c == plan.timing.scale.ticksPerClock) continue;
-    ++tries;
-    ExportPlan other{ChooseExportTiming(score.rate, score.lastUnit, c), {}};
-    if (BuildExport(score, nullptr, other).conflicts == 0) return other;
-  }
-  return plan;
-}
-
-}  // namespace
-
 ExportPlan PlanExport(const VelmScore& score) {
   ExportPlan finest{ChooseExportTiming(score.rate, score.lastUnit), {}};
   // The parts of a long note depend on the tick grid. On the fine grid they
@@ -374,7 +351,7 @@ ExportPlan PlanExport(const VelmScore& score) {
   std::optional<std::int64_t> fullGate;
   for (const ScoreNote& n : score.notes)
     if (n.continued) fullGate = score.velmNotes[n.parts.front()].gate;
-  if (!fullGate) return FitGrid(score, finest);
+  if (!fullGate) return finest;
   if (Holds(score, finest)) return finest;
   constexpr int kTries = 64;
   int tries = 0;
@@ -391,8 +368,37 @@ ExportPlan PlanExport(const VelmScore& score) {
   return finest;
 }
 
+namespace {
+
+// The rules can leave an event an interval narrower than a tick of the grid
+// (a modulation event that re-triggers a note a clock later, where the
+// clock crosses a unit's edge right after the event's unit), which that
+// grid may miss: other clocks are tried, finest first, until every event
+// meets every rule. Nothing when none does within the tries.
+std::optional<ExportPlan> OtherGrid(const VelmScore& score, const ExportPlan& plan) {
+  constexpr int kTries = 32;
+  const std::int64_t cMin = CoarsestExportClock(score.rate, score.lastUnit);
+  int tries = 0;
+  for (std::int64_t c = FinestExportClock(score.rate, score.lastUnit); c >= cMin && tries < kTries; --c) {
+    if (c == plan.timing.scale.ticksPerClock) continue;
+    ++tries;
+    ExportPlan other{ChooseExportTiming(score.rate, score.lastUnit, c), {}};
+    Placement placement(score, other);
+    placement.Run();
+    if (placement.Conflicts() == 0) return other;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 SmfExport ExportSmf(const VelmScore& score, const std::vector<bool>* selected) {
-  return BuildExport(score, selected, PlanExport(score));
+  const ExportPlan plan = PlanExport(score);
+  SmfExport result = BuildExport(score, selected, plan);
+  // A plan for long notes keeps its own grid.
+  if (result.conflicts == 0 || !plan.endShift.empty()) return result;
+  if (const std::optional<ExportPlan> other = OtherGrid(score, plan)) return BuildExport(score, selected, *other);
+  return result;
 }
 
 }  // namespace orvanex
