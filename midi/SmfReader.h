@@ -37,11 +37,22 @@ inline constexpr std::string_view kVelmNotSmfText = "a VELM file (it begins with
 // 0x7FFFFFFF, and any failed allocation. `problem`, when given, is cleared
 // and receives the first problem of a refused file.
 //
+// With `channels` whose `keep` is not 0, the channel messages of the other
+// channels are read (and refused) as always but neither listed nor paired:
+// a conversion that knows its channels spends nothing on the others. Meta
+// and system-exclusive events are listed whatever `keep` says.
+struct SmfChannelFilter {
+  std::uint16_t keep = 0;       // bit n lists MIDI channel n; 0 lists every channel
+  std::uint16_t withNotes = 0;  // out: the channels with a note-on, listed or not
+  std::uint64_t read = 0;       // out: the events the file holds, listed or not
+};
+//
 // The song texts taken from the file are mended once it is read
 // (MendSongTexts): `textNotes`, when given, receives a note for each text
 // mended or not plain CP932.
 void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events, SongInfo& info,
-             SmfProblem* problem = nullptr, std::vector<SmfTextNote>* textNotes = nullptr);
+             SmfProblem* problem = nullptr, SmfChannelFilter* channels = nullptr,
+             std::vector<SmfTextNote>* textNotes = nullptr);
 
 // A variable-length quantity at p, which moves past it. Every byte adds its
 // low 7 bits (value = value * 128 + bits, modulo 2^32); the first byte with

@@ -27,7 +27,7 @@ int SmfConverter::ConvertSmf(ByteBuffer& input, ByteBuffer& output) {
 }
 
 void SmfConverter::ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events) {
-  ::orvanex::ReadSmf(input, division, tempo, events, songInfo_, &readProblem_, &readTextNotes_);
+  ::orvanex::ReadSmf(input, division, tempo, events, songInfo_, &readProblem_, nullptr, &readTextNotes_);
 }
 
 namespace {
@@ -80,11 +80,23 @@ int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {
   channelUse_ = {};
   textNotes_.clear();
   programDrops_.clear();
-  ReadSmf(input, division, tempo, events);
-  if (events.Count() == 0) return Code(ConversionResult::kNotReady);
+  const std::optional<std::uint16_t> known = ChannelsKnownBeforeReading();
+  SmfChannelFilter filter;
+  if (known) filter.keep = *known;
+  ::orvanex::ReadSmf(input, division, tempo, events, songInfo_, &readProblem_, known ? &filter : nullptr,
+                     &readTextNotes_);
+  if ((known ? filter.read : static_cast<std::uint64_t>(events.Count())) == 0) return Code(ConversionResult::kNotReady);
   if (ConfirmSongInfo() != 1) return Code(ConversionResult::kDeclined);
+  if (known && *known != 0 && channelMask_ != *known) {
+    // The confirmation chose other channels after all: every channel is
+    // read again (the texts, confirmed already, are the same in any read).
+    FilterEvents(events, [](const MidiEvent&) { return false; });
+    SongInfo again;
+    ::orvanex::ReadSmf(input, division, tempo, events, again, &readProblem_);
+  }
 
-  const ChannelUse use = ChannelUseOf(events, channelMask_);
+  const ChannelUse use = known && *known == channelMask_ ? ChannelUseOf(filter.withNotes, channelMask_)
+                                                         : ChannelUseOf(events, channelMask_);
   // Only the texts the file gave that the confirmation left as they were.
   std::vector<SmfTextNote> textNotes;
   for (const SmfTextNote& n : readTextNotes_)

@@ -70,6 +70,9 @@ struct ChannelSurveyLine {
   // What the channel plays: in the suggested channels' conversion together
   // when it is one of them, else in its own; none without a note there.
   std::optional<PlayedProgram> played;
+  // Note-ons that become no VELM note of their own, by the encoder's rules:
+  std::uint32_t shorterThanClock = 0;  // shorter than one MIDI clock (1/24 beat), dropped
+  std::uint32_t joinedToSounding = 0;  // start while the same key sounds: that note lasts on instead
 
   [[nodiscard]] bool HoldsAnything() const { return midiNotes > 0 || alone.velmNotes > 0 || programGiven; }
 };
