@@ -39,11 +39,6 @@ class CliConverter : public DefaultVoiceConverter {
     verbose_ = verbose;
   }
   int ConfirmSongInfo() override;
-  // The channels are the options' (or, with --channels auto, the survey's,
-  // set before the file is converted): only they are read.
-  [[nodiscard]] std::optional<std::uint16_t> ChannelsKnownBeforeReading() const override {
-    return choices_.channelMask;
-  }
   // A file of the wrong kind (a VELM or a text file) fails as a malformed
   // MIDI file does, with one line that says what it is in place of the
   // reader's first problem. With KeepOutput, the VELM file built is kept.
@@ -57,6 +52,11 @@ class CliConverter : public DefaultVoiceConverter {
   void ForgetLast() {
     lastOutput_.clear();
     lastInputSize_ = 0;
+  }
+  // The channels are the options' (or, with --channels auto, the survey's,
+  // set before the file is converted): only they are read.
+  [[nodiscard]] std::optional<std::uint16_t> ChannelsKnownBeforeReading() const override {
+    return choices_.channelMask;
   }
   // The channels for the next files (--channels auto sets them per file).
   void SetChannels(std::uint16_t mask) { choices_.channelMask = mask; }
