@@ -51,6 +51,9 @@ constexpr ResourceString kStrings[] = {
      "The preview plays General MIDI instruments in place of the handset's FM voices, and the VELM notes the "
      "QB-1 keeps, not a model of how the QB-1 sounds: timing, notes, lengths, volumes and what the QB-1 drops "
      "are the file's; the timbre is not."},
+    {kIdsPartLeftOutHoldsNoNotes, "The chosen part holds no notes; the QB-1 leaves out none."},
+    {kIdsPartKeptHoldsNoNotes, "The chosen part holds no notes; the QB-1 keeps none."},
+    {kIdsNothingToPlay, "Nothing to play: %s"},
     {kIdsFailureReason, "  reason: %s"},
     {kIdsOtherLosses, "WARNING: QB-1 leaves out notes for reasons other than its 3 octaves: %s."},
     {kIdsAppTitle, "QB1 SMF to VELM converter"},

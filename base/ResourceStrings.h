@@ -47,10 +47,14 @@ inline constexpr int kIdsVolume = 2055;             // the volume slider's label
 inline constexpr int kIdsNoAudioDevice = 2056;      // Play's tooltip without an audio device
 inline constexpr int kIdsNoSoundFont = 2057;        // Play's tooltip without a sound font
 inline constexpr int kIdsGeneralMidiNotice = 2058;  // what the preview plays and what it does not
+// The sound of a song that plays no note (render and the play bar).
+inline constexpr int kIdsPartLeftOutHoldsNoNotes = 2160;  // --qb1 left-out, and the QB-1 leaves out none
+inline constexpr int kIdsPartKeptHoldsNoNotes = 2161;     // --qb1 kept, and the QB-1 keeps none
+inline constexpr int kIdsNothingToPlay = 2162;            // the play bar, with one of the texts above
 // 2200 to 2219: the desktop program in everyday use.
 inline constexpr int kIdsFailureReason = 2200;  // indented under a failure line: why it failed
 inline constexpr int kIdsOtherLosses = 2201;    // after the window lines: notes left out for other reasons
-inline constexpr int kIdsAppTitle = 57344;          // caption of message boxes
+inline constexpr int kIdsAppTitle = 57344;      // caption of message boxes
 
 // The text under `number`; empty for a number that has none (2001 is unused).
 [[nodiscard]] std::string_view LoadResourceString(int number);

@@ -23,6 +23,12 @@ std::optional<std::string> NoNotesWarning(const ChannelUse& use) {
                   {ChannelNumbers(use.withNotes)});
 }
 
+std::string WarningWords(std::string_view warning) {
+  constexpr std::string_view kTag = "WARNING: ";
+  if (warning.starts_with(kTag)) warning.remove_prefix(kTag.size());
+  return std::string(warning);
+}
+
 std::optional<std::string> NoNotesHint(const ChannelUse& use, const std::string& hint) {
   if (hint.empty() || use.withNotes == 0 || !NoNotesWarning(use)) return std::nullopt;
   return hint;

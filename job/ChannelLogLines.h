@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "job/ConverterContract.h"
@@ -17,6 +18,10 @@ namespace orvanex {
 // none (naming the channels that do), or the song has none at all. Nothing
 // when the chosen channels hold a note or the converter did not tell.
 [[nodiscard]] std::optional<std::string> NoNotesWarning(const ChannelUse& use);
+
+// A warning's words without the log's "WARNING: " tag, for standard error
+// or a window.
+[[nodiscard]] std::string WarningWords(std::string_view warning);
 
 // The front end's hint after that warning (how to choose channels that hold
 // notes, in its own words), when the notes are on other channels; nothing

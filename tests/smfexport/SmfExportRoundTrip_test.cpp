@@ -7,6 +7,7 @@
 
 #include "smfexport/SmfExport.h"
 #include "tests/smfexport/ExportTestSupport.h"
+#include "tests/support/CorpusSongs.h"
 #include "tests/support/SmfBuilder.h"
 
 namespace orvanex {
@@ -118,10 +119,8 @@ std::vector<Song> SeedSongs() {
 // (the corpus test caches them in build/cache).
 std::vector<Song> CorpusSongs() {
   std::vector<Song> songs;
-  const char* cache = std::getenv("ORVANEX_CACHE_DIR");
-  const fs::path dir = (cache != nullptr ? fs::path(cache) : fs::path(test::SourceDir()) / "build" / "cache") /
-                       "openttd-openmsx-0.4.2-1/usr/share/games/openttd/baseset/openmsx";
-  if (!fs::is_directory(dir)) return songs;
+  const fs::path dir = test::CorpusFolder();
+  if (dir.empty()) return songs;
   for (const auto& entry : fs::directory_iterator(dir))
     if (entry.path().extension() == ".mid")
       songs.push_back({entry.path().filename().string(), test::ReadBinary(entry.path())});
