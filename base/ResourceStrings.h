@@ -37,6 +37,11 @@ inline constexpr int kIdsFewerWorkers = 2036;    // workers started, asked for, 
 inline constexpr int kIdsAutoChannels = 2140;     // "CHANNELS:\t%s\tsuggested": what --channels auto chose
 inline constexpr int kIdsNoNotesHintCli = 2141;   // after 2011/2014 on the command line: try --channels auto
 inline constexpr int kIdsNoteOutsideWindow = 2142;  // 2013 when one note lies outside
+// 2180 to 2199: what the file plays, said truly.
+inline constexpr int kIdsProgramChangeDropped = 2180;   // one program change of a channel the voice slots drop
+inline constexpr int kIdsProgramChangesDropped = 2181;  // several of one channel
+inline constexpr int kIdsTextLeadByteDropped = 2182;    // a song text of the file lost its lone lead byte
+inline constexpr int kIdsTextNotCp932 = 2183;           // a song text of the file holds bytes that are not CP932
 // 2050 to 2059: the sound of the Preview window.
 inline constexpr int kIdsPlay = 2050;               // the Play button
 inline constexpr int kIdsStop = 2051;               // the same button while playing

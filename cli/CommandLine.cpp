@@ -136,7 +136,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
       ->type_name("DIR");
   convert->add_flag("-n,--no-clobber", commandLine.noClobber,
                     "Leave an existing output alone and log SKIPPED in place of OUT");
-  convert->add_flag("-q,--quiet", commandLine.quiet, "No log lines on standard output (the log file still gets them)");
+  convert->add_flag("-q,--quiet", commandLine.quiet, "No log lines on standard output (the log file still gets them), no progress line");
   convert->add_flag("-v,--verbose", commandLine.verbose,
                     "Per file, on standard error: where the notes are (the channel survey) and the channels kept");
   convert->add_option("--log", commandLine.logPath, "Log file (default: KqcQB1.log of the installation)")

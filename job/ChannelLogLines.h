@@ -32,6 +32,11 @@ namespace orvanex {
 // channel's VELM notes and the window's keys.
 [[nodiscard]] std::vector<std::string> WindowLossLines(const ChannelUse& use, const std::vector<QbWindowLoss>& losses);
 
+// One warning per channel whose program changes the voice slots cannot
+// keep: the change and what plays instead, or, for several, how many and
+// the first of them. `drops` in channel order.
+[[nodiscard]] std::vector<std::string> ProgramDropLines(const std::vector<ProgramDrop>& drops);
+
 // "outside the window: 14, displaced by another note: 6": counts by reason,
 // those outside the window left out unless `withWindow`; empty when none.
 [[nodiscard]] std::string LossCountsText(const std::vector<QbLossCount>& counts, bool withWindow = true);
