@@ -91,7 +91,9 @@ void CPreviewWnd::LayOut() {
   RollLayoutOptions options;
   options.pixelsPerSecond = pixelsPerSecond_;
   scene_ = LayOutRoll(model_, options);
-  canvas_->resize(static_cast<int>(std::ceil(scene_.width)), static_cast<int>(std::ceil(scene_.height)));
+  // Past a ceiling of the roll the window says why in place of the picture.
+  if (!scene_.refusal.empty()) canvas_->resize(scroll_->viewport()->size());
+  else canvas_->resize(static_cast<int>(std::ceil(scene_.width)), static_cast<int>(std::ceil(scene_.height)));
   canvas_->update();
 }
 
@@ -122,6 +124,13 @@ QString CPreviewWnd::ToolTipAt(QPointF point) const {
 }
 
 void CPreviewWnd::PaintCanvas(QPainter& painter, const QRect& exposed) const {
+  if (!scene_.refusal.empty()) {
+    painter.fillRect(exposed, QColor(kBackgroundColour.r, kBackgroundColour.g, kBackgroundColour.b));
+    painter.setPen(QColor(kWarningColour.r, kWarningColour.g, kWarningColour.b));
+    painter.drawText(QRect(QPoint(0, 0), canvas_->size()).adjusted(12, 12, -12, -12), Qt::TextWordWrap,
+                     "Not shown: " + QString::fromStdString(scene_.refusal));
+    return;
+  }
   PaintRoll(painter, scene_, QRectF(exposed));
   if (!playhead_) return;
   if (const auto point = scene_.PointAt(*playhead_)) {
