@@ -22,11 +22,13 @@ nlohmann::ordered_json FiguresJson(const ChoiceFigures& f) {
   nlohmann::ordered_json outcomes = nlohmann::ordered_json::object();
   for (const QbNoteOutcomeName& o : kQbNoteOutcomeNames)
     outcomes[std::string(o.name)] = f.outcomes[static_cast<std::size_t>(o.outcome)];
-  return {{"velmNotes", f.velmNotes},
+  nlohmann::ordered_json json = {{"velmNotes", f.velmNotes},
           {"velmSize", f.velmSize},
           {"qb1Result", f.qbResult},
           {"qb1Size", f.qbSize},
           {"outcomes", outcomes}};
+  if (f.convertError != 0) json["convertError"] = f.convertError;
+  return json;
 }
 
 nlohmann::ordered_json ChannelList(std::uint16_t mask) {
@@ -58,6 +60,8 @@ void PrintSurveyText(const SongSurvey& s, const std::string& path, std::ostream&
     out << '\n';
     const std::string leftOut = LeftOutText(line.alone);
     if (!leftOut.empty()) out << "      left out: " << leftOut << '\n';
+    if (line.alone.convertError != 0)
+      out << "      not converted: the converter refuses this channel (code " << line.alone.convertError << ")\n";
   }
   if (!any) out << "  none: the song holds no channel message\n";
   if (s.suggestion == 0) {
@@ -69,6 +73,7 @@ void PrintSurveyText(const SongSurvey& s, const std::string& path, std::ostream&
   out << "  converted together: " << f.velmNotes << " VELM notes, " << f.Kept() << " kept by the QB-1";
   const std::string leftOut = LeftOutText(f);
   if (!leftOut.empty()) out << ", left out: " << leftOut;
+  if (f.convertError != 0) out << ", not converted (code " << f.convertError << ")";
   out << "\n  VELM size " << f.velmSize << " bytes (with the song's own texts), QB-1 result " << f.qbResult;
   if (f.qbResult >= 0) out << ", QB-1 size " << f.qbSize << " bytes";
   out << '\n';

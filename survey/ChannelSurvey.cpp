@@ -97,7 +97,14 @@ ChoiceFigures SurveyedSong::Convert(std::uint16_t mask) {
     event.release();
   }
   ByteBuffer velm;
-  state_->converter.BuildChoice(velm, copy, mask, state_->tempo, state_->division);
+  // A choice the converter refuses gives its code, not an exception: the
+  // survey of the other channels and files goes on.
+  try {
+    state_->converter.BuildChoice(velm, copy, mask, state_->tempo, state_->division);
+  } catch (int code) {
+    figures.convertError = code < 0 ? code : -1;
+    return figures;
+  }
   figures.velmSize = static_cast<std::uint32_t>(velm.Size());
 
   const QbOutcomes qb = CheckQbOutcomes(velm.Data(), static_cast<std::size_t>(velm.Size()));

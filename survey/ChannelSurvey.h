@@ -22,6 +22,7 @@ struct ChoiceFigures {
   int qbResult = 0;            // the QB-1 check's result
   std::uint32_t qbSize = 0;    // bytes of the QB-1 form (0 when it fails)
   std::uint32_t velmSize = 0;  // bytes of the VELM file, with the song's own texts
+  int convertError = 0;        // the converter's error code when it refused the choice (negative), else 0
 
   [[nodiscard]] std::uint32_t Kept() const { return outcomes[static_cast<std::size_t>(QbNoteOutcome::kKept)]; }
   [[nodiscard]] std::uint32_t LeftOut() const { return velmNotes - Kept(); }
