@@ -7,6 +7,8 @@
 #include "save/FileSystem.h"
 #include "save/InputFile.h"
 #include "save/OutputFile.h"
+#include "save/SameFile.h"
+#include "base/ResourceStrings.h"
 #include "smfexport/SmfExport.h"
 #include "velm/VelmScore.h"
 #include "velm/VelmDecoder.h"
@@ -30,6 +32,10 @@ int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, st
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
+  if (SavesOverInput(DefaultFileSystem(), out, status.file)) {
+    err << "smf2velm: cannot write " << out << ": " << LoadResourceString(kIdsIsTheInput) << '\n';
+    return 1;
+  }
   const VelmReport report = DecodeVelm(data.get(), length);
   for (const VelmProblem& problem : report.problems)
     err << "smf2velm: " << in << ": at byte " << problem.offset << ": " << problem.text << '\n';
@@ -48,7 +54,7 @@ int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, st
   }
   const SmfExport exported = ExportSmf(score, selected ? &*selected : nullptr);
   std::string reason;
-  if (!SaveFile(DefaultFileSystem(), out, exported.bytes.data(), exported.bytes.size(), &reason)) {
+  if (!SaveFile(DefaultFileSystem(), out, exported.bytes.data(), exported.bytes.size(), &reason, status.file)) {
     err << "smf2velm: cannot write " << out << ": " << reason << '\n';
     return 1;
   }

@@ -19,7 +19,7 @@ int RenderPicture(const RenderSource& source, const RenderRequest& request, Pict
     err << "smf2velm: cannot draw " << request.output << ": " << error << '\n';
     return 1;
   }
-  return SaveOutput(request.output, bytes, err) ? 0 : 1;
+  return SaveOutput(request.output, bytes, request.inputFile, err) ? 0 : 1;
 }
 
 }  // namespace

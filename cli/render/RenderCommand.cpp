@@ -13,6 +13,8 @@
 #include "midi/SmfSignature.h"
 #include "save/FileSystem.h"
 #include "save/InputFile.h"
+#include "save/SameFile.h"
+#include "base/ResourceStrings.h"
 #include "roll/RollLayout.h"
 
 namespace orvanex {
@@ -117,6 +119,11 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
+  request.inputFile = read.file;
+  if (SavesOverInput(DefaultFileSystem(), request.output, read.file)) {
+    err << "smf2velm: cannot write " << request.output << ": " << LoadResourceString(kIdsIsTheInput) << '\n';
+    return 1;
+  }
 
   RenderSource source;
   if (LooksLikeSmf(data.get(), length)) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "roll/RollModel.h"
+#include "save/SaveStream.h"
 
 namespace orvanex {
 
@@ -20,6 +21,7 @@ struct RenderRequest {
   std::optional<int> width;              // --width, pictures
   std::optional<std::string> soundFont;  // --soundfont, sound
   std::optional<std::string> qb1;        // --qb1 all|kept|left-out, sound
+  FileId inputFile;                      // the input's identity: never written
 };
 
 // The song to render: its roll model (notes, outcomes, problems) and the

@@ -6,13 +6,20 @@
 #include <sys/stat.h>
 
 #include "save/FileSystem.h"
+#include "base/ResourceStrings.h"
 #include "save/OutputFile.h"
 
 namespace orvanex {
 
-bool SaveOutput(const std::string& path, const std::vector<std::uint8_t>& bytes, std::ostream& err) {
-  if (SaveFile(DefaultFileSystem(), path, bytes.data(), bytes.size())) return true;
+bool SaveOutput(const std::string& path, const std::vector<std::uint8_t>& bytes, const FileId& input,
+                std::ostream& err) {
+  std::string reason;
+  if (SaveFile(DefaultFileSystem(), path, bytes.data(), bytes.size(), &reason, input)) return true;
   const int error = errno;
+  if (reason == LoadResourceString(kIdsIsTheInput)) {
+    err << "smf2velm: cannot write " << path << ": " << reason << '\n';
+    return false;
+  }
   // The save refuses a folder, a FIFO or a device without a system error of
   // its own.
   struct stat info {};

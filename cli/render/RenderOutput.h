@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "save/SaveStream.h"
+
 namespace orvanex {
 
 // Saves OUT with the job's safe save (a temporary file beside it, synced
-// and renamed over it). False after reporting why on `err`.
-[[nodiscard]] bool SaveOutput(const std::string& path, const std::vector<std::uint8_t>& bytes, std::ostream& err);
+// and renamed over it), never over `input`. False after reporting why on
+// `err`.
+[[nodiscard]] bool SaveOutput(const std::string& path, const std::vector<std::uint8_t>& bytes, const FileId& input,
+                              std::ostream& err);
 
 }  // namespace orvanex

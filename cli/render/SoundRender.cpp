@@ -83,6 +83,7 @@ int RenderSound(const RenderSource& source, const RenderRequest& request, std::o
     return 1;
   }
   SaveStream stream;
+  stream.Refuse(request.inputFile);
   if (!stream.Open(request.output, &reason)) {
     err << "smf2velm: cannot write " << request.output << ": " << reason << '\n';
     return 1;
