@@ -20,9 +20,10 @@ std::optional<std::vector<NoteKey>> ReconvertedNotes(const std::vector<std::uint
   }
   const VelmReport report = DecodeVelm(output.Data(), static_cast<std::size_t>(output.Size()));
   std::vector<NoteKey> notes;
-  if (report.tracks.empty()) return notes;
-  const int unit = report.tracks[0].unitMs != 0 ? report.tracks[0].unitMs : 4;
-  for (const SequenceEvent& ev : report.tracks[0].events)
+  const TrackInfo* track = report.ScoreTrack();
+  if (track == nullptr) return notes;
+  const int unit = track->unitMs != 0 ? track->unitMs : 4;
+  for (const SequenceEvent& ev : track->events)
     if (ev.kind == "note") notes.push_back({ev.channel, static_cast<std::int64_t>(ev.timeMs / unit), ev.gate, ev.key});
   return notes;
 }

@@ -32,8 +32,9 @@ VelmScore ReadVelmScore(const VelmReport& report) {
   VelmScore score;
   score.title = FieldText(report, "ST");
   score.copyright = FieldText(report, "CR");
-  if (report.tracks.empty()) return score;
-  const TrackInfo& track = report.tracks.front();
+  const TrackInfo* score0 = report.ScoreTrack();
+  if (score0 == nullptr) return score;
+  const TrackInfo& track = *score0;
   score.hasSequence = !track.events.empty();
   score.unitMs = track.unitMs != 0 ? track.unitMs : 4;
   for (const SetupMessage& message : track.setup) {
