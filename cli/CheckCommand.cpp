@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "cli/JsonText.h"
+#include "base/ShownText.h"
 #include "job/ConversionJob.h"
 #include "save/InputFile.h"
 #include "qb1/QbCheck.h"
@@ -31,8 +33,12 @@ int CheckOne(const std::string& path, bool json, std::ostream& out, std::ostream
   InputStatus status;
   if (ReadWholeFile(DefaultFileSystem(), path, &block, &length, &status) != ReadResult::kOk) {
     const std::string reason = ReadFailureText(status);
-    err << "smf2velm: cannot read " << path << ": " << reason << '\n';
-    if (json) out << nlohmann::ordered_json{{"file", path}, {"error", reason}}.dump() << '\n';
+    err << "smf2velm: cannot read " << ShownText(path) << ": " << reason << '\n';
+    if (json) {
+      nlohmann::ordered_json j = FileReport(path);
+      j["error"] = reason;
+      out << JsonLine(j) << '\n';
+    }
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
@@ -46,16 +52,15 @@ int CheckOne(const std::string& path, bool json, std::ostream& out, std::ostream
       QbCheck().Convert(data.get(), static_cast<std::uint32_t>(length), area.get(), kQbAreaSize, &written);
   const std::vector<std::string> meaning = QbResultMeaning(result);
   if (json) {
-    nlohmann::ordered_json j;
-    j["file"] = path;
+    nlohmann::ordered_json j = FileReport(path);
     j["verdict"] = VerdictOf(result);
     j["convertible"] = result >= 0;
     j["result"] = result;
     j["meaning"] = meaning;
     j["qb1Size"] = result >= 0 ? nlohmann::ordered_json(written) : nlohmann::ordered_json(nullptr);
-    out << j.dump() << '\n';
+    out << JsonLine(j) << '\n';
   } else {
-    out << "FILE: " << path << '\n';
+    out << "FILE: " << ShownText(path) << '\n';
     out << "Verdict: " << VerdictOf(result) << '\n';
     out << "Result: " << result << '\n';
     for (const std::string& line : meaning) out << "  " << line << '\n';

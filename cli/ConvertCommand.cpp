@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ShownText.h"
 #include "cli/AutoChannels.h"
 #include "cli/BatchRunner.h"
 #include "cli/CliConverter.h"
@@ -124,8 +125,8 @@ void InsertSaveLines(JobOutput& output) {
     output.entries.insert(place, {false, std::move(d.outLine)});
   } else {
     const auto next =
-        output.entries.insert(place, {false, FillText(LoadResourceString(kIdsCouldNotSave), {d.outputPath})});
-    output.entries.insert(next + 1, {false, d.outputPath + ": " + d.reason, true});
+        output.entries.insert(place, {false, FillText(LoadResourceString(kIdsCouldNotSave), {ShownText(d.outputPath)})});
+    output.entries.insert(next + 1, {false, ShownText(d.outputPath) + ": " + d.reason, true});
   }
   output.deferred.reset();
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <unistd.h>
 
+#include "base/ShownText.h"
+#include "cli/JsonText.h"
 #include "cli/CheckCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/ConvertCommand.h"
@@ -32,12 +34,12 @@ struct FreeBlock {
 int InspectSmf(const std::uint8_t* data, std::size_t length, const std::string& path, bool json) {
   SurveyedSong song;
   if (!song.Read(data, length)) {
-    if (json) std::cout << SmfProblemJson(song.Problem(), path).dump() << '\n';
+    if (json) std::cout << JsonLine(SmfProblemJson(song.Problem(), path)) << '\n';
     else PrintSmfProblemText(song.Problem(), path, std::cout);
     return 1;
   }
   const SongSurvey survey = song.Survey();
-  if (json) std::cout << SurveyJson(survey, path).dump() << '\n';
+  if (json) std::cout << JsonLine(SurveyJson(survey, path)) << '\n';
   else PrintSurveyText(survey, path, std::cout);
   return 0;
 }
@@ -49,15 +51,19 @@ int InspectOne(const std::string& path, bool json) {
   InputStatus status;
   if (ReadWholeFile(DefaultFileSystem(), path, &block, &length, &status) != ReadResult::kOk) {
     const std::string reason = ReadFailureText(status);
-    std::cerr << "smf2velm: cannot read " << path << ": " << reason << '\n';
-    if (json) std::cout << nlohmann::ordered_json{{"file", path}, {"error", reason}}.dump() << '\n';
+    std::cerr << "smf2velm: cannot read " << ShownText(path) << ": " << reason << '\n';
+    if (json) {
+      nlohmann::ordered_json j = FileReport(path);
+      j["error"] = reason;
+      std::cout << JsonLine(j) << '\n';
+    }
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
   if (LooksLikeSmf(data.get(), length)) return InspectSmf(data.get(), length, path, json);
   const VelmReport report = DecodeVelm(data.get(), length);
   // JSON Lines: one document per file, each on one line.
-  if (json) std::cout << InspectJson(report, path).dump() << '\n';
+  if (json) std::cout << JsonLine(InspectJson(report, path)) << '\n';
   else PrintInspectText(report, path, std::cout);
   return report.Sound() ? 0 : 1;
 }

@@ -1,3 +1,5 @@
+#include "base/ShownText.h"
+#include "cli/JsonText.h"
 #include "cli/SurveyPrinter.h"
 
 #include <cstdio>
@@ -42,7 +44,7 @@ nlohmann::ordered_json ChannelList(std::uint16_t mask) {
 }  // namespace
 
 void PrintSurveyText(const SongSurvey& s, const std::string& path, std::ostream& out) {
-  out << path << ": Standard MIDI File, division " << s.division << ", tempo " << s.tempo << " beats per minute\n";
+  out << ShownText(path) << ": Standard MIDI File, division " << s.division << ", tempo " << s.tempo << " beats per minute\n";
   out << "Channels (each converted on its own; keys with C4 = 60, times in ms):\n";
   out << "  ch  notes  lowest  highest  at once  first ms  last ms  VELM notes  QB-1 kept  program\n";
   bool any = false;
@@ -103,17 +105,25 @@ nlohmann::ordered_json SurveyJson(const SongSurvey& s, const std::string& path) 
   }
   nlohmann::ordered_json suggestion = {{"channels", ChannelList(s.suggestion)}};
   if (s.suggestion != 0) suggestion["confirmed"] = FiguresJson(s.suggested);
-  return {{"file", path},     {"kind", "smf"},        {"division", s.division},
-          {"tempo", s.tempo}, {"channels", channels}, {"suggestion", suggestion}};
+  nlohmann::ordered_json j = FileReport(path);
+  j["kind"] = "smf";
+  j["division"] = s.division;
+  j["tempo"] = s.tempo;
+  j["channels"] = channels;
+  j["suggestion"] = suggestion;
+  return j;
 }
 
 void PrintSmfProblemText(const SmfProblem& problem, const std::string& path, std::ostream& out) {
-  out << path << ": Standard MIDI File that cannot be read\n";
+  out << ShownText(path) << ": Standard MIDI File that cannot be read\n";
   out << "  at byte " << problem.offset << ": " << problem.text << '\n';
 }
 
 nlohmann::ordered_json SmfProblemJson(const SmfProblem& problem, const std::string& path) {
-  return {{"file", path}, {"kind", "smf"}, {"problems", {{{"offset", problem.offset}, {"text", problem.text}}}}};
+  nlohmann::ordered_json j = FileReport(path);
+  j["kind"] = "smf";
+  j["problems"] = {{{"offset", problem.offset}, {"text", problem.text}}};
+  return j;
 }
 
 }  // namespace orvanex

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/ShownText.h"
 #include "base/ErrorCodes.h"
 #include "job/ChannelLogLines.h"
 #include "job/ConversionLog.h"
@@ -19,7 +20,10 @@ namespace orvanex {
 
 namespace {
 
-std::string Message(int number, std::string_view value) { return FillText(LoadResourceString(number), {value}); }
+// A log line naming a file: the name with its control characters escaped.
+std::string Message(int number, std::string_view path) {
+  return FillText(LoadResourceString(number), {ShownText(path)});
+}
 
 // What a thrown code says, when the converter has no reason of its own.
 std::string ThrownCodeText(int code) {
@@ -40,7 +44,7 @@ class ConversionJob::Log : public ConversionLog {
  public:
   Log(LogPane& pane, LineSink& logFile, ReasonSink* reasons) : ConversionLog(pane, logFile), reasons_(reasons) {}
   void Explain(std::string_view subject, std::string_view reason) {
-    if (reasons_ != nullptr) reasons_->Explain(subject, reason);
+    if (reasons_ != nullptr) reasons_->Explain(ShownText(subject), reason);
   }
 
  private:
@@ -127,7 +131,7 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
     if (result != Code(ConversionResult::kDeclined)) log.Explain(inputPath, known.empty() ? ResultText(result) : known);
     return;
   }
-  log.AppendLogLine("IN:\t" + inputPath + "\tSMF size = " + std::to_string(length) + "[byte]");
+  log.AppendLogLine("IN:\t" + ShownText(inputPath) + "\tSMF size = " + std::to_string(length) + "[byte]");
 
   const std::optional<std::string> outputPath = chosenOutput != nullptr ? *chosenOutput : MakeOutputPath(inputPath);
   if (!outputPath) {
@@ -155,7 +159,7 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
 
   // Made before the save, so that nothing is left to allocate between a
   // committed file and its line.
-  const std::string outLine = "OUT:\t" + *outputPath + "\tVELM size = " + std::to_string(output.Size()) +
+  const std::string outLine = "OUT:\t" + ShownText(*outputPath) + "\tVELM size = " + std::to_string(output.Size()) +
                               "[byte]\tQB1 size = " + std::to_string(qbSize) + "[byte]";
   if (const std::optional<std::string> warning = NoNotesWarning(converter_.LastChannelUse())) {
     log.AppendLogLine(*warning);

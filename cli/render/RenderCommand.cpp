@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 
+#include "base/ShownText.h"
 #include "cli/AutoChannels.h"
 #include "cli/ChannelList.h"
 #include "cli/CommandLine.h"
@@ -115,13 +116,13 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
   std::size_t length = 0;
   InputStatus read;
   if (ReadWholeFile(DefaultFileSystem(), request.input, &block, &length, &read) != ReadResult::kOk) {
-    err << "smf2velm: cannot read " << request.input << ": " << ReadFailureText(read) << '\n';
+    err << "smf2velm: cannot read " << ShownText(request.input) << ": " << ReadFailureText(read) << '\n';
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
   request.inputFile = read.file;
   if (SavesOverInput(DefaultFileSystem(), request.output, read.file)) {
-    err << "smf2velm: cannot write " << request.output << ": " << LoadResourceString(kIdsIsTheInput) << '\n';
+    err << "smf2velm: cannot write " << ShownText(request.output) << ": " << LoadResourceString(kIdsIsTheInput) << '\n';
     return 1;
   }
 
@@ -141,9 +142,9 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
     source.velm.assign(data.get(), data.get() + length);
   }
   for (const std::string& problem : source.model.problems)
-    err << "smf2velm: " << request.input << ": " << problem << '\n';
+    err << "smf2velm: " << ShownText(request.input) << ": " << problem << '\n';
   if (!source.model.hasSequence) {
-    err << "smf2velm: " << request.input << ": no sequence data to render; " << request.output << " is not written\n";
+    err << "smf2velm: " << ShownText(request.input) << ": no sequence data to render; " << ShownText(request.output) << " is not written\n";
     return 1;
   }
   const int status = kind->render(source, request, err);

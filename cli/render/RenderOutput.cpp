@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sys/stat.h>
 
+#include "base/ShownText.h"
 #include "save/FileSystem.h"
 #include "base/ResourceStrings.h"
 #include "save/OutputFile.h"
@@ -17,14 +18,14 @@ bool SaveOutput(const std::string& path, const std::vector<std::uint8_t>& bytes,
   if (SaveFile(DefaultFileSystem(), path, bytes.data(), bytes.size(), &reason, input)) return true;
   const int error = errno;
   if (reason == LoadResourceString(kIdsIsTheInput)) {
-    err << "smf2velm: cannot write " << path << ": " << reason << '\n';
+    err << "smf2velm: cannot write " << ShownText(path) << ": " << reason << '\n';
     return false;
   }
   // The save refuses a folder, a FIFO or a device without a system error of
   // its own.
   struct stat info {};
   const bool irregular = stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-  err << "smf2velm: cannot write " << path << ": " << (irregular ? "not a regular file" : std::strerror(error)) << '\n';
+  err << "smf2velm: cannot write " << ShownText(path) << ": " << (irregular ? "not a regular file" : std::strerror(error)) << '\n';
   return false;
 }
 

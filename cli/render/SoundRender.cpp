@@ -4,6 +4,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "base/ShownText.h"
 #include "audio/AudioFile.h"
 #include "audio/SmfSynth.h"
 #include "audio/SoundFont.h"
@@ -85,12 +86,12 @@ int RenderSound(const RenderSource& source, const RenderRequest& request, std::o
   SaveStream stream;
   stream.Refuse(request.inputFile);
   if (!stream.Open(request.output, &reason)) {
-    err << "smf2velm: cannot write " << request.output << ": " << reason << '\n';
+    err << "smf2velm: cannot write " << ShownText(request.output) << ": " << reason << '\n';
     return 1;
   }
   SaveStreamSink sink(stream);
   if (!RenderAudio(*synth, *kind, sink, &reason) || !stream.Commit(&reason)) {
-    err << "smf2velm: cannot write " << request.output << ": " << reason << '\n';
+    err << "smf2velm: cannot write " << ShownText(request.output) << ": " << reason << '\n';
     return 1;  // the stream, not committed, removes its temporary file
   }
   return 0;
