@@ -186,7 +186,7 @@ void ConversionJob::Save(const std::string& outputPath, const ByteBuffer& output
   SaveStream& save = *stream;
   save.Refuse(input);  // the input is never opened for writing
   bool saved = StopRequested() == 0 && save.Open(outputPath, &reason);
-  if (saved && claims_ != nullptr && !claims_->Claim(save.Target(), save.Replaces())) {
+  if (saved && claims_ != nullptr && !claims_->Claim(save.Target(), save.Replaces(), save.Creates())) {
     save.Abandon();
     reason = LoadResourceString(kIdsSameOutput);
     saved = false;

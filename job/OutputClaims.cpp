@@ -2,12 +2,13 @@
 
 namespace orvanex {
 
-bool OutputClaims::Claim(const SaveTarget& target, const std::optional<FileId>& existing) {
+bool OutputClaims::Claim(const SaveTarget& target, const std::optional<FileId>& existing,
+                         const std::optional<FileId>& created) {
   const std::lock_guard<std::mutex> lock(mutex_);
   if (paths_.count(target.path) != 0) return false;
   if (existing && files_.count({existing->device, existing->inode}) != 0) return false;
   paths_.insert(target.path);
-  if (existing) files_.insert({existing->device, existing->inode});
+  if (created) files_.insert({created->device, created->inode});
   return true;
 }
 

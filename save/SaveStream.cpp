@@ -73,6 +73,7 @@ bool SaveStream::Open(const std::string& path, std::string* reason) {
   Abandon();
   position_ = size_ = 0;
   replaced_.reset();
+  created_.reset();
   inPlace_ = createdTarget_ = false;
   try {
     if (!ResolveSaveTarget(fs_, path, &target_)) return Fail(errno, reason);
@@ -131,6 +132,7 @@ bool SaveStream::OpenTemporary(int* error) {
     if (lockable && fs_.Fstat(fd, &held) == 0 && fs_.Lstat(temporary_.c_str(), &named) == 0 &&
         held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
       fd_ = fd;
+      created_ = FileId{held.st_dev, held.st_ino};
       return true;
     }
     temporary_.clear();  // not ours (any more): not removed
@@ -153,6 +155,7 @@ bool SaveStream::OpenInPlace(std::string* reason) {
   if (fs_.Fstat(targetFd_, &info) != 0) return Fail(errno, reason);
   if (!S_ISREG(info.st_mode)) return Fail(LoadResourceString(kIdsNotRegularFile), reason);
   if (replaced_ && FileId{info.st_dev, info.st_ino} != *replaced_) return Fail(EAGAIN, reason);
+  created_ = FileId{info.st_dev, info.st_ino};
   // The staging file has no name, so nothing is left if the run dies. It
   // sits beside the target when the folder allows it, else in the
   // temporary folder.

@@ -77,6 +77,9 @@ class SaveStream {
   // it replaces (none for a new file).
   [[nodiscard]] const SaveTarget& Target() const { return target_; }
   [[nodiscard]] const std::optional<FileId>& Replaces() const { return replaced_; }
+  // After Open: the identity of the file the save leaves at the target (the
+  // temporary that the rename puts in place, or the file written in place).
+  [[nodiscard]] const std::optional<FileId>& Creates() const { return created_; }
 
  private:
   bool OpenTemporary(int* error);
@@ -91,6 +94,7 @@ class SaveStream {
   std::optional<FileId> refused_;
   SaveTarget target_;
   std::optional<FileId> replaced_;
+  std::optional<FileId> created_;
   struct stat old_ {};
   mode_t mode_ = 0;
   bool inPlace_ = false;
