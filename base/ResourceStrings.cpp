@@ -36,6 +36,7 @@ constexpr ResourceString kStrings[] = {
     {kIdsLogNotWritten, "cannot write the log %s: %s"},
     {kIdsOutputFailed, "cannot write to standard output: %s; stopping"},
     {kIdsFewerWorkers, "only %d of %d workers could be started: %s"},
+    {kIdsSavedNotDurable, "WARNING: %s is in place, but may not survive a crash."},
     {kIdsPlay, "Play"},
     {kIdsStop, "Stop"},
     {kIdsAllNotes, "All notes"},

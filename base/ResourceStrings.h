@@ -33,6 +33,8 @@ inline constexpr int kIdsInterrupted = 2033;     // a save undone by a stop requ
 inline constexpr int kIdsLogNotWritten = 2034;   // the log file and the reason
 inline constexpr int kIdsOutputFailed = 2035;    // standard output failed, and the reason
 inline constexpr int kIdsFewerWorkers = 2036;    // workers started, asked for, and the reason
+// 2120 to 2139: the reliability of render, export and inspect.
+inline constexpr int kIdsSavedNotDurable = 2120;  // after the OUT line: in place, but a later step failed
 // 2050 to 2059: the sound of the Preview window.
 inline constexpr int kIdsPlay = 2050;               // the Play button
 inline constexpr int kIdsStop = 2051;               // the same button while playing

@@ -55,13 +55,19 @@ int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, st
   }
   const SmfExport exported = ExportSmf(score, selected ? &*selected : nullptr);
   std::string reason;
-  if (!SaveFile(DefaultFileSystem(), out, exported.bytes.data(), exported.bytes.size(), &reason, status.file)) {
-    err << "smf2velm: cannot write " << ShownText(out) << ": " << reason << '\n';
-    return 1;
+  bool placed = false;
+  if (!SaveFile(DefaultFileSystem(), out, exported.bytes.data(), exported.bytes.size(), &reason, status.file,
+                &placed)) {
+    if (!placed) {
+      err << "smf2velm: cannot write " << ShownText(out) << ": " << reason << '\n';
+      return 1;
+    }
+    err << "smf2velm: " << FillText(LoadResourceString(kIdsSavedNotDurable), {ShownText(out)}) << '\n';
+    err << "smf2velm: " << ShownText(out) << ": " << reason << '\n';
   }
   stdOut << ShownText(out) << ": " << exported.notesWritten << " notes, division " << exported.timing.division << ", tempo "
          << exported.timing.playerTempoMicros << " us per quarter note\n";
-  return report.problems.empty() ? 0 : 1;
+  return report.problems.empty() && !placed ? 0 : 1;
 }
 
 }  // namespace orvanex

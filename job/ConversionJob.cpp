@@ -208,6 +208,13 @@ void ConversionJob::Save(const std::string& outputPath, const ByteBuffer& output
     log.AppendLogLine(outLine);
     return;
   }
+  if (save.Placed()) {
+    // Renamed (or copied) into place; only a later step failed.
+    log.AppendLogLine(outLine);
+    log.AppendLogLine(Message(kIdsSavedNotDurable, outputPath));
+    log.Explain(outputPath, reason);
+    return;
+  }
   if (StopRequested() != 0 && reason.empty()) reason = LoadResourceString(kIdsInterrupted);
   log.AppendLogLine(Message(kIdsCouldNotSave, outputPath));
   log.Explain(outputPath, reason);

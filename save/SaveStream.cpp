@@ -74,7 +74,7 @@ bool SaveStream::Open(const std::string& path, std::string* reason) {
   position_ = size_ = 0;
   replaced_.reset();
   created_.reset();
-  inPlace_ = createdTarget_ = false;
+  inPlace_ = createdTarget_ = placed_ = false;
   try {
     if (!ResolveSaveTarget(fs_, path, &target_)) return Fail(errno, reason);
     if (fs_.Stat(target_.path.c_str(), &old_) == 0) {
@@ -238,6 +238,7 @@ bool SaveStream::Finish(bool syncFolder, std::string* reason) {
   // Renamed while still locked, so no clean-up can take it in between.
   if (fs_.Rename(temporary_.c_str(), target_.path.c_str()) != 0) return Fail(errno, reason);
   temporary_.clear();
+  placed_ = true;
   if (int error = CloseKeepingError(fs_, &fd_); error != 0) return Fail(error, reason);
   return !syncFolder || SyncFolderOnce(reason);
 }
@@ -267,11 +268,13 @@ bool SaveStream::CommitInPlace(std::string* reason) {
   if (size_ > oldSize && !CopyRange(fs_, fd_, targetFd_, oldSize, size_)) return undo(errno);
   if (!CopyRange(fs_, fd_, targetFd_, 0, size_ < oldSize ? size_ : oldSize)) return Fail(errno, reason);
   if (size_ < oldSize && fs_.Ftruncate(targetFd_, static_cast<off_t>(size_)) != 0) return Fail(errno, reason);
+  placed_ = true;
+  const bool created = createdTarget_;
+  createdTarget_ = false;  // the new file stays, whatever fails now
   if (fs_.Fsync(targetFd_) != 0) return Fail(errno, reason);
   if (int error = CloseKeepingError(fs_, &targetFd_); error != 0) return Fail(error, reason);
   CloseKeepingError(fs_, &fd_);
-  if (createdTarget_) {
-    createdTarget_ = false;
+  if (created) {
     if (int error = SyncFolder(fs_, folderFd_); error != 0) return Fail(error, reason);
   }
   CloseKeepingError(fs_, &folderFd_);

@@ -12,11 +12,21 @@
 
 namespace orvanex {
 
+void ReportNotDurable(const std::string& path, const std::string& reason, std::ostream& err) {
+  err << "smf2velm: " << FillText(LoadResourceString(kIdsSavedNotDurable), {ShownText(path)}) << '\n';
+  err << "smf2velm: " << ShownText(path) << ": " << reason << '\n';
+}
+
 bool SaveOutput(const std::string& path, const std::vector<std::uint8_t>& bytes, const FileId& input,
                 std::ostream& err) {
   std::string reason;
-  if (SaveFile(DefaultFileSystem(), path, bytes.data(), bytes.size(), &reason, input)) return true;
+  bool placed = false;
+  if (SaveFile(DefaultFileSystem(), path, bytes.data(), bytes.size(), &reason, input, &placed)) return true;
   const int error = errno;
+  if (placed) {
+    ReportNotDurable(path, reason, err);
+    return false;
+  }
   if (reason == LoadResourceString(kIdsIsTheInput)) {
     err << "smf2velm: cannot write " << ShownText(path) << ": " << reason << '\n';
     return false;

@@ -15,4 +15,8 @@ namespace orvanex {
 [[nodiscard]] bool SaveOutput(const std::string& path, const std::vector<std::uint8_t>& bytes, const FileId& input,
                               std::ostream& err);
 
+// A save whose file is in place but a later step (a sync) failed: the
+// warning (resource string 2120) and the reason, on `err`.
+void ReportNotDurable(const std::string& path, const std::string& reason, std::ostream& err);
+
 }  // namespace orvanex

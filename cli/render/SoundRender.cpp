@@ -6,6 +6,7 @@
 
 #include "base/ShownText.h"
 #include "audio/AudioFile.h"
+#include "cli/render/RenderOutput.h"
 #include "audio/SmfSynth.h"
 #include "audio/SoundFont.h"
 #include "save/SaveStream.h"
@@ -90,11 +91,13 @@ int RenderSound(const RenderSource& source, const RenderRequest& request, std::o
     return 1;
   }
   SaveStreamSink sink(stream);
-  if (!RenderAudio(*synth, *kind, sink, &reason) || !stream.Commit(&reason)) {
-    err << "smf2velm: cannot write " << ShownText(request.output) << ": " << reason << '\n';
-    return 1;  // the stream, not committed, removes its temporary file
+  if (RenderAudio(*synth, *kind, sink, &reason) && stream.Commit(&reason)) return 0;
+  if (stream.Placed()) {
+    ReportNotDurable(request.output, reason, err);
+    return 1;
   }
-  return 0;
+  err << "smf2velm: cannot write " << ShownText(request.output) << ": " << reason << '\n';
+  return 1;  // the stream, not committed, removes its temporary file
 }
 
 }  // namespace orvanex

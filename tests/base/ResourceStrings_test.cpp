@@ -28,6 +28,7 @@ TEST(ResourceStrings, HoldsEveryTextByNumber) {
       {2034, "cannot write the log %s: %s"},
       {2035, "cannot write to standard output: %s; stopping"},
       {2036, "only %d of %d workers could be started: %s"},
+      {2120, "WARNING: %s is in place, but may not survive a crash."},
       {2050, "Play"},
       {2051, "Stop"},
       {2052, "All notes"},
