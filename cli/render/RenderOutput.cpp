@@ -1,14 +1,12 @@
 #include "cli/render/RenderOutput.h"
 
-#include <cerrno>
-#include <cstring>
 #include <ostream>
-#include <sys/stat.h>
 
-#include "base/ShownText.h"
-#include "save/FileSystem.h"
 #include "base/ResourceStrings.h"
-#include "save/OutputFile.h"
+#include "base/ShownText.h"
+#include "process/StopRequest.h"
+#include "save/FileSystem.h"
+#include "save/SaveStream.h"
 
 namespace orvanex {
 
@@ -17,25 +15,27 @@ void ReportNotDurable(const std::string& path, const std::string& reason, std::o
   err << "smf2velm: " << ShownText(path) << ": " << reason << '\n';
 }
 
+void ReportNotWritten(const std::string& path, const std::string& reason, std::ostream& err) {
+  // A folder, a FIFO or a device, as the render has always said it.
+  const bool irregular = reason == LoadResourceString(kIdsNotRegularFile);
+  err << "smf2velm: cannot write " << ShownText(path) << ": " << (irregular ? "not a regular file" : reason) << '\n';
+}
+
 bool SaveOutput(const std::string& path, const std::vector<std::uint8_t>& bytes, const FileId& input,
                 std::ostream& err) {
   std::string reason;
-  bool placed = false;
-  if (SaveFile(DefaultFileSystem(), path, bytes.data(), bytes.size(), &reason, input, &placed)) return true;
-  const int error = errno;
-  if (placed) {
-    ReportNotDurable(path, reason, err);
-    return false;
+  SaveStream stream;
+  stream.Refuse(input);
+  bool saved = stream.Open(path, &reason) && stream.Write(bytes.data(), bytes.size(), &reason);
+  // A stop before the commit undoes the save.
+  if (saved && StopRequested() != 0) {
+    stream.Abandon();
+    reason = LoadResourceString(kIdsInterrupted);
+    saved = false;
   }
-  if (reason == LoadResourceString(kIdsIsTheInput)) {
-    err << "smf2velm: cannot write " << ShownText(path) << ": " << reason << '\n';
-    return false;
-  }
-  // The save refuses a folder, a FIFO or a device without a system error of
-  // its own.
-  struct stat info {};
-  const bool irregular = stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-  err << "smf2velm: cannot write " << ShownText(path) << ": " << (irregular ? "not a regular file" : std::strerror(error)) << '\n';
+  if (saved && stream.Commit(&reason)) return true;
+  if (stream.Placed()) ReportNotDurable(path, reason, err);
+  else ReportNotWritten(path, reason, err);
   return false;
 }
 

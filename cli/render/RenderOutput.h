@@ -10,10 +10,14 @@
 namespace orvanex {
 
 // Saves OUT with the job's safe save (a temporary file beside it, synced
-// and renamed over it), never over `input`. False after reporting why on
+// and renamed over it), never over `input`; a stop request (SIGINT,
+// SIGTERM) before the commit abandons it. False after reporting why on
 // `err`.
 [[nodiscard]] bool SaveOutput(const std::string& path, const std::vector<std::uint8_t>& bytes, const FileId& input,
                               std::ostream& err);
+
+// "cannot write OUT: REASON" on `err`.
+void ReportNotWritten(const std::string& path, const std::string& reason, std::ostream& err);
 
 // A save whose file is in place but a later step (a sync) failed: the
 // warning (resource string 2120) and the reason, on `err`.

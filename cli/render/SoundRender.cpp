@@ -10,6 +10,8 @@
 #include "audio/SmfSynth.h"
 #include "audio/SoundFont.h"
 #include "save/SaveStream.h"
+#include "base/ResourceStrings.h"
+#include "process/StopRequest.h"
 #include "qb1/QbNoteSet.h"
 #include "smfexport/SmfExport.h"
 #include "velm/VelmScore.h"
@@ -23,7 +25,12 @@ namespace {
 class SaveStreamSink : public AudioSink {
  public:
   explicit SaveStreamSink(SaveStream& stream) : stream_(stream) {}
+  // A stop request (SIGINT, SIGTERM) ends the render at the next block.
   bool Write(const void* data, std::size_t size, std::string* reason) override {
+    if (StopRequested() != 0) {
+      *reason = LoadResourceString(kIdsInterrupted);
+      return false;
+    }
     return stream_.Write(data, size, reason);
   }
   void Seek(std::uint64_t position) override { stream_.Seek(position); }
@@ -91,12 +98,14 @@ int RenderSound(const RenderSource& source, const RenderRequest& request, std::o
     return 1;
   }
   SaveStreamSink sink(stream);
-  if (RenderAudio(*synth, *kind, sink, &reason) && stream.Commit(&reason)) return 0;
-  if (stream.Placed()) {
-    ReportNotDurable(request.output, reason, err);
-    return 1;
+  bool rendered = RenderAudio(*synth, *kind, sink, &reason);
+  if (rendered && StopRequested() != 0) {
+    reason = LoadResourceString(kIdsInterrupted);
+    rendered = false;
   }
-  err << "smf2velm: cannot write " << ShownText(request.output) << ": " << reason << '\n';
+  if (rendered && stream.Commit(&reason)) return 0;
+  if (stream.Placed()) ReportNotDurable(request.output, reason, err);
+  else ReportNotWritten(request.output, reason, err);
   return 1;  // the stream, not committed, removes its temporary file
 }
 
