@@ -56,8 +56,9 @@ int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, st
   const SmfExport exported = ExportSmf(score, selected ? &*selected : nullptr);
   std::string reason;
   bool placed = false;
-  if (!SaveFile(DefaultFileSystem(), out, exported.bytes.data(), exported.bytes.size(), &reason, status.file,
-                &placed)) {
+  const bool saved = SaveFile(DefaultFileSystem(), out, exported.bytes.data(), exported.bytes.size(), &reason, status.file,
+                &placed);
+  if (!saved) {
     if (!placed) {
       err << "smf2velm: cannot write " << ShownText(out) << ": " << reason << '\n';
       return 1;
@@ -67,7 +68,7 @@ int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, st
   }
   stdOut << ShownText(out) << ": " << exported.notesWritten << " notes, division " << exported.timing.division << ", tempo "
          << exported.timing.playerTempoMicros << " us per quarter note\n";
-  return report.problems.empty() && !placed ? 0 : 1;
+  return report.problems.empty() && saved ? 0 : 1;
 }
 
 }  // namespace orvanex
