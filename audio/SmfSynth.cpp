@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cerrno>
+#include <cstring>
 #include <fluidsynth.h>
 #include <glib.h>
 #include <mutex>
+#include <sys/stat.h>
+
+#include "audio/PlayableSmf.h"
 
 namespace orvanex {
 
@@ -79,7 +84,21 @@ SmfSynth::SmfSynth(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 SmfSynth::~SmfSynth() = default;
 
 std::unique_ptr<SmfSynth> SmfSynth::Open(const std::vector<std::uint8_t>& smf, const std::string& soundFont,
-                                         std::string* reason) {
+                                         std::string* reason, bool* badFont) {
+  if (badFont != nullptr) *badFont = false;
+  std::string unreadable;
+  if (!PlayableSmf(smf, &unreadable)) {
+    *reason = "FluidSynth cannot play the MIDI data: " + unreadable;
+    return nullptr;
+  }
+  struct stat info {};
+  const bool found = ::stat(soundFont.c_str(), &info) == 0;
+  if (!found || !S_ISREG(info.st_mode)) {
+    *reason = "FluidSynth cannot load the sound font " + soundFont + ": " +
+              (found ? std::string("not a regular file") : std::string(std::strerror(errno)));
+    if (badFont != nullptr) *badFont = true;
+    return nullptr;
+  }
   std::string error;
   QuietLog quiet(&error);
   auto parts = std::make_unique<Parts>();
@@ -100,6 +119,7 @@ std::unique_ptr<SmfSynth> SmfSynth::Open(const std::vector<std::uint8_t>& smf, c
   }
   if (fluid_synth_sfload(parts->synth, soundFont.c_str(), 1) == FLUID_FAILED) {
     *reason = "FluidSynth cannot load the sound font " + soundFont + (error.empty() ? std::string() : ": " + error);
+    if (badFont != nullptr) *badFont = true;
     return nullptr;
   }
   parts->player = new_fluid_player(parts->synth);
@@ -132,7 +152,12 @@ std::size_t SmfSynth::Render(std::int16_t* out, std::size_t frames) {
   // over once the player's tick has reached the end of the longest track.
   fluid_player_t* player = parts_->player;
   if (fluid_player_get_status(player) == FLUID_PLAYER_DONE ||
-      fluid_player_get_current_tick(player) >= fluid_player_get_total_ticks(player)) {
+      fluid_player_get_current_tick(player) >= fluid_player_get_total_ticks(player) || frames_ >= endFrame_) {
+    if (frames_ >= endFrame_ && tailFrames_ == 0) {
+      // Cut short: the notes still held are released, the tail follows.
+      fluid_player_stop(player);
+      fluid_synth_all_notes_off(parts_->synth, -1);
+    }
     // The tail: until the voices are gone and the block is silent, or the
     // output has been silent for kSilentTailFrames.
     tailFrames_ += static_cast<std::uint64_t>(n);

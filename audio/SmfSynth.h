@@ -19,10 +19,14 @@ class SmfSynth {
   static constexpr int kSampleRate = 44100;
   static constexpr int kMaxTailSeconds = 10;
 
-  // Null with the reason when the synthesiser cannot start or the sound
-  // font cannot be loaded (FluidSynth's own words where it gives them).
+  // Null with the reason when the synthesiser cannot start, the MIDI data
+  // are not a file it reads whole (PlayableSmf), or the sound font cannot
+  // be loaded (FluidSynth's own words where it gives them); `badFont` is
+  // then set when the sound font was the cause. Only a regular file is
+  // opened as a sound font (a FIFO would hang the load).
   [[nodiscard]] static std::unique_ptr<SmfSynth> Open(const std::vector<std::uint8_t>& smf,
-                                                      const std::string& soundFont, std::string* reason);
+                                                      const std::string& soundFont, std::string* reason,
+                                                      bool* badFont = nullptr);
   ~SmfSynth();
   SmfSynth(const SmfSynth&) = delete;
   SmfSynth& operator=(const SmfSynth&) = delete;
@@ -35,6 +39,11 @@ class SmfSynth {
   // quiet for four channels; 1 maps to 0.6).
   void SetVolume(double volume);
 
+  // Ends the song at `ms` (the player stops there; the tail follows as
+  // after the last event), for a song that goes on long after its notes
+  // and for a capped synthesis.
+  void EndAt(std::uint64_t ms) { endFrame_ = ms * kSampleRate / 1000; }
+
   // Frames rendered so far.
   [[nodiscard]] std::uint64_t Frames() const { return frames_; }
 
@@ -46,6 +55,7 @@ class SmfSynth {
   std::uint64_t frames_ = 0;
   std::uint64_t tailFrames_ = 0;
   std::uint64_t silentFrames_ = 0;  // of the tail, in a row
+  std::uint64_t endFrame_ = UINT64_MAX;
   bool ended_ = false;
 };
 

@@ -7,6 +7,8 @@
 #include "base/ShownText.h"
 #include "audio/AudioFile.h"
 #include "cli/render/RenderOutput.h"
+#include "cli/render/SoundLimits.h"
+#include "roll/RollLayout.h"
 #include "audio/SmfSynth.h"
 #include "audio/SoundFont.h"
 #include "save/SaveStream.h"
@@ -47,6 +49,25 @@ QbNoteSet NoteSetOf(const std::optional<std::string>& word) {
   return QbNoteSet::kAll;
 }
 
+// The synthesiser with the first sound font that loads: --soundfont, or
+// the search path's entries in turn, a damaged one skipped.
+std::unique_ptr<SmfSynth> OpenSynth(const std::vector<std::uint8_t>& midi, const RenderRequest& request,
+                                    std::string* reason) {
+  if (request.soundFont) return SmfSynth::Open(midi, *request.soundFont, reason);
+  std::vector<std::string> candidates = SoundFontSearchPath();
+  std::string first;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const auto found = FindSoundFont({candidates[i]});
+    if (!found) continue;
+    bool badFont = false;
+    auto synth = SmfSynth::Open(midi, *found, reason, &badFont);
+    if (synth || !badFont) return synth;
+    if (first.empty()) first = *reason;
+  }
+  *reason = first.empty() ? std::string(kNoSoundFont) : first;
+  return nullptr;
+}
+
 }  // namespace
 
 std::vector<std::string> SoundFontSearchPath() {
@@ -62,12 +83,7 @@ std::vector<std::string> SoundFontSearchPath() {
 int RenderSound(const RenderSource& source, const RenderRequest& request, std::ostream& err) {
   const AudioKind* kind = AudioKindOf(request.output);
   if (kind == nullptr) return 1;
-  std::string font;
-  if (request.soundFont) {
-    font = *request.soundFont;
-  } else if (const auto found = FindSoundFont(SoundFontSearchPath())) {
-    font = *found;
-  } else {
+  if (!request.soundFont && !FindSoundFont(SoundFontSearchPath())) {
     err << "smf2velm: " << kNoSoundFont << '\n';
     return 1;
   }
@@ -78,19 +94,29 @@ int RenderSound(const RenderSource& source, const RenderRequest& request, std::o
   if (set != QbNoteSet::kAll) {
     selected = QbNoteSelection(source.velm.data(), source.velm.size(), set);
     if (!selected) {
-      err << "smf2velm: " << request.input
+      err << "smf2velm: " << ShownText(request.input)
           << ": the QB-1 conversion cannot read the file, so no note has a QB-1 outcome\n";
       return 1;
     }
   }
+  // Bounded before anything starts: the length played, and the room for it.
+  const SoundLength length = SoundLengthOf(score, selected ? &*selected : nullptr);
+  if (const std::string refusal = SoundRefusal(request.output, *kind, length.playedMs); !refusal.empty()) {
+    err << "smf2velm: cannot write " << ShownText(request.output) << ": " << refusal << '\n';
+    return 1;
+  }
+  if (length.cut)
+    err << "smf2velm: " << ShownText(request.input) << ": the song goes on " << DurationText(length.songMs - length.lastNoteMs)
+        << " after its last note; the sound ends with that note\n";
   const SmfExport midi = ExportSmf(score, selected ? &*selected : nullptr);
 
   std::string reason;
-  const auto synth = SmfSynth::Open(midi.bytes, font, &reason);
+  const auto synth = OpenSynth(midi.bytes, request, &reason);
   if (!synth) {
     err << "smf2velm: " << reason << '\n';
     return 1;
   }
+  if (length.cut) synth->EndAt(length.lastNoteMs);
   SaveStream stream;
   stream.Refuse(request.inputFile);
   if (!stream.Open(request.output, &reason)) {

@@ -1,11 +1,13 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "audio/AudioFile.h"
+#include "audio/PlayableSmf.h"
 #include "audio/SmfSynth.h"
 #include "audio/SoundFont.h"
 #include "tests/support/SmfBuilder.h"
@@ -213,6 +215,63 @@ TEST(RenderAudioTest, SoundFontSearchAndErrors) {
   std::string reason;
   EXPECT_FALSE(SmfSynth::Open(OneNote(), dir / "broken.sf2", &reason));
   EXPECT_NE(reason.find("cannot load the sound font"), std::string::npos) << reason;
+}
+
+// Only a regular file is loaded as a sound font: a FIFO is refused at once
+// (FluidSynth would wait on it for ever), and the cause is the font.
+TEST(RenderAudioTest, AFifoIsNoSoundFont) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo.sf2").c_str(), 0644), 0);
+  std::string reason;
+  bool badFont = false;
+  EXPECT_FALSE(SmfSynth::Open(OneNote(), dir / "fifo.sf2", &reason, &badFont));
+  EXPECT_TRUE(badFont);
+  EXPECT_EQ(reason, "FluidSynth cannot load the sound font " + dir / "fifo.sf2" + ": not a regular file");
+}
+
+// A MIDI file the synthesiser could only play a part of is refused, with
+// where it goes wrong; the font is not to blame.
+TEST(RenderAudioTest, PlayableSmfRefusesWhatCannotBeReadWhole) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> smf;
+    std::string reason;  // empty: playable
+  };
+  const std::vector<std::uint8_t> good = OneNote();
+  std::vector<std::uint8_t> fiveBytes = SmfBuilder(0, 480)
+                                            .Track(TrackBuilder()
+                                                       .Raw({0x81, 0x80, 0x80, 0x80, 0x00})
+                                                       .NoteOn(0, 60, 100)
+                                                       .Delta(0)
+                                                       .EndOfTrack())
+                                            .Build();
+  std::vector<std::uint8_t> noEnd = SmfBuilder(0, 480).Track(TrackBuilder().Delta(0).NoteOn(0, 60, 100)).Build();
+  std::vector<std::uint8_t> cut(good.begin(), good.end() - 3);
+  std::vector<std::uint8_t> fewerTracks = SmfBuilder(1, 480).ClaimTracks(2).Track(TrackBuilder().Delta(0).EndOfTrack()).Build();
+  for (const Case& c : {Case{"good", good, ""},
+                        Case{"five-byte delta", fiveBytes, "at byte 22: a delta time of more than four bytes"},
+                        Case{"no End of Track", noEnd, "at byte 26: a track without End of Track"},
+                        Case{"cut", cut, "at byte 14: a chunk runs past the end of the file"},
+                        Case{"fewer tracks", fewerTracks, "at byte 26: fewer track chunks than the header says"}}) {
+    std::string reason;
+    EXPECT_EQ(PlayableSmf(c.smf, &reason), c.reason.empty()) << c.name;
+    EXPECT_EQ(reason, c.reason) << c.name;
+  }
+}
+
+// A song cut short ends there, with its tail: the note held past the end
+// is released.
+TEST(RenderAudioTest, EndAtCutsTheSongWithItsTail) {
+  const std::string font = SoundFontOrSkip();
+  if (font.empty()) GTEST_SKIP() << kNoSoundFont;
+  auto synth = OpenSynth(OneNote(), font);
+  ASSERT_TRUE(synth);
+  synth->EndAt(1000);
+  const std::vector<std::int16_t> samples = RenderAll(*synth);
+  const double seconds = static_cast<double>(samples.size()) / 2 / SmfSynth::kSampleRate;
+  EXPECT_GT(seconds, 1.0);
+  EXPECT_LT(seconds, 1.0 + SmfSynth::kMaxTailSeconds);
+  EXPECT_GT(Rms(samples, 0.6, 0.95), 100.0);
 }
 
 }  // namespace
