@@ -9,7 +9,7 @@
 #include "base/ShownText.h"
 #include "job/ConversionJob.h"
 #include "save/InputFile.h"
-#include "qb1/QbCheck.h"
+#include "qb1/QbRunner.h"
 #include "qb1/QbResult.h"
 
 namespace orvanex {
@@ -47,9 +47,9 @@ int CheckOne(const std::string& path, bool json, std::ostream& out, std::ostream
     err << "smf2velm: out of memory\n";
     return 1;
   }
-  std::uint32_t written = 0;
-  const int result =
-      QbCheck().Convert(data.get(), static_cast<std::uint32_t>(length), area.get(), kQbAreaSize, &written);
+  const QbRun run = RunQb1(data.get(), length, area.get(), kQbAreaSize);
+  const int result = run.result;
+  const std::uint32_t written = run.qbSize;
   const std::vector<std::string> meaning = QbResultMeaning(result);
   if (json) {
     nlohmann::ordered_json j = FileReport(path);

@@ -7,9 +7,11 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
+#include "base/ResourceStrings.h"
 #include "base/ShownText.h"
 #include "cli/AutoChannels.h"
 #include "cli/BatchRunner.h"
@@ -20,16 +22,15 @@
 #include "cli/Signals.h"
 #include "job/ConversionJob.h"
 #include "job/ConversionLog.h"
-#include "save/FileSystem.h"
-#include "save/InputFile.h"
 #include "job/LogPane.h"
 #include "job/OutputClaims.h"
 #include "job/OutputPath.h"
 #include "job/ProgramDirectory.h"
-#include "base/ResourceStrings.h"
-#include "save/SaveGroup.h"
 #include "process/StopRequest.h"
 #include "qb1/Qb1CheckFactory.h"
+#include "save/FileSystem.h"
+#include "save/InputFile.h"
+#include "save/SaveGroup.h"
 #include "songinfo/SongInfoDefaultsFile.h"
 
 namespace orvanex {
@@ -224,6 +225,32 @@ std::optional<std::string> UnreadableReason(const std::string& path) {
   return ReadFailureText(status);
 }
 
+// How far a batch runs ahead of its writer. Each job that is finished but
+// not yet written, and each save of the group in flight, holds a pending
+// save's descriptors (SaveGroup::kDescriptorsPerSave), so that together
+// they must fit under the process's descriptor limit beside the
+// descriptors the run holds anyway (standard streams, the log, each
+// worker's input and folder listing). Under the usual limits: four groups
+// of 32 saves, one in flight and three ahead of the writer.
+struct PipelineLimits {
+  std::size_t ahead = 0;       // jobs finished ahead of the writer
+  std::size_t groupFiles = 0;  // saves of one group
+};
+PipelineLimits LimitsFor(std::size_t workers) {
+  constexpr std::size_t kMostPending = 4 * SaveGroup::kMostFiles;
+  std::size_t descriptors = 1024;
+  if (rlimit limit{}; ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    descriptors = static_cast<std::size_t>(limit.rlim_cur);
+  const std::size_t kept = 16 + 2 * workers;
+  std::size_t pending = descriptors > kept ? (descriptors - kept) / SaveGroup::kDescriptorsPerSave : 0;
+  if (pending > kMostPending) pending = kMostPending;
+  if (pending < 2) pending = 2;
+  PipelineLimits limits;
+  limits.groupFiles = pending / 2 < SaveGroup::kMostFiles ? pending / 2 : SaveGroup::kMostFiles;
+  limits.ahead = pending - limits.groupFiles;
+  return limits;
+}
+
 }  // namespace
 
 int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& err, bool progress,
@@ -326,7 +353,8 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   // with every later one, until its group has been committed, so that the
   // lines still come in input order and OUT: only for a durable file. A
   // stop abandons the group in flight.
-  SaveGroup group;
+  const PipelineLimits limits = LimitsFor(workers.size());
+  SaveGroup group(DefaultFileSystem(), limits.groupFiles);
   std::vector<std::pair<std::size_t, JobOutput>> waiting;
   const auto flush = [&] {
     if (StopRequested() != 0) group.Abandon(LoadResourceString(kIdsInterrupted));
@@ -363,7 +391,8 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
       startThread,
       [&] {
         if (group.Due()) flush();
-      });
+      },
+      limits.ahead);
   flush();
   if (batch.workers < workers.size())
     err << "smf2velm: "

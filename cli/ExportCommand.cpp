@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 
+#include "base/Problem.h"
 #include "base/ShownText.h"
 #include "save/FileSystem.h"
 #include "save/InputFile.h"
@@ -39,7 +40,7 @@ int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, st
   }
   const VelmReport report = DecodeVelm(data.get(), length);
   for (const VelmProblem& problem : report.problems)
-    err << "smf2velm: " << ShownText(in) << ": at byte " << problem.offset << ": " << problem.text << '\n';
+    err << "smf2velm: " << ShownText(in) << ": " << ReasonOf(problem) << '\n';
   const VelmScore score = ReadVelmScore(report);
   if (!score.hasSequence) {
     err << "smf2velm: " << ShownText(in) << ": no sequence data could be read; nothing written\n";

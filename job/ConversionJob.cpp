@@ -8,6 +8,7 @@
 #include "base/ShownText.h"
 #include "base/ErrorCodes.h"
 #include "job/ChannelLogLines.h"
+#include "job/ConversionAttempt.h"
 #include "job/ConversionLog.h"
 #include "save/InputFile.h"
 #include "job/OutputPath.h"
@@ -23,18 +24,6 @@ namespace {
 // A log line naming a file: the name with its control characters escaped.
 std::string Message(int number, std::string_view path) {
   return FillText(LoadResourceString(number), {ShownText(path)});
-}
-
-// What a thrown code says, when the converter has no reason of its own.
-std::string ThrownCodeText(int code) {
-  const char* text = TextOfCode(kConversionFailureTexts, code);
-  return text != nullptr ? text : "failure code " + std::to_string(code);
-}
-
-// What a nonzero ConvertSmf result other than the user's cancel says.
-std::string ResultText(int result) {
-  const char* text = TextOfCode(kConversionResultTexts, result);
-  return text != nullptr ? text : "result " + std::to_string(result);
 }
 
 }  // namespace
@@ -105,30 +94,15 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
   ByteBuffer source;
   source.Attach(data, static_cast<std::int32_t>(length));  // the zero byte after it is not input
   ByteBuffer output;
-  int result = 0;
-  std::string thrown;
-  try {
-    result = converter_.ConvertSmf(source, output);
-  } catch (int code) {
-    thrown = ThrownCodeText(code);
-  } catch (const std::bad_alloc&) {
-    thrown = ThrownCodeText(Code(ConversionFailure::kNoMemory));
-  } catch (const std::exception& e) {
-    thrown = e.what();
-  } catch (...) {
-    thrown = "an unexpected failure";
-  }
-  if (!thrown.empty()) {
+  const ConversionAttempt attempt = AttemptConversion(converter_, source, output);
+  if (attempt.thrown.failed) {
     log.AppendLogLine(Message(kIdsFailedToConvert, inputPath));
-    const std::string known = converter_.FailureReason();
-    log.Explain(inputPath, known.empty() ? thrown : known);
+    log.Explain(inputPath, attempt.reason);
     return;
   }
-  if (result != 0) {
+  if (attempt.result != 0) {
     log.AppendLogLine(Message(kIdsCanceledToConvert, inputPath));
-    // The user's own cancel needs no explaining.
-    const std::string known = converter_.FailureReason();
-    if (result != Code(ConversionResult::kDeclined)) log.Explain(inputPath, known.empty() ? ResultText(result) : known);
+    if (!attempt.reason.empty()) log.Explain(inputPath, attempt.reason);  // none for the user's own cancel
     return;
   }
   log.AppendLogLine("IN:\t" + ShownText(inputPath) + "\tSMF size = " + std::to_string(length) + "[byte]");

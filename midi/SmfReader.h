@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/BigEndian.h"
+#include "base/Problem.h"
 #include "midi/SmfSongText.h"
 
 namespace orvanex {
@@ -15,10 +16,7 @@ class SongInfo;
 // Where and why ReadSmf refused a file: the byte offset of what it could not
 // read (from the start of the file) and what was wrong there. Empty text:
 // no problem.
-struct SmfProblem {
-  std::uint64_t offset = 0;
-  std::string text;
-};
+using SmfProblem = Problem;
 
 // Reads a whole Standard MIDI File (formats 0 and 1) and merges every track
 // into `events`, ordered by tick, then chunk number, then order within the

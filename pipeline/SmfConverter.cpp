@@ -1,5 +1,6 @@
 #include "pipeline/SmfConverter.h"
 
+#include "base/Problem.h"
 #include "midi/EventOwnership.h"
 #include "midi/EventPool.h"
 #include "midi/SmfReader.h"
@@ -28,8 +29,8 @@ const VoiceEntry& SmfConverter::FindVoice(int bank, int program) const {
 }
 
 std::string SmfConverter::FailureReason() const {
-  if (readProblem_.text.empty()) return {};
-  return "at byte " + std::to_string(readProblem_.offset) + ": " + readProblem_.text;
+  if (readProblem_.Empty()) return {};
+  return ReasonOf(readProblem_);
 }
 
 int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {

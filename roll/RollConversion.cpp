@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
+#include "job/ConversionAttempt.h"
 #include "midi/EventOwnership.h"
 #include "midi/SmfReader.h"
 #include "pipeline/FixedMaskConverter.h"
@@ -68,21 +70,20 @@ RollConversion ConvertForRoll(const std::uint8_t* data, std::size_t size, std::u
   ByteBuffer input;
   if (!AttachCopy(input, data, size)) {
     conversion.problem = "not enough memory to convert the MIDI file";
+    conversion.reason = ThrownCodeText(Code(ConversionFailure::kNoMemory));
     return conversion;
   }
   ByteBuffer output;
-  int result = 0;
-  try {
-    result = converter.ConvertSmf(input, output);
-  } catch (int code) {
-    conversion.problem = code == 0 ? "the MIDI file cannot be read"
-                                   : "the MIDI file cannot be converted (code " + std::to_string(code) + ")";
-    return conversion;
-  } catch (...) {
-    conversion.problem = "the MIDI file cannot be converted";
+  const ConversionAttempt attempt = AttemptConversion(converter, input, output);
+  conversion.reason = attempt.reason;
+  if (attempt.thrown.failed) {
+    const std::optional<int> code = attempt.thrown.code;
+    conversion.problem = !code                ? "the MIDI file cannot be converted"
+                         : *code == 0         ? "the MIDI file cannot be read"
+                                              : "the MIDI file cannot be converted (code " + std::to_string(*code) + ")";
     return conversion;
   }
-  if (result != 0) {
+  if (attempt.result != 0) {
     conversion.problem = "the MIDI file holds no events to convert";
     return conversion;
   }

@@ -15,6 +15,9 @@ namespace orvanex {
 struct RollConversion {
   std::vector<std::uint8_t> velm;  // empty: not converted, see `problem`
   std::string problem;
+  // Why not, as the job says it for the same input (ConversionAttempt):
+  // "at byte 18: track chunk 1 of 3 claims 119 bytes; 18 follow".
+  std::string reason;
   std::vector<RollNote> context;
 };
 

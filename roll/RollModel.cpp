@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/KeyName.h"
+#include "base/Problem.h"
 #include "roll/RollConversion.h"
 #include "roll/RollOutcomes.h"
 #include "velm/VelmDecoder.h"
@@ -27,12 +28,6 @@ std::string VoiceName(int program) {
   return VoiceNameOf(FindVoice(library, library, 0, program));
 }
 
-std::string ProblemText(const VelmProblem& problem) {
-  char where[32];
-  std::snprintf(where, sizeof where, "at byte %llu: ", static_cast<unsigned long long>(problem.offset));
-  return where + problem.text;
-}
-
 // Milliseconds as seconds with three decimals: "12.345 s".
 std::string Seconds(std::uint32_t ms) {
   char text[32];
@@ -52,7 +47,7 @@ RollModel RollFromVelm(const std::uint8_t* data, std::size_t size, std::string f
   RollModel model;
   model.fileName = std::move(fileName);
   const VelmReport report = DecodeVelm(data, size);
-  for (const VelmProblem& p : report.problems) model.problems.push_back(ProblemText(p));
+  for (const VelmProblem& p : report.problems) model.problems.push_back(ReasonOf(p));
   for (const ContentsField& f : report.contents.fields)
     if (f.tag == "ST") model.title = f.text;
 

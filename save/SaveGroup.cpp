@@ -41,7 +41,7 @@ void SaveGroup::Add(DeferredSave* save) {
 
 bool SaveGroup::Due() const {
   if (saves_.empty()) return false;
-  return saves_.size() >= kMostFiles || std::chrono::steady_clock::now() - first_ >= kLongestWait;
+  return saves_.size() >= mostFiles_ || std::chrono::steady_clock::now() - first_ >= kLongestWait;
 }
 
 void SaveGroup::Commit() {

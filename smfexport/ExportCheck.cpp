@@ -1,5 +1,6 @@
 #include "smfexport/ExportCheck.h"
 
+#include "base/CaughtFailure.h"
 #include "pipeline/FixedMaskConverter.h"
 #include "velm/VelmDecoder.h"
 
@@ -10,14 +11,12 @@ std::optional<std::vector<NoteKey>> ReconvertedNotes(const std::vector<std::uint
   ByteBuffer input;
   input.Wrap(copy.data(), static_cast<std::int32_t>(copy.size()), false);
   ByteBuffer output;
-  try {
-    // Confirmed as the dialog does after the default ticks, channels 1 to 4,
-    // with OK.
-    FixedMaskConverter converter({.takeAsShown = false, .channelMask = 0x000F});
-    if (converter.RunConversion(input, output) != 0) return std::nullopt;
-  } catch (int) {
+  // Confirmed as the dialog does after the default ticks, channels 1 to 4,
+  // with OK.
+  FixedMaskConverter converter({.takeAsShown = false, .channelMask = 0x000F});
+  int result = 0;
+  if (CatchFailure([&] { result = converter.RunConversion(input, output); }).failed || result != 0)
     return std::nullopt;
-  }
   const VelmReport report = DecodeVelm(output.Data(), static_cast<std::size_t>(output.Size()));
   std::vector<NoteKey> notes;
   const TrackInfo* track = report.ScoreTrack();

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/CaughtFailure.h"
 #include "midi/EventList.h"
 #include "midi/EventOwnership.h"
 #include "midi/MidiEvent.h"
@@ -66,9 +67,8 @@ bool SurveyedSong::Read(const std::uint8_t* data, std::size_t size) {
   ByteBuffer input;
   input.Wrap(const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size), false);
   state_->converter.SongInformation().ApplyDefaults(state_->defaults);
-  try {
-    state_->converter.ReadSmf(input, state_->division, state_->tempo, state_->events);
-  } catch (...) {
+  if (CatchFailure([&] { state_->converter.ReadSmf(input, state_->division, state_->tempo, state_->events); })
+          .failed) {
     DeleteAllEvents(state_->events);
     return false;
   }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Problem.h"
+
 namespace orvanex {
 
 // A VELM file decoded (DecodeVelm in velm/VelmDecoder.h): what `smf2velm
@@ -12,10 +14,8 @@ namespace orvanex {
 // Offsets are from the start of the file unless a field says otherwise;
 // sizes are payload sizes as the chunk headers declare them.
 
-struct VelmProblem {
-  std::uint64_t offset = 0;
-  std::string text;
-};
+// A problem of the file: its offset and what is wrong there.
+using VelmProblem = Problem;
 
 struct ChunkNode {
   std::string id;                // printable: other bytes as \xNN

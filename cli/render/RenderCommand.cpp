@@ -22,10 +22,6 @@ namespace orvanex {
 
 namespace {
 
-struct UsageError {
-  std::string message;
-};
-
 struct FreeBlock {
   void operator()(std::uint8_t* block) const { std::free(block); }
 };
