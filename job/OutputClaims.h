@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -17,7 +18,10 @@ namespace orvanex {
 // by the file the save creates (the temporary that the rename puts in
 // place, or the file written in place), not by the file it replaces: that
 // one's inode is freed by the rename and may come back as a file another
-// program makes meanwhile, which is no output of this run. Thread-safe; inputs that
+// program makes meanwhile, which is no output of this run. For the same
+// reason a file counts as a claimed output only while it still stands at
+// the path it was saved to (another run may replace it, and the freed inode
+// come back elsewhere). Thread-safe; inputs that
 // may share an output must run one after another for "later" to mean later
 // in input order (the command line groups them so).
 class OutputClaims {
@@ -31,7 +35,7 @@ class OutputClaims {
  private:
   std::mutex mutex_;
   std::set<std::string> paths_;
-  std::set<std::pair<dev_t, ino_t>> files_;
+  std::map<std::pair<dev_t, ino_t>, std::string> files_;  // the file each save left, and its path
 };
 
 }  // namespace orvanex

@@ -75,13 +75,15 @@ class RenderLauncherTest : public testing::Test {
       ::dup2(null, 1);
       ::dup2(err, 2);
       if (::chdir(dir.Path().c_str()) != 0) ::_exit(120);
-      ::execl(SMF2VELM_PATH, SMF2VELM_PATH, "render", "long.mid", "-o", "out.wav", static_cast<char*>(nullptr));
+      // OUT by its full path: the render's command line is this test's alone.
+      ::execl(SMF2VELM_PATH, SMF2VELM_PATH, "render", "long.mid", "-o", Out().c_str(), static_cast<char*>(nullptr));
       ::_exit(121);
     }
     ::setpgid(pid, pid);
     EXPECT_TRUE(WaitFor([&] { return HasTemporary(dir.Path()); })) << "the render never began to write";
     return pid;
   }
+  std::string Out() const { return dir / "out.wav"; }
   static int StatusOf(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -103,7 +105,7 @@ TEST_F(RenderLauncherTest, SigintAndSigtermEndBothProgramsCleanly) {
     EXPECT_EQ(StatusOf(pid), 128 + c.signal);
     EXPECT_FALSE(HasTemporary(dir.Path()));
     EXPECT_FALSE(fs::exists(dir / "out.wav"));
-    EXPECT_TRUE(ProcessesWith(dir / "long.mid").empty() && ProcessesWith("long.mid -o out.wav").empty());
+    EXPECT_TRUE(ProcessesWith(Out()).empty());
     const std::string err = test::ReadFile(dir / "err.txt");
     EXPECT_EQ(err.find("smf2velm-render"), std::string::npos) << err;  // no internal path or program
   }
@@ -113,7 +115,7 @@ TEST_F(RenderLauncherTest, TheRenderEndsWithItsParentBeforeWriting) {
   const pid_t pid = StartRender();
   ::kill(pid, SIGKILL);
   EXPECT_EQ(StatusOf(pid), 128 + SIGKILL);
-  EXPECT_TRUE(WaitFor([&] { return ProcessesWith("long.mid -o out.wav").empty(); })) << "the render runs on";
+  EXPECT_TRUE(WaitFor([&] { return ProcessesWith(Out()).empty(); })) << "the render runs on";
   EXPECT_FALSE(HasTemporary(dir.Path()));
   EXPECT_FALSE(fs::exists(dir / "out.wav"));
 }
