@@ -10,7 +10,7 @@
 #include <mutex>
 #include <sys/stat.h>
 
-#include "audio/PlayableSmf.h"
+#include "midi/PlayableSmf.h"
 
 namespace orvanex {
 

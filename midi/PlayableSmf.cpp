@@ -1,4 +1,4 @@
-#include "audio/PlayableSmf.h"
+#include "midi/PlayableSmf.h"
 
 #include <cstddef>
 
