@@ -82,10 +82,10 @@ void RunSurvey(benchmark::State& state, const Bytes& smf) {
   state.counters["midi_notes"] = notes;
 }
 
-// The survey's ceilings for the regression songs, about four times what a
-// release build measured (0.55 s and 190 MB for the worst).
-constexpr double kBoundSeconds = 2.5;
-constexpr double kBoundPeakMB = 800;
+// The survey's ceilings for the regression songs, about five times what a
+// release build measured (0.18 s and 44 MB for the worst).
+constexpr double kBoundSeconds = 1.0;
+constexpr double kBoundPeakMB = 256;
 
 double PeakMegabytes() {
   struct rusage usage {};
