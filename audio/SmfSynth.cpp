@@ -1,9 +1,9 @@
 #include "audio/SmfSynth.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <fluidsynth.h>
 #include <glib.h>

@@ -5,12 +5,12 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "cli/JsonText.h"
 #include "base/ShownText.h"
+#include "cli/JsonText.h"
 #include "job/ConversionJob.h"
-#include "save/InputFile.h"
-#include "qb1/QbRunner.h"
 #include "qb1/QbResult.h"
+#include "qb1/QbRunner.h"
+#include "save/InputFile.h"
 
 namespace orvanex {
 

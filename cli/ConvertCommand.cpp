@@ -130,8 +130,8 @@ void InsertSaveLines(JobOutput& output) {
         next + 1, {false, FillText(LoadResourceString(kIdsSavedNotDurable), {ShownText(d.outputPath)})});
     output.entries.insert(warning + 1, {false, ShownText(d.outputPath) + ": " + d.reason, true});
   } else {
-    const auto next =
-        output.entries.insert(place, {false, FillText(LoadResourceString(kIdsCouldNotSave), {ShownText(d.outputPath)})});
+    const auto next = output.entries.insert(
+        place, {false, FillText(LoadResourceString(kIdsCouldNotSave), {ShownText(d.outputPath)})});
     output.entries.insert(next + 1, {false, ShownText(d.outputPath) + ": " + d.reason, true});
   }
   output.deferred.reset();
@@ -156,8 +156,8 @@ bool HasNotDurableLine(const JobOutput& output) {
   const std::string_view text = LoadResourceString(kIdsSavedNotDurable);
   const std::string_view end = text.substr(text.find("%s") + 2);
   for (const JobOutput::Entry& e : output.entries)
-    if (!e.messageBox && !e.reason && e.text.rfind(FixedPart(kIdsSavedNotDurable), 0) == 0 && e.text.size() >= end.size() &&
-        e.text.compare(e.text.size() - end.size(), end.size(), end) == 0)
+    if (!e.messageBox && !e.reason && e.text.rfind(FixedPart(kIdsSavedNotDurable), 0) == 0 &&
+        e.text.size() >= end.size() && e.text.compare(e.text.size() - end.size(), end.size(), end) == 0)
       return true;
   return false;
 }

@@ -5,15 +5,15 @@
 #include <ostream>
 
 #include "base/Problem.h"
+#include "base/ResourceStrings.h"
 #include "base/ShownText.h"
 #include "save/FileSystem.h"
 #include "save/InputFile.h"
 #include "save/OutputFile.h"
 #include "save/SameFile.h"
-#include "base/ResourceStrings.h"
 #include "smfexport/SmfExport.h"
-#include "velm/VelmScore.h"
 #include "velm/VelmDecoder.h"
+#include "velm/VelmScore.h"
 
 namespace orvanex {
 
@@ -50,15 +50,16 @@ int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, st
   if (notes != QbNoteSet::kAll) {
     selected = QbNoteSelection(data.get(), length, notes);
     if (!selected) {
-      err << "smf2velm: " << ShownText(in) << ": the QB-1 conversion cannot read the file, so no note has a QB-1 outcome\n";
+      err << "smf2velm: " << ShownText(in)
+          << ": the QB-1 conversion cannot read the file, so no note has a QB-1 outcome\n";
       return 1;
     }
   }
   const SmfExport exported = ExportSmf(score, selected ? &*selected : nullptr);
   std::string reason;
   bool placed = false;
-  const bool saved = SaveFile(DefaultFileSystem(), out, exported.bytes.data(), exported.bytes.size(), &reason, status.file,
-                &placed);
+  const bool saved =
+      SaveFile(DefaultFileSystem(), out, exported.bytes.data(), exported.bytes.size(), &reason, status.file, &placed);
   if (!saved) {
     if (!placed) {
       err << "smf2velm: cannot write " << ShownText(out) << ": " << reason << '\n';
@@ -67,8 +68,8 @@ int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, st
     err << "smf2velm: " << FillText(LoadResourceString(kIdsSavedNotDurable), {ShownText(out)}) << '\n';
     err << "smf2velm: " << ShownText(out) << ": " << reason << '\n';
   }
-  stdOut << ShownText(out) << ": " << exported.notesWritten << " notes, division " << exported.timing.division << ", tempo "
-         << exported.timing.playerTempoMicros << " us per quarter note\n";
+  stdOut << ShownText(out) << ": " << exported.notesWritten << " notes, division " << exported.timing.division
+         << ", tempo " << exported.timing.playerTempoMicros << " us per quarter note\n";
   return report.problems.empty() && saved ? 0 : 1;
 }
 

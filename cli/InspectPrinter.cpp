@@ -1,11 +1,11 @@
-#include "cli/JsonText.h"
-#include "base/ShownText.h"
 #include "cli/InspectPrinter.h"
 
 #include <cstdio>
 #include <ostream>
 
 #include "base/KeyName.h"
+#include "base/ShownText.h"
+#include "cli/JsonText.h"
 #include "cli/TextOption.h"
 
 namespace orvanex {
@@ -112,8 +112,8 @@ void PrintInspectText(const VelmReport& r, const std::string& path, std::ostream
         << Hex(c.copyStatus, 2) << " (" << CopyStatusName(c.copyStatus) << "), copy count "
         << static_cast<int>(c.copyCount) << '\n';
     for (const ContentsField& f : c.fields)
-      out << "  " << ShownText(f.tag) << ' ' << (f.name.empty() ? "?" : f.name) << ": " << ShownText(Cp932ToUtf8(f.text))
-          << '\n';
+      out << "  " << ShownText(f.tag) << ' ' << (f.name.empty() ? "?" : f.name) << ": "
+          << ShownText(Cp932ToUtf8(f.text)) << '\n';
   }
   for (const TrackInfo& t : r.tracks) {
     out << "Track " << t.number << ": format type " << static_cast<int>(t.formatType) << ", sequence type "

@@ -6,18 +6,18 @@
 #include <unistd.h>
 
 #include "base/ShownText.h"
-#include "cli/JsonText.h"
 #include "cli/CheckCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/ConvertCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/InspectPrinter.h"
+#include "cli/JsonText.h"
 #include "cli/RenderLauncher.h"
 #include "cli/SurveyPrinter.h"
-#include "save/FileSystem.h"
-#include "save/InputFile.h"
 #include "job/ProgramDirectory.h"
 #include "midi/SmfSignature.h"
+#include "save/FileSystem.h"
+#include "save/InputFile.h"
 #include "survey/ChannelSurvey.h"
 #include "velm/VelmDecoder.h"
 

@@ -1,5 +1,3 @@
-#include "base/ShownText.h"
-#include "cli/JsonText.h"
 #include "cli/SurveyPrinter.h"
 
 #include <cstdio>
@@ -7,6 +5,8 @@
 
 #include "base/KeyName.h"
 #include "base/Problem.h"
+#include "base/ShownText.h"
+#include "cli/JsonText.h"
 #include "job/ChannelLogLines.h"
 #include "survey/SurveyText.h"
 
@@ -26,10 +26,10 @@ nlohmann::ordered_json FiguresJson(const ChoiceFigures& f) {
   for (const QbNoteOutcomeName& o : kQbNoteOutcomeNames)
     outcomes[std::string(o.name)] = f.outcomes[static_cast<std::size_t>(o.outcome)];
   nlohmann::ordered_json json = {{"velmNotes", f.velmNotes},
-          {"velmSize", f.velmSize},
-          {"qb1Result", f.qbResult},
-          {"qb1Size", f.qbSize},
-          {"outcomes", outcomes}};
+                                 {"velmSize", f.velmSize},
+                                 {"qb1Result", f.qbResult},
+                                 {"qb1Size", f.qbSize},
+                                 {"outcomes", outcomes}};
   if (f.convertError != 0) json["convertError"] = f.convertError;
   return json;
 }
@@ -45,7 +45,8 @@ nlohmann::ordered_json ChannelList(std::uint16_t mask) {
 }  // namespace
 
 void PrintSurveyText(const SongSurvey& s, const std::string& path, std::ostream& out) {
-  out << ShownText(path) << ": Standard MIDI File, division " << s.division << ", tempo " << s.tempo << " beats per minute\n";
+  out << ShownText(path) << ": Standard MIDI File, division " << s.division << ", tempo " << s.tempo
+      << " beats per minute\n";
   out << "Channels (each converted on its own; keys with C4 = 60, times in ms):\n";
   out << "  ch  notes  lowest  highest  at once  first ms  last ms  VELM notes  QB-1 kept  program\n";
   bool any = false;

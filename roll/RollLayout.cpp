@@ -142,8 +142,7 @@ void PlaceNote(const RollScene& scene, const RollNote& note, Emit emit) {
     if (end <= row.fromMs && note.startMs < row.fromMs) continue;
     const double rowRight = scene.plotLeft + scene.plotWidth;
     const double left = std::floor(scene.X(row, std::max<std::uint64_t>(note.startMs, row.fromMs)));
-    const double right = std::min(
-        rowRight, std::floor(scene.X(row, std::min<std::uint64_t>(end, row.toMs))));
+    const double right = std::min(rowRight, std::floor(scene.X(row, std::min<std::uint64_t>(end, row.toMs))));
     const double width = std::max(1.0, right - left);  // may reach one pixel past the plot
     emit(RollRect{left, scene.KeyTop(row, note.key), width, scene.keyHeight});
   }

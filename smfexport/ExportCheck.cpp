@@ -15,8 +15,7 @@ std::optional<std::vector<NoteKey>> ReconvertedNotes(const std::vector<std::uint
   // with OK.
   FixedMaskConverter converter({.takeAsShown = false, .channelMask = 0x000F});
   int result = 0;
-  if (CatchFailure([&] { result = converter.RunConversion(input, output); }).failed || result != 0)
-    return std::nullopt;
+  if (CatchFailure([&] { result = converter.RunConversion(input, output); }).failed || result != 0) return std::nullopt;
   const VelmReport report = DecodeVelm(output.Data(), static_cast<std::size_t>(output.Size()));
   std::vector<NoteKey> notes;
   const TrackInfo* track = report.ScoreTrack();

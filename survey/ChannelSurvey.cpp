@@ -8,9 +8,9 @@
 #include "midi/EventList.h"
 #include "midi/EventOwnership.h"
 #include "midi/MidiEvent.h"
-#include "survey/ChannelSuggestion.h"
 #include "pipeline/FixedMaskConverter.h"
 #include "qb1/QbOutcomes.h"
+#include "survey/ChannelSuggestion.h"
 #include "velm/TempoRate.h"
 #include "velm/TimeMath.h"
 
@@ -67,8 +67,7 @@ bool SurveyedSong::Read(const std::uint8_t* data, std::size_t size) {
   ByteBuffer input;
   input.Wrap(const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size), false);
   state_->converter.SongInformation().ApplyDefaults(state_->defaults);
-  if (CatchFailure([&] { state_->converter.ReadSmf(input, state_->division, state_->tempo, state_->events); })
-          .failed) {
+  if (CatchFailure([&] { state_->converter.ReadSmf(input, state_->division, state_->tempo, state_->events); }).failed) {
     DeleteAllEvents(state_->events);
     return false;
   }

@@ -1,7 +1,6 @@
 #include "velm/VelmDecoder.h"
 
 #include <algorithm>
-
 #include <array>
 #include <cstdio>
 #include <string_view>

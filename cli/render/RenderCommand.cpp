@@ -6,17 +6,17 @@
 #include <memory>
 #include <ostream>
 
+#include "base/ResourceStrings.h"
 #include "base/ShownText.h"
 #include "cli/AutoChannels.h"
 #include "cli/ChannelList.h"
 #include "cli/CommandLine.h"
 #include "cli/render/RenderKinds.h"
 #include "midi/SmfSignature.h"
+#include "roll/RollLayout.h"
 #include "save/FileSystem.h"
 #include "save/InputFile.h"
 #include "save/SameFile.h"
-#include "base/ResourceStrings.h"
-#include "roll/RollLayout.h"
 
 namespace orvanex {
 
@@ -140,7 +140,8 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
   for (const std::string& problem : source.model.problems)
     err << "smf2velm: " << ShownText(request.input) << ": " << problem << '\n';
   if (!source.model.hasSequence) {
-    err << "smf2velm: " << ShownText(request.input) << ": no sequence data to render; " << ShownText(request.output) << " is not written\n";
+    err << "smf2velm: " << ShownText(request.input) << ": no sequence data to render; " << ShownText(request.output)
+        << " is not written\n";
     return 1;
   }
   const int status = kind->render(source, request, err);

@@ -4,20 +4,20 @@
 #include <ostream>
 #include <sstream>
 
-#include "base/ShownText.h"
 #include "audio/AudioFile.h"
-#include "cli/render/RenderOutput.h"
-#include "cli/render/SoundLimits.h"
-#include "roll/RollLayout.h"
 #include "audio/SmfSynth.h"
 #include "audio/SoundFont.h"
-#include "save/SaveStream.h"
 #include "base/ResourceStrings.h"
+#include "base/ShownText.h"
+#include "cli/render/RenderOutput.h"
+#include "cli/render/SoundLimits.h"
 #include "process/StopRequest.h"
 #include "qb1/QbNoteSet.h"
+#include "roll/RollLayout.h"
+#include "save/SaveStream.h"
 #include "smfexport/SmfExport.h"
-#include "velm/VelmScore.h"
 #include "velm/VelmDecoder.h"
+#include "velm/VelmScore.h"
 
 namespace orvanex {
 
@@ -106,8 +106,8 @@ int RenderSound(const RenderSource& source, const RenderRequest& request, std::o
     return 1;
   }
   if (length.cut)
-    err << "smf2velm: " << ShownText(request.input) << ": the song goes on " << DurationText(length.songMs - length.lastNoteMs)
-        << " after its last note; the sound ends with that note\n";
+    err << "smf2velm: " << ShownText(request.input) << ": the song goes on "
+        << DurationText(length.songMs - length.lastNoteMs) << " after its last note; the sound ends with that note\n";
   const SmfExport midi = ExportSmf(score, selected ? &*selected : nullptr);
 
   std::string reason;

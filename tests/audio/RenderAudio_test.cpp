@@ -1,9 +1,9 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "audio/AudioFile.h"

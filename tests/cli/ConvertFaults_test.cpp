@@ -480,9 +480,9 @@ TEST_F(ConvertFaultsTest, TwoBatchesIntoOneFolderRefuseNothing) {
   fs::create_directories(disk / "b");
   Outcome first, second;
   const auto batch = [&](const std::string& scratch, Outcome* outcome) {
-    *outcome = Smf2Velm({"convert", "--songinfo", "none.dat", "-q", "-j", "4", "-d", disk / "out", "--log",
-                         scratch + "/log", "songs"},
-                        scratch, dir.Path());
+    *outcome = Smf2Velm(
+        {"convert", "--songinfo", "none.dat", "-q", "-j", "4", "-d", disk / "out", "--log", scratch + "/log", "songs"},
+        scratch, dir.Path());
   };
   for (int round = 0; round < 3; ++round) {
     std::thread a(batch, disk / "a", &first);

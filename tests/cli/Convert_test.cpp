@@ -363,8 +363,9 @@ TEST_F(ConvertTest, ControlCharactersInANameAreEscapedInTheLog) {
   std::filesystem::copy_file(test::SourceDir() + "/examples/scale.mid", dir / name);
   const auto r = Run({"convert", "--log", "log.txt", "--songinfo", "none.dat", name});
   EXPECT_EQ(r.status, 0) << r.err;
-  const std::vector<std::string> expected = {"IN:\ta\\r\\nOUT:\\tforged.vlm\\x1b.mid\tSMF size = 171[byte]",
-                          "OUT:\ta\\r\\nOUT:\\tforged.vlm\\x1b.vlm\tVELM size = 239[byte]\tQB1 size = 144[byte]", ""};
+  const std::vector<std::string> expected = {
+      "IN:\ta\\r\\nOUT:\\tforged.vlm\\x1b.mid\tSMF size = 171[byte]",
+      "OUT:\ta\\r\\nOUT:\\tforged.vlm\\x1b.vlm\tVELM size = 239[byte]\tQB1 size = 144[byte]", ""};
   EXPECT_EQ(LogLines(ReadFile(dir / "log.txt")), expected);
   EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
   EXPECT_EQ(r.out.find("\nOUT:\tforged"), std::string::npos);

@@ -58,7 +58,8 @@ class RenderLauncherTest : public testing::Test {
     if (!fs::exists("/usr/share/sounds/sf2/default-GM.sf2") && !fs::exists("/usr/share/sounds/sf2/TimGM6mb.sf2"))
       GTEST_SKIP() << "no General MIDI sound font installed";
     test::TrackBuilder t;
-    for (int i = 0; i < 7200; ++i) t.Delta(i == 0 ? 0 : 240).NoteOn(0, 60 + i % 12, 100).Delta(240).NoteOff(0, 60 + i % 12);
+    for (int i = 0; i < 7200; ++i)
+      t.Delta(i == 0 ? 0 : 240).NoteOn(0, 60 + i % 12, 100).Delta(240).NoteOff(0, 60 + i % 12);
     t.Delta(0).EndOfTrack();
     const test::Bytes smf = test::SmfBuilder(0, 480).Track(t).Build();
     test::WriteFile(dir / "long.mid", std::string(smf.begin(), smf.end()));

@@ -202,10 +202,12 @@ TEST_F(RenderSoundTest, ARenderPastTheFreeSpaceIsRefusedFirst) {
   std::filesystem::create_directory(dir / "small");
   const int status = test::RunOnSmallTmpfs(dir / "small", 1 << 20, [&] {
     const auto r = Run({velm, "-o", "small/minute.wav"});
-    const bool said = r.err.find("smf2velm: cannot write small/minute.wav: the sound needs about 11 MB, and only 2 MB "
-                                 "are free there") == 0 ||
-                      r.err.find("smf2velm: cannot write small/minute.wav: the sound needs about 11 MB, and only 1 MB "
-                                 "are free there") == 0;
+    const bool said = r.err.find(
+                          "smf2velm: cannot write small/minute.wav: the sound needs about 11 MB, and only 2 MB "
+                          "are free there") == 0 ||
+                      r.err.find(
+                          "smf2velm: cannot write small/minute.wav: the sound needs about 11 MB, and only 1 MB "
+                          "are free there") == 0;
     return r.status == 1 && said && !Exists(dir / "small/minute.wav") ? 0 : 1;
   });
   if (status == test::kNoTmpfs) GTEST_SKIP() << "cannot mount a tmpfs here";
@@ -218,7 +220,7 @@ TEST_F(RenderSoundTest, ADamagedSearchPathEntryIsSkipped) {
   const std::string velm = Velm("one", OneNote());
   test::WriteFile(dir / "broken.sf2", "RIFF0000sfbk not a sound font");
   const std::string good = Exists("/usr/share/sounds/sf2/TimGM6mb.sf2") ? "/usr/share/sounds/sf2/TimGM6mb.sf2"
-                                                                         : "/usr/share/sounds/sf2/default-GM.sf2";
+                                                                        : "/usr/share/sounds/sf2/default-GM.sf2";
   setenv("ORVANEX_SOUNDFONT_PATH", (dir / "broken.sf2" + ":" + good).c_str(), 1);
   const auto r = Run({velm, "-o", "one.wav"});
   EXPECT_EQ(r.status, 0) << r.err;

@@ -47,7 +47,8 @@ TEST(RenderProgramTest, ConvertDoesNotLinkCairoButTheRenderProgramDoes) {
 TEST_F(RenderTest, NeverWritesOverItsInput) {
   const std::string velm = ScaleVelm();
   for (const char* kind : {".png", ".svg", ".wav"}) {
-    const std::string in = std::string("song") + kind, hard = std::string("hard") + kind, link = std::string("link") + kind;
+    const std::string in = std::string("song") + kind, hard = std::string("hard") + kind,
+                      link = std::string("link") + kind;
     test::WriteFile(dir / in, velm);
     std::filesystem::create_hard_link(dir / in, dir / hard);
     std::filesystem::create_symlink(in, dir / link);

@@ -14,8 +14,8 @@
 #include "job/ConversionLog.h"
 #include "job/ProgramDirectory.h"
 #include "process/StopRequest.h"
-#include "tests/support/FaultyFileSystem.h"
 #include "tests/job/RecordingPane.h"
+#include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TempDir.h"
 
 namespace orvanex {

@@ -1,11 +1,12 @@
 // The claims of a run's outputs: known by the file each save leaves, and
 // only while it stands where it was saved, so that an inode freed by a
 // replacement and reused by another program's file refuses nothing.
+#include "job/OutputClaims.h"
+
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "job/OutputClaims.h"
 #include "tests/support/TempDir.h"
 
 namespace orvanex {

@@ -1,8 +1,8 @@
 // The MIDI file writer: variable-length delta times and the bridging of
 // gaps too long for one.
-#include <gtest/gtest.h>
-
 #include "midi/SmfWriter.h"
+
+#include <gtest/gtest.h>
 
 namespace orvanex {
 namespace {
@@ -21,9 +21,8 @@ TEST(SmfWriter, DeltaTimesTakeTheShortestForm) {
     std::uint32_t value;
     Bytes bytes;
   };
-  for (const Case& c : {Case{0, {0x00}}, Case{0x7F, {0x7F}}, Case{0x80, {0x81, 0x00}},
-                        Case{0x3FFF, {0xFF, 0x7F}}, Case{0x4000, {0x81, 0x80, 0x00}},
-                        Case{0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}}}) {
+  for (const Case& c : {Case{0, {0x00}}, Case{0x7F, {0x7F}}, Case{0x80, {0x81, 0x00}}, Case{0x3FFF, {0xFF, 0x7F}},
+                        Case{0x4000, {0x81, 0x80, 0x00}}, Case{0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}}}) {
     Bytes out;
     AppendVarLength(out, c.value);
     EXPECT_EQ(out, c.bytes) << c.value;

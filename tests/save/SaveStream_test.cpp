@@ -13,9 +13,9 @@
 
 #include "save/OutputFile.h"
 #include "save/StaleTemporaries.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/StatOf.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace orvanex {
