@@ -11,10 +11,7 @@
 #include "VelmMutator.h"
 #include "roll/RollModel.h"
 
-extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
-                                               unsigned int seed) {
-  return orvanex::fuzz::MutateVelm(data, size, maxSize, seed);
-}
+ORVANEX_FUZZ_MUTATES_VELM()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::uint8_t* file = orvanex::fuzz::ExactCopy(data, size);

@@ -29,10 +29,7 @@ const std::optional<std::string>& Font() {
 
 }  // namespace
 
-extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
-                                               unsigned int seed) {
-  return orvanex::fuzz::MutateVelm(data, size, maxSize, seed);
-}
+ORVANEX_FUZZ_MUTATES_VELM()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orvanex;
