@@ -60,6 +60,7 @@ class PreviewWndTest : public QObject {
   void TheTooltipDescribesTheNoteUnderTheMouse();
   void ThePlayheadIsAHookThatRepaints();
   void TheSizeIsKeptInTheSettings();
+  void ASongPastTheRollsCeilingIsNotLaidOut();
 };
 
 void PreviewWndTest::TheSceneIsOneRowAtTheZoomsScale() {
@@ -70,6 +71,23 @@ void PreviewWndTest::TheSceneIsOneRowAtTheZoomsScale() {
   QCOMPARE(window.PixelsPerSecond(), CPreviewWnd::kDefaultPixelsPerSecond);
   // 20 s at 100 px/s between the margins.
   QCOMPARE(window.Canvas()->width(), 48 + 2000 + 16);
+}
+
+// A song of 49 days (the roll's times end at 2^32 - 1 ms) is past the
+// roll's 24 hours: the window says why in place of the picture, with a
+// canvas the size of its view, and zooming changes nothing of that.
+void PreviewWndTest::ASongPastTheRollsCeilingIsNotLaidOut() {
+  CPreviewWnd window;
+  RollModel model = TwoNoteSong();
+  model.lengthMs = UINT32_MAX;
+  model.notes[1].startMs = UINT32_MAX - 1000;
+  window.SetModel(model);
+  QVERIFY(window.Scene().refusal.find("longer than a roll can show (24 h 00 min)") != std::string::npos);
+  QVERIFY(window.Scene().items.empty());
+  QVERIFY(window.Canvas()->width() < 10000);
+  QTest::keyClick(&window, Qt::Key_Plus);
+  QVERIFY(window.Scene().items.empty());
+  window.Canvas()->grab();  // paints the message without a scene
 }
 
 void PreviewWndTest::ZoomWithKeysAndCtrlWheelWithinLimits() {
