@@ -34,7 +34,14 @@ std::vector<pid_t> ProcessesWith(const std::string& text) {
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::string line = test::ReadFile(entry.path() / "cmdline");
+    // Read with the system calls: a process that ends meanwhile fails the
+    // read (ESRCH), which the stream library turns into an exception.
+    std::string line;
+    const int fd = ::open((entry.path() / "cmdline").c_str(), O_RDONLY);
+    if (fd < 0) continue;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) line.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
     for (char& c : line)
       if (c == '\0') c = ' ';
     if (line.find(text) != std::string::npos) found.push_back(std::stoi(name));
