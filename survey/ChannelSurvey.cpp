@@ -143,7 +143,9 @@ SongSurvey SurveyedSong::Survey(const std::atomic<bool>* stop) {
   const TimeScale scale = TimeScale::For(TempoRate(static_cast<std::uint16_t>(state_->tempo)), state_->division,
                                          VelmConverter::kTimeBaseMs);
   const auto ms = [&](std::uint32_t tick) {
-    return static_cast<std::uint32_t>(scale.Scaled(tick) * VelmConverter::kTimeBaseMs);
+    // Held at 2^32 - 1 ms (49.7 days), as the roll holds its times.
+    const std::int64_t ms = scale.Scaled(tick) * VelmConverter::kTimeBaseMs;
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(ms, 0, UINT32_MAX));
   };
 
   std::array<ChannelScore, 16> scores{};
