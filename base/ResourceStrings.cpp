@@ -49,6 +49,8 @@ constexpr ResourceString kStrings[] = {
      "The preview plays General MIDI instruments in place of the handset's FM voices, and the VELM notes the "
      "QB-1 keeps, not a model of how the QB-1 sounds: timing, notes, lengths, volumes and what the QB-1 drops "
      "are the file's; the timbre is not."},
+    {kIdsFailureReason, "  reason: %s"},
+    {kIdsOtherLosses, "WARNING: QB-1 leaves out notes for reasons other than its 3 octaves: %s."},
     {kIdsAppTitle, "QB1 SMF to VELM converter"},
 };
 

@@ -45,6 +45,9 @@ inline constexpr int kIdsVolume = 2055;             // the volume slider's label
 inline constexpr int kIdsNoAudioDevice = 2056;      // Play's tooltip without an audio device
 inline constexpr int kIdsNoSoundFont = 2057;        // Play's tooltip without a sound font
 inline constexpr int kIdsGeneralMidiNotice = 2058;  // what the preview plays and what it does not
+// 2200 to 2219: the desktop program in everyday use.
+inline constexpr int kIdsFailureReason = 2200;  // indented under a failure line: why it failed
+inline constexpr int kIdsOtherLosses = 2201;    // after the window lines: notes left out for other reasons
 inline constexpr int kIdsAppTitle = 57344;          // caption of message boxes
 
 // The text under `number`; empty for a number that has none (2001 is unused).

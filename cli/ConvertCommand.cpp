@@ -319,28 +319,44 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   bool allWritten = true;
   BatchCounts counts;
   bool outputFailed = false;
-  const auto writeOne = [&](std::size_t input, const JobOutput& output) {
+  // A closed pipe (SIGPIPE is ignored), a full disk, /dev/full: the batch
+  // stops as if interrupted, and the log still gets every job that ran.
+  // With `flush` the buffer is written now; without, a write the buffer
+  // made on its own (it filled up) is checked. errno is cleared before each
+  // job's lines, so that it still tells why.
+  const auto flushOut = [&](bool flush = true) {
+    if (outputFailed) return;
+    if (flush) out.flush();
+    if (out) {
+      errno = 0;
+      return;
+    }
+    const int error = errno != 0 ? errno : EIO;
+    outputFailed = true;
+    RequestStop(kStopOutputFailed);
+    err << "smf2velm: " << FillText(LoadResourceString(kIdsOutputFailed), {ErrorText(error)}) << '\n';
+  };
+  // Standard output is written once per group of saves (flushEach false),
+  // but around a job with lines on standard error, or with a progress line
+  // there, at each job as before: one stream that takes both gets them in
+  // the same order.
+  const auto writeOne = [&](std::size_t input, const JobOutput& output, bool flushEach) {
     if (!output.ran) {
       allWritten = false;
       return;
     }
     if (progress) err << "\r\033[K";
     if (!outputFailed) {
+      bool toErr = progress;
+      for (const JobOutput::Entry& e : output.entries) toErr = toErr || e.reason || e.messageBox;
+      if (toErr && !flushEach) flushOut();
       errno = 0;
       // Log lines end in LF on the console; the log file keeps CR LF.
       for (const JobOutput::Entry& e : output.entries) {
         if (e.reason || e.messageBox) err << "smf2velm: " << e.text << '\n';
         else if (!commandLine.quiet) out << e.text << '\n';
       }
-      // A closed pipe (SIGPIPE is ignored), a full disk, /dev/full: the
-      // batch stops as if interrupted, and the log still gets every job
-      // that ran.
-      if (!out.flush()) {
-        const int error = errno != 0 ? errno : EIO;
-        outputFailed = true;
-        RequestStop(kStopOutputFailed);
-        err << "smf2velm: " << FillText(LoadResourceString(kIdsOutputFailed), {ErrorText(error)}) << '\n';
-      }
+      flushOut(flushEach || toErr);
     }
     log.Append(output);
     if (!HasOutLine(output) && !HasSkippedLine(output)) allWritten = false;
@@ -361,8 +377,9 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
     else group.Commit();
     for (auto& [input, output] : waiting) {
       if (output.deferred) InsertSaveLines(output);
-      writeOne(input, output);
+      writeOne(input, output, false);
     }
+    flushOut();
     waiting.clear();
   };
   const BatchResult batch = RunBatch(
@@ -381,7 +398,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
       },
       [&](std::size_t input, JobOutput& output) {
         if (!output.deferred && waiting.empty()) {
-          writeOne(input, output);
+          writeOne(input, output, true);
           return;
         }
         if (output.deferred) group.Add(output.deferred.get());

@@ -1,6 +1,7 @@
 #include "gui/InfoConverter.h"
 
 #include "gui/InformationDlg.h"
+#include "job/OutputPath.h"
 #include "songinfo/ShownSongInfo.h"
 
 namespace orvanex {
@@ -25,6 +26,7 @@ int CInfoConverter::ConfirmSongInfo() {
 
   CInformationDlg dialog(messageBox_, dialogParent_);
   dialog.SetSourceName(SourceName());
+  if (const auto output = MakeOutputPath(SourceName())) dialog.SetOutputPath(*output);
   if (input_ != nullptr) {
     dialog.SetPreviewSource(input_->Data(), static_cast<std::size_t>(input_->Size()));
     dialog.SetSurveySource(input_->Data(), static_cast<std::size_t>(input_->Size()));
@@ -39,12 +41,14 @@ int CInfoConverter::ConfirmSongInfo() {
 
   if (dialog.exec() != QDialog::Accepted) return kCancelled;
 
-  ShownSongInfo taken;
-  taken.contentsType = dialog.ContentsType();
-  taken.copyStatus = dialog.CopyStatus();
-  for (InfoField field : kInfoFields) taken.Text(field) = dialog.Text(field);
-  TakeShownSongInfo(info, taken);
-  SetChannelMask(dialog.ChannelMask());
+  // What the user left in the controls, as the one value every front end
+  // gives the converter.
+  ConversionChoice choice;
+  choice.channelMask = dialog.ChannelMask();
+  choice.contentsType = dialog.ContentsType();
+  choice.copyStatus = dialog.CopyStatus();
+  for (InfoField field : kInfoFields) choice.texts[Index(field)] = dialog.Text(field);
+  Choose(choice);
   return kConfirmed;
 }
 

@@ -28,16 +28,21 @@ std::string Message(int number, std::string_view path) {
 
 }  // namespace
 
-// The job's log with its reason sink.
+std::string ReasonLogLine(std::string_view reason) { return Message(kIdsFailureReason, reason); }
+
+// The job's log with its reason sink and its reason lines.
 class ConversionJob::Log : public ConversionLog {
  public:
-  Log(LogPane& pane, LineSink& logFile, ReasonSink* reasons) : ConversionLog(pane, logFile), reasons_(reasons) {}
+  Log(LogPane& pane, LineSink& logFile, ReasonSink* reasons, const ReasonLineMaker& makeLine)
+      : ConversionLog(pane, logFile), reasons_(reasons), makeLine_(makeLine) {}
   void Explain(std::string_view subject, std::string_view reason) {
     if (reasons_ != nullptr) reasons_->Explain(ShownText(subject), reason);
+    if (makeLine_ && !reason.empty()) AppendLogLine(makeLine_(reason));
   }
 
  private:
   ReasonSink* reasons_;
+  const ReasonLineMaker& makeLine_;
 };
 
 ConversionJob::ConversionJob(ConverterContract& converter, QbCheckFactory makeQbCheck, LogPane& pane,
@@ -60,7 +65,7 @@ void ConversionJob::ConvertFile(const std::string& inputPath, const std::optiona
 }
 
 void ConversionJob::Convert(const std::string& inputPath, const std::optional<std::string>* chosenOutput) {
-  Log log(pane_, logFile_, reasons_);
+  Log log(pane_, logFile_, reasons_, makeReasonLine_);
   try {
     log.Open();
     Run(inputPath, chosenOutput, log);
@@ -70,6 +75,7 @@ void ConversionJob::Convert(const std::string& inputPath, const std::optional<st
     // removed its temporary on the way out.
     try {
       log.AppendLogLine(Message(kIdsFailedToConvert, inputPath));
+      log.Explain(inputPath, ThrownCodeText(Code(ConversionFailure::kNoMemory)));
     } catch (...) {}
   }
   try {
@@ -129,6 +135,8 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
         log.AppendLogLine(line);
       }
     }
+    if (verdict >= 0 && check != nullptr)
+      if (const std::optional<std::string> line = OtherLossLine(check->LossCounts())) log.AppendLogLine(*line);
   }
 
   // Made before the save, so that nothing is left to allocate between a

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/BigEndian.h"
 #include "base/Problem.h"
@@ -17,6 +18,10 @@ class SongInfo;
 // read (from the start of the file) and what was wrong there. Empty text:
 // no problem.
 using SmfProblem = Problem;
+
+// The problem of a VELM file handed to the reader (it begins with the VELM
+// file chunk's identifier), so that a front end can point to what opens it.
+inline constexpr std::string_view kVelmNotSmfText = "a VELM file (it begins with \"MMMD\"), not a Standard MIDI File";
 
 // Reads a whole Standard MIDI File (formats 0 and 1) and merges every track
 // into `events`, ordered by tick, then chunk number, then order within the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,9 @@ namespace orvanex {
 // Per VELM channel, the notes outside its window (channels without any are
 // not listed).
 [[nodiscard]] std::vector<QbWindowLoss> WindowLossesOf(const QbNoteReport& report);
+
+// The notes left out of `counts` (notes by outcome), by reason.
+[[nodiscard]] std::vector<QbLossCount> LossCountsOf(const std::array<std::uint32_t, kQbNoteOutcomeCount>& counts);
 
 // The conversion job's QB-1 check, run by RunQb1 with a note report, from
 // which it tells the notes left outside the windows.
@@ -26,6 +30,9 @@ class QbCheck final : public QbCheckContract {
 
   [[nodiscard]] std::vector<QbWindowLoss> WindowLosses() const override {
     return report_.complete ? WindowLossesOf(report_) : std::vector<QbWindowLoss>{};
+  }
+  [[nodiscard]] std::vector<QbLossCount> LossCounts() const override {
+    return report_.complete ? LossCountsOf(report_.Counts()) : std::vector<QbLossCount>{};
   }
 
  private:

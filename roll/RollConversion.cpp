@@ -63,10 +63,15 @@ std::vector<RollNote> ContextNotes(const ByteBuffer& input, std::uint16_t channe
 }  // namespace
 
 RollConversion ConvertForRoll(const std::uint8_t* data, std::size_t size, std::uint16_t channelMask) {
-  RollConversion conversion;
   // The Information dialog answered as OK answers it when nothing is touched
   // but the channel boxes.
-  FixedMaskConverter converter({.takeAsShown = true, .channelMask = channelMask});
+  return ConvertForRoll(data, size, ChoiceOfChannels(channelMask));
+}
+
+RollConversion ConvertForRoll(const std::uint8_t* data, std::size_t size, const ConversionChoice& choice) {
+  RollConversion conversion;
+  const std::uint16_t channelMask = choice.channelMask;
+  FixedMaskConverter converter(choice);
   ByteBuffer input;
   if (!AttachCopy(input, data, size)) {
     conversion.problem = "not enough memory to convert the MIDI file";

@@ -29,6 +29,7 @@ std::mutex registerMutex;
 
 struct RegisterState {
   std::set<std::pair<dev_t, ino_t>> cleaned;  // folders looked at by this process
+  std::set<std::string> cleanedPaths;         // and the paths they were named by
   std::optional<std::string> folder;          // the register (unset: not looked up yet)
   std::vector<std::string> entries;           // this process's live entries, removed at exit
   unsigned next = 0;                          // the next live entry's number
@@ -152,9 +153,12 @@ bool IsTemporaryName(std::string_view name) {
 }
 
 void RemoveStaleTemporaries(FileSystem& fs, const std::string& folder) {
+  const std::lock_guard<std::mutex> lock(registerMutex);
+  // A batch saves into few folders: a path seen before costs no call.
+  if (State().cleanedPaths.count(folder) != 0) return;
   struct stat info {};
   if (fs.Stat(folder.c_str(), &info) != 0) return;
-  const std::lock_guard<std::mutex> lock(registerMutex);
+  State().cleanedPaths.insert(folder);
   if (!State().cleaned.insert({info.st_dev, info.st_ino}).second) return;
   const std::string& reg = RegisterFolder();
   if (reg.empty()) return ListAndRemove(fs, folder);
@@ -185,6 +189,7 @@ void RemoveStaleTemporaries(FileSystem& fs, const std::string& folder) {
 void ForgetCleanedFolders() {
   const std::lock_guard<std::mutex> lock(registerMutex);
   State().cleaned.clear();
+  State().cleanedPaths.clear();
 }
 
 void SetSaveRegister(std::string folder) {

@@ -2,6 +2,7 @@
 
 #include "base/CaughtFailure.h"
 #include "pipeline/FixedMaskConverter.h"
+#include "velm/TimeBase.h"
 #include "velm/VelmDecoder.h"
 
 namespace orvanex {
@@ -13,16 +14,17 @@ std::optional<std::vector<NoteKey>> ReconvertedNotes(const std::vector<std::uint
   ByteBuffer output;
   // Confirmed as the dialog does after the default ticks, channels 1 to 4,
   // with OK.
-  FixedMaskConverter converter({.takeAsShown = false, .channelMask = 0x000F});
+  FixedMaskConverter converter(ChoiceAsRead(0x000F));
   int result = 0;
   if (CatchFailure([&] { result = converter.RunConversion(input, output); }).failed || result != 0) return std::nullopt;
   const VelmReport report = DecodeVelm(output.Data(), static_cast<std::size_t>(output.Size()));
   std::vector<NoteKey> notes;
   const TrackInfo* track = report.ScoreTrack();
   if (track == nullptr) return notes;
-  const int unit = track->unitMs != 0 ? track->unitMs : 4;
+  const int unit = UnitMsOrGenerated(track->unitMs);
   for (const SequenceEvent& ev : track->events)
-    if (ev.kind == "note") notes.push_back({ev.channel, static_cast<std::int64_t>(ev.timeMs / unit), ev.gate, ev.key});
+    if (ev.kind == SequenceKind::kNote)
+      notes.push_back({ev.channel, static_cast<std::int64_t>(ev.timeMs / unit), ev.gate, ev.key});
   return notes;
 }
 

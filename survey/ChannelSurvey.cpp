@@ -18,8 +18,6 @@ namespace orvanex {
 
 namespace {
 
-bool IsChannelMessage(std::uint8_t status) { return status >= 0x80 && status <= 0xEF; }
-
 // The MIDI side of one channel, gathered in one pass over the events.
 struct ChannelNotes {
   std::uint32_t count = 0;
@@ -50,7 +48,7 @@ struct SurveyedSong::State {
   // The survey never asks for a confirmation: it converts with the song
   // information as the job starts it (the defaults, then what the reader
   // takes from the file).
-  FixedMaskConverter converter;
+  FixedMaskConverter converter{ChoiceAsRead(0)};
   EventList events;
   EventListOwner owner{events};
   std::uint16_t division = 0;
@@ -90,7 +88,7 @@ ChoiceFigures SurveyedSong::Convert(std::uint16_t mask) {
   for (std::int32_t i = 0; i < state_->events.Count(); ++i) {
     const MidiEvent& e = *state_->events.At(i);
     const std::uint8_t status = e.ByteAt(0);
-    if (IsChannelMessage(status) && ((mask >> (status & 0x0F)) & 1) == 0) continue;
+    if (IsChannelStatus(status) && ((mask >> (status & 0x0F)) & 1) == 0) continue;
     auto event = std::make_unique<MidiEvent>(e.StartTick(), e.ByteCount(), e.Bytes(), e.EndTick(), e.Kind());
     copy.Append(event.get());
     event.release();
