@@ -19,7 +19,7 @@ std::string Megabytes(std::uint64_t bytes) { return std::to_string((bytes + 9999
 SoundLength SoundLengthOf(const VelmScore& score, const std::vector<bool>* selected) {
   SoundLength length;
   const auto unit = static_cast<std::uint64_t>(score.unitMs);
-  length.songMs = static_cast<std::uint64_t>(std::max<std::int64_t>(score.lastUnit, 0)) * unit;
+  length.songMs = static_cast<std::uint64_t>(std::max<std::int64_t>({score.lastUnit, score.lastEventUnit, 0})) * unit;
   for (const ScoreNote& n : score.notes) {
     const std::size_t first = score.velmNotes[n.parts.front()].eventIndex;
     if (selected != nullptr && (first >= selected->size() || !(*selected)[first])) continue;
