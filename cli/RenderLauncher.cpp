@@ -52,6 +52,11 @@ int RunRenderProgram(const std::string& programDirectory, const std::vector<std:
   sigaddset(&stops, SIGTERM);
   sigaddset(&stops, SIGCHLD);
   ::sigprocmask(SIG_BLOCK, &stops, &old);
+  // A stop that came before the mask: nothing is started.
+  if (const int stop = StopRequested(); stop != 0) {
+    ::sigprocmask(SIG_SETMASK, &old, nullptr);
+    return StopExitStatus(stop);
+  }
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) {
     const int error = errno;
