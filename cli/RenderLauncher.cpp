@@ -42,7 +42,6 @@ int RunRenderProgram(const std::string& programDirectory, const std::vector<std:
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   err.flush();
-  if (const int stop = StopRequested(); stop != 0) return StopExitStatus(stop);
 
   // SIGINT and SIGTERM are taken synchronously while the render runs, so
   // that each is passed on to it and smf2velm waits for its end.
