@@ -19,14 +19,25 @@ class SmfSynth {
   static constexpr int kSampleRate = 44100;
   static constexpr int kMaxTailSeconds = 10;
 
-  // Null with the reason when the synthesiser cannot start, the MIDI data
-  // are not a file it reads whole (PlayableSmf), or the sound font cannot
-  // be loaded (FluidSynth's own words where it gives them); `badFont` is
-  // then set when the sound font was the cause. Only a regular file is
-  // opened as a sound font (a FIFO would hang the load).
+  // Null with the reason when the synthesiser cannot start, the sound font
+  // cannot be loaded (FluidSynth's own words where it gives them) or the
+  // song cannot be played (Restart); `badFont` is then set when the sound
+  // font was the cause.
   [[nodiscard]] static std::unique_ptr<SmfSynth> Open(const std::vector<std::uint8_t>& smf,
                                                       const std::string& soundFont, std::string* reason,
                                                       bool* badFont = nullptr);
+  // The synthesiser with its sound font loaded and no song yet (loading a
+  // large font takes a second or more: the player does it ahead, once);
+  // Restart gives it the song. Until then Render gives nothing. Only a
+  // regular file is opened as a sound font (a FIFO would hang the load).
+  [[nodiscard]] static std::unique_ptr<SmfSynth> OpenFont(const std::string& soundFont, std::string* reason,
+                                                          bool* badFont = nullptr);
+  // Plays `smf` from its start on the same synthesiser and sound font: every
+  // sound of the last song is cut off and the controllers reset. False with
+  // the reason when the MIDI data are not a file played whole (PlayableSmf:
+  // FluidSynth's own reader would play a part and say nothing) or FluidSynth
+  // cannot play it.
+  bool Restart(const std::vector<std::uint8_t>& smf, std::string* reason);
   ~SmfSynth();
   SmfSynth(const SmfSynth&) = delete;
   SmfSynth& operator=(const SmfSynth&) = delete;
@@ -41,7 +52,7 @@ class SmfSynth {
 
   // Ends the song at `ms` (the player stops there; the tail follows as
   // after the last event), for a song that goes on long after its notes
-  // and for a capped synthesis.
+  // and for a capped synthesis. Restart clears it.
   void EndAt(std::uint64_t ms) { endFrame_ = ms * kSampleRate / 1000; }
 
   // Frames rendered so far.

@@ -35,6 +35,10 @@ inline constexpr int kIdsOutputFailed = 2035;    // standard output failed, and 
 inline constexpr int kIdsFewerWorkers = 2036;    // workers started, asked for, and the reason
 // 2120 to 2139: the reliability of render, export and inspect.
 inline constexpr int kIdsSavedNotDurable = 2120;  // after the OUT line: in place, but a later step failed
+// 2140 to 2159: the command line's own log lines and hints.
+inline constexpr int kIdsAutoChannels = 2140;       // "CHANNELS:\t%s\tsuggested": what --channels auto chose
+inline constexpr int kIdsNoNotesHintCli = 2141;     // after 2011/2014 on the command line: try --channels auto
+inline constexpr int kIdsNoteOutsideWindow = 2142;  // 2013 when one note lies outside
 // 2050 to 2059: the sound of the Preview window.
 inline constexpr int kIdsPlay = 2050;               // the Play button
 inline constexpr int kIdsStop = 2051;               // the same button while playing
@@ -48,7 +52,7 @@ inline constexpr int kIdsGeneralMidiNotice = 2058;  // what the preview plays an
 // 2200 to 2219: the desktop program in everyday use.
 inline constexpr int kIdsFailureReason = 2200;  // indented under a failure line: why it failed
 inline constexpr int kIdsOtherLosses = 2201;    // after the window lines: notes left out for other reasons
-inline constexpr int kIdsAppTitle = 57344;          // caption of message boxes
+inline constexpr int kIdsAppTitle = 57344;      // caption of message boxes
 
 // The text under `number`; empty for a number that has none (2001 is unused).
 [[nodiscard]] std::string_view LoadResourceString(int number);

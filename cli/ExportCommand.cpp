@@ -7,6 +7,10 @@
 #include "base/Problem.h"
 #include "base/ResourceStrings.h"
 #include "base/ShownText.h"
+#include "cli/CommandLine.h"
+#include "cli/FileKind.h"
+#include "cli/InputFiles.h"
+#include "cli/StandardStreams.h"
 #include "save/FileSystem.h"
 #include "save/InputFile.h"
 #include "save/OutputFile.h"
@@ -25,16 +29,26 @@ struct FreeBlock {
 
 }  // namespace
 
+std::string ExportOutputMisfit(const std::string& out) {
+  if (IsStandardStream(out) || HasMidiExtension(out)) return {};
+  return "-o: '" + out + "' does not end in one of .mid, .midi (or is - for standard output)";
+}
+
 int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, std::ostream& stdOut, std::ostream& err) {
+  if (const std::string misfit = ExportOutputMisfit(out); !misfit.empty()) return ReportUsageError(err, misfit);
   std::uint8_t* block = nullptr;
   std::size_t length = 0;
   InputStatus status;
-  if (ReadWholeFile(DefaultFileSystem(), in, &block, &length, &status) != ReadResult::kOk) {
+  if (ReadInput(in, &block, &length, &status) != ReadResult::kOk) {
     err << "smf2velm: cannot read " << ShownText(in) << ": " << ReadFailureText(status) << '\n';
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
-  if (SavesOverInput(DefaultFileSystem(), out, status.file)) {
+  if (const auto wrong = WrongKindText(KindOf(data.get(), length), "export", Reads::kVelm)) {
+    err << "smf2velm: " << ShownText(in) << ": " << *wrong << '\n';
+    return 1;
+  }
+  if (!IsStandardStream(out) && SavesOverInput(DefaultFileSystem(), out, status.file)) {
     err << "smf2velm: cannot write " << ShownText(out) << ": " << LoadResourceString(kIdsIsTheInput) << '\n';
     return 1;
   }
@@ -57,20 +71,28 @@ int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, st
   }
   const SmfExport exported = ExportSmf(score, selected ? &*selected : nullptr);
   std::string reason;
+  // Standard output takes the MIDI file itself; the line about it then goes
+  // to standard error.
+  const bool piped = IsStandardStream(out);
   bool placed = false;
-  const bool saved =
-      SaveFile(DefaultFileSystem(), out, exported.bytes.data(), exported.bytes.size(), &reason, status.file, &placed);
+  const bool saved = piped ? WriteStandardOutput(exported.bytes.data(), exported.bytes.size(), &reason)
+                           : SaveFile(DefaultFileSystem(), out, exported.bytes.data(), exported.bytes.size(), &reason,
+                                      status.file, &placed);
+  if (!saved && piped) return ReportOutputFailure(err, reason);
+  if (!saved && !placed) {
+    err << "smf2velm: cannot write " << ShownText(out) << ": " << reason << '\n';
+    return 1;
+  }
   if (!saved) {
-    if (!placed) {
-      err << "smf2velm: cannot write " << ShownText(out) << ": " << reason << '\n';
-      return 1;
-    }
+    // In place, but a step after the rename failed.
     err << "smf2velm: " << FillText(LoadResourceString(kIdsSavedNotDurable), {ShownText(out)}) << '\n';
     err << "smf2velm: " << ShownText(out) << ": " << reason << '\n';
   }
-  stdOut << ShownText(out) << ": " << exported.notesWritten << " notes, division " << exported.timing.division
-         << ", tempo " << exported.timing.playerTempoMicros << " us per quarter note\n";
-  return report.problems.empty() && saved ? 0 : 1;
+  std::ostream& said = piped ? err : stdOut;
+  if (piped) said << "smf2velm: ";
+  said << ShownText(out) << ": " << exported.notesWritten << " notes, division " << exported.timing.division
+       << ", tempo " << exported.timing.playerTempoMicros << " us per quarter note\n";
+  return FinishOutput(stdOut, err, report.problems.empty() && saved ? 0 : 1);
 }
 
 }  // namespace orvanex

@@ -10,9 +10,11 @@
 #include "cli/CommandLine.h"
 #include "cli/ConvertCommand.h"
 #include "cli/ExportCommand.h"
+#include "cli/FileKind.h"
 #include "cli/InspectPrinter.h"
 #include "cli/JsonText.h"
 #include "cli/RenderLauncher.h"
+#include "cli/StandardStreams.h"
 #include "cli/SurveyPrinter.h"
 #include "job/ProgramDirectory.h"
 #include "midi/SmfSignature.h"
@@ -49,17 +51,22 @@ int InspectOne(const std::string& path, bool json) {
   std::uint8_t* block = nullptr;
   std::size_t length = 0;
   InputStatus status;
-  if (ReadWholeFile(DefaultFileSystem(), path, &block, &length, &status) != ReadResult::kOk) {
-    const std::string reason = ReadFailureText(status);
-    std::cerr << "smf2velm: cannot read " << ShownText(path) << ": " << reason << '\n';
+  // A file that cannot be read, or is of no kind inspect reads: one line on
+  // standard error, and with --json a record that says the same.
+  const auto refuse = [&](const std::string& reason, const char* prefix) {
+    std::cerr << "smf2velm: " << prefix << ShownText(path) << ": " << reason << '\n';
     if (json) {
       nlohmann::ordered_json j = FileReport(path);
       j["error"] = reason;
       std::cout << JsonLine(j) << '\n';
     }
     return 1;
-  }
+  };
+  if (ReadInput(path, &block, &length, &status) != ReadResult::kOk)
+    return refuse(ReadFailureText(status), "cannot read ");
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
+  if (const auto wrong = WrongKindText(KindOf(data.get(), length), "inspect", Reads::kMidiOrVelm))
+    return refuse(*wrong, "");
   if (LooksLikeSmf(data.get(), length)) return InspectSmf(data.get(), length, path, json);
   const VelmReport report = DecodeVelm(data.get(), length);
   // JSON Lines: one document per file, each on one line.
@@ -69,12 +76,13 @@ int InspectOne(const std::string& path, bool json) {
 }
 
 // Every file in turn, one report each (text reports apart by an empty line);
-// 1 when any file is not sound.
+// 1 when any file is not sound. A standard output that fails stops it.
 int RunInspect(const CommandLine& commandLine) {
   int status = 0;
   for (std::size_t i = 0; i < commandLine.files.size(); ++i) {
     if (i > 0 && !commandLine.json) std::cout << '\n';
     if (InspectOne(commandLine.files[i], commandLine.json) != 0) status = 1;
+    if (FinishOutput(std::cout, std::cerr, 0) != 0) return 1;
   }
   return status;
 }
@@ -83,7 +91,9 @@ int RunInspect(const CommandLine& commandLine) {
 
 int RunSmf2Velm(int argc, const char* const* argv) {
   CommandLine commandLine;
-  if (const auto status = ParseCommandLine(argc, argv, commandLine, std::cout, std::cerr)) return *status;
+  // Help and the version are output too: a standard output that fails them fails the run.
+  if (const auto status = ParseCommandLine(argc, argv, commandLine, std::cout, std::cerr))
+    return *status == 0 ? FinishOutput(std::cout, std::cerr, 0) : *status;
   switch (commandLine.command) {
     case Command::kConvert: return RunConvert(commandLine, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
     case Command::kInspect: return RunInspect(commandLine);

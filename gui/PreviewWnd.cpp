@@ -28,10 +28,10 @@ namespace orvanex {
 
 namespace {
 
-constexpr double kWheelStep = 120;       // one notch of a mouse wheel
-constexpr double kPixelsPerNotch = 60;   // what one notch scrolls
-constexpr double kPlayheadMargin = 80;   // the playhead keeps this far from the right edge
-constexpr double kMinBodyHeight = 60;    // below this the keys are not fitted any smaller
+constexpr double kWheelStep = 120;      // one notch of a mouse wheel
+constexpr double kPixelsPerNotch = 60;  // what one notch scrolls
+constexpr double kPlayheadMargin = 80;  // the playhead keeps this far from the right edge
+constexpr double kMinBodyHeight = 60;   // below this the keys are not fitted any smaller
 
 }  // namespace
 
@@ -102,6 +102,11 @@ CPreviewWnd::CPreviewWnd(QWidget* parent, std::unique_ptr<AudioOutput> output)
       if (x < body.left() || x > body.right() - kPlayheadMargin)
         bar->setValue(static_cast<int>(point->x - scene_.plotLeft - kPlayheadMargin));
     }
+  });
+  // The roll shows what the chosen mode plays.
+  playBar_->SetChoiceListener([this](int choice) {
+    dim_ = choice == 1 ? RollDim::kLeftOut : choice == 2 ? RollDim::kKept : RollDim::kNone;
+    scroll_->viewport()->update();
   });
   scroll_->viewport()->installEventFilter(this);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -301,8 +306,8 @@ void CPreviewWnd::FitNotes() {
   std::uint32_t from = UINT32_MAX, to = 0;
   for (const RollNote& n : model_.notes) {
     from = std::min(from, n.startMs);
-    to = std::max<std::uint32_t>(to, static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                                          std::uint64_t{n.startMs} + n.lengthMs, UINT32_MAX)));
+    to = std::max<std::uint32_t>(
+        to, static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{n.startMs} + n.lengthMs, UINT32_MAX)));
   }
   FitSpan(from, std::max(to, from + 1));
 }
@@ -360,7 +365,7 @@ void CPreviewWnd::PaintView(QPainter& painter) const {
     painter.save();
     painter.setClipRect(clip);
     painter.translate(tx, ty);
-    PaintRoll(painter, scene_, clip.translated(-tx, -ty), layer);
+    PaintRoll(painter, scene_, clip.translated(-tx, -ty), layer, dim_);
     painter.restore();
   };
   paint(RollLayer::kBody, body, -sx, dy);

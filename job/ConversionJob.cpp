@@ -145,6 +145,7 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
                               "[byte]\tQB1 size = " + std::to_string(qbSize) + "[byte]";
   if (const std::optional<std::string> warning = NoNotesWarning(converter_.LastChannelUse())) {
     log.AppendLogLine(*warning);
+    if (const auto hint = NoNotesHint(converter_.LastChannelUse(), noNotesHint_)) log.AppendLogLine(*hint);
   }
   // No-clobber: any file or link by that name is left alone. (Checked just
   // before the save, not inside it: a file made between the two is

@@ -35,8 +35,18 @@ inline constexpr std::string_view kVelmNotSmfText = "a VELM file (it begins with
 // malformed file, a division below 24 or in frame (SMPTE) form, a tick past
 // 0x7FFFFFFF, and any failed allocation. `problem`, when given, is cleared
 // and receives the first problem of a refused file.
+//
+// With `channels` whose `keep` is not 0, the channel messages of the other
+// channels are read (and refused) as always but neither listed nor paired:
+// a conversion that knows its channels spends nothing on the others. Meta
+// and system-exclusive events are listed whatever `keep` says.
+struct SmfChannelFilter {
+  std::uint16_t keep = 0;       // bit n lists MIDI channel n; 0 lists every channel
+  std::uint16_t withNotes = 0;  // out: the channels with a note-on, listed or not
+  std::uint64_t read = 0;       // out: the events the file holds, listed or not
+};
 void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events, SongInfo& info,
-             SmfProblem* problem = nullptr);
+             SmfProblem* problem = nullptr, SmfChannelFilter* channels = nullptr);
 
 // A variable-length quantity at p, which moves past it. Every byte adds its
 // low 7 bits (value = value * 128 + bits, modulo 2^32); the first byte with

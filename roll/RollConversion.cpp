@@ -83,9 +83,9 @@ RollConversion ConvertForRoll(const std::uint8_t* data, std::size_t size, const 
   conversion.reason = attempt.reason;
   if (attempt.thrown.failed) {
     const std::optional<int> code = attempt.thrown.code;
-    conversion.problem = !code                ? "the MIDI file cannot be converted"
-                         : *code == 0         ? "the MIDI file cannot be read"
-                                              : "the MIDI file cannot be converted (code " + std::to_string(*code) + ")";
+    conversion.problem = !code        ? "the MIDI file cannot be converted"
+                         : *code == 0 ? "the MIDI file cannot be read"
+                                      : "the MIDI file cannot be converted (code " + std::to_string(*code) + ")";
     return conversion;
   }
   if (attempt.result != 0) {

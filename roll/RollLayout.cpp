@@ -117,7 +117,8 @@ std::uint64_t RowsReached(const RollScene& scene, const RollNote& note) {
 // window bands and lines, the grid lines and labels, the octave lines and
 // labels and the axis; the notes' parts; the texts.
 std::uint64_t ItemCount(const RollModel& model, const RollScene& scene, int gridStep) {
-  const std::uint64_t perRow = 3 * model.channels.size() + 2 * (RowLength(scene) / (std::uint64_t(gridStep) * 1000) + 2) +
+  const std::uint64_t perRow = 3 * model.channels.size() +
+                               2 * (RowLength(scene) / (std::uint64_t(gridStep) * 1000) + 2) +
                                2 * static_cast<std::uint64_t>((scene.highKey - scene.lowKey) / 12 + 1) + 1;
   std::uint64_t count = 16 + model.channels.size() * 2 + scene.rows.size() * perRow;
   for (const RollNote& n : model.notes) count += RowsReached(scene, n);
@@ -173,8 +174,8 @@ void PlaceRow(const RollModel& model, RollScene& scene, const RollRow& row) {
     const int low = std::max<int>(channel.window->lowestKey, scene.lowKey);
     if (low > high) continue;
     const double top = scene.KeyTop(row, high), height = (high - low + 1) * scene.keyHeight;
-    RollItem strip = Fill({2 + kWindowStripPitch * static_cast<double>(c), top, kWindowStripWidth, height},
-                          kChannelColours[c]);
+    RollItem strip =
+        Fill({2 + kWindowStripPitch * static_cast<double>(c), top, kWindowStripWidth, height}, kChannelColours[c]);
     strip.layer = RollLayer::kKeyAxis;
     items.push_back(strip);
     const RollColour pale = Pale(kChannelColours[c], kWindowLineWeight);
@@ -189,8 +190,8 @@ void PlaceRow(const RollModel& model, RollScene& scene, const RollRow& row) {
     const double x = std::floor(scene.X(row, t)) + 0.5;
     if (x > scene.plotLeft + rowWidth) break;
     items.push_back(Line(x, row.top, x, bottom, kGridColour));
-    items.push_back(Text(x, bottom + 12, TimeLabel(static_cast<std::uint32_t>(t), clock), kLabelTextSize, RollAnchor::kCentre, kTextColour,
-                         RollLayer::kTimeAxis));
+    items.push_back(Text(x, bottom + 12, TimeLabel(static_cast<std::uint32_t>(t), clock), kLabelTextSize,
+                         RollAnchor::kCentre, kTextColour, RollLayer::kTimeAxis));
   }
   for (int key = scene.lowKey; key <= scene.highKey; ++key) {
     if (key % 12 != 0) continue;
@@ -282,8 +283,8 @@ RollScene LayOutRoll(const RollModel& model, const RollLayoutOptions& options) {
                          RollAnchor::kLeft, kWarningColour, RollLayer::kTitle));
   if (moreProblems)
     items.push_back(Text(12, kTitleHeight + (problemsShown + 1) * kProblemLineHeight - 4,
-                         "and " + std::to_string(problemCount - problemsShown) + " more problems",
-                         kLabelTextSize, RollAnchor::kLeft, kWarningColour, RollLayer::kTitle));
+                         "and " + std::to_string(problemCount - problemsShown) + " more problems", kLabelTextSize,
+                         RollAnchor::kLeft, kWarningColour, RollLayer::kTitle));
 
   for (const RollRow& row : scene.rows) PlaceRow(model, scene, row);
 

@@ -153,7 +153,7 @@ struct RollScene {
   double keyHeight = 0;
   double plotLeft = kMarginLeft;
   double plotWidth = 0;
-  double legendTop = 0;  // below the last row's time labels and gap
+  double legendTop = 0;           // below the last row's time labels and gap
   int lowKey = 60, highKey = 71;  // a whole number of octaves, C to B
   std::vector<RollRow> rows;
   std::vector<RollItem> items;

@@ -10,9 +10,9 @@ namespace orvanex {
 // The file a save to a path replaces, found by walking the path one
 // component at a time.
 struct SaveTarget {
-  std::string path;    // absolute, without symbolic links
-  std::string folder;  // the folder that holds it
-  std::string name;    // its name in that folder
+  std::string path;     // absolute, without symbolic links
+  std::string folder;   // the folder that holds it
+  std::string name;     // its name in that folder
   bool exists = false;  // the file is there; then `info` is what lstat said of it
   struct stat info {};
 };

@@ -4,6 +4,7 @@
 
 #include "base/ResourceStrings.h"
 #include "base/ShownText.h"
+#include "cli/StandardStreams.h"
 #include "process/StopRequest.h"
 #include "save/FileSystem.h"
 #include "save/SaveStream.h"
@@ -16,14 +17,17 @@ void ReportNotDurable(const std::string& path, const std::string& reason, std::o
 }
 
 void ReportNotWritten(const std::string& path, const std::string& reason, std::ostream& err) {
-  // A folder, a FIFO or a device, as the render has always said it.
-  const bool irregular = reason == LoadResourceString(kIdsNotRegularFile);
-  err << "smf2velm: cannot write " << ShownText(path) << ": " << (irregular ? "not a regular file" : reason) << '\n';
+  err << "smf2velm: cannot write " << ShownText(path) << ": " << reason << '\n';
 }
 
 bool SaveOutput(const std::string& path, const std::vector<std::uint8_t>& bytes, const FileId& input,
                 std::ostream& err) {
   std::string reason;
+  if (IsStandardStream(path)) {
+    if (WriteStandardOutput(bytes.data(), bytes.size(), &reason)) return true;
+    (void)ReportOutputFailure(err, reason);
+    return false;
+  }
   SaveStream stream;
   stream.Refuse(input);
   bool saved = stream.Open(path, &reason) && stream.Write(bytes.data(), bytes.size(), &reason);

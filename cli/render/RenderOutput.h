@@ -10,9 +10,9 @@
 namespace orvanex {
 
 // Saves OUT with the job's safe save (a temporary file beside it, synced
-// and renamed over it), never over `input`; a stop request (SIGINT,
-// SIGTERM) before the commit abandons it. False after reporting why on
-// `err`.
+// and renamed over it), never over `input`, or writes it to standard output
+// for "-"; a stop request (SIGINT, SIGTERM) before the commit abandons the
+// save. False after reporting why on `err`.
 [[nodiscard]] bool SaveOutput(const std::string& path, const std::vector<std::uint8_t>& bytes, const FileId& input,
                               std::ostream& err);
 

@@ -4,12 +4,12 @@
 
 #include <QComboBox>
 #include <QPlainTextEdit>
-#include <QSlider>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSlider>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWheelEvent>
@@ -17,8 +17,8 @@
 #include <cmath>
 
 #include "gui/PlayBar.h"
-#include "gui/RollPainter.h"
 #include "gui/ProgramSettings.h"
+#include "gui/RollPainter.h"
 
 using orvanex::CPreviewWnd;
 using orvanex::RollModel;
@@ -78,6 +78,7 @@ class PreviewWndTest : public QObject {
   void TheKeysFillTheHeightAndZoom();
   void ALongTitleEndsInAnEllipsis();
   void ThePlayBarStaysUsableAtTheSmallestWidth();
+  void TheRollDimsTheNotesTheChosenModeDoesNotPlay();
   void ASongPastTheRollsCeilingIsNotLaidOut();
 };
 
@@ -230,7 +231,8 @@ void PreviewWndTest::PlacedClearOfTheChannelRow() {
 }
 
 void PreviewWndTest::EscAndCtrlWCloseIt() {
-  for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+  for (const QKeyCombination keys :
+       {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
     CPreviewWnd window;
     window.SetModel(TwoNoteSong());
     window.show();
@@ -244,8 +246,9 @@ void PreviewWndTest::EscAndCtrlWCloseIt() {
 void PreviewWndTest::EveryProblemIsReadableAndPlaySaysWhyItIsOff() {
   RollModel model;
   model.fileName = "broken.vlm";
-  const std::string first = "at byte 4: the \"MMMD\" chunk claims 4096 bytes, but the file holds only 200 after its "
-                            "header, so nothing past byte 208 can be read";
+  const std::string first =
+      "at byte 4: the \"MMMD\" chunk claims 4096 bytes, but the file holds only 200 after its "
+      "header, so nothing past byte 208 can be read";
   model.problems = {first, "second problem", "third problem", "fourth problem", "fifth problem"};
   CPreviewWnd window;
   window.resize(360, 400);  // narrower than the first problem
@@ -255,8 +258,8 @@ void PreviewWndTest::EveryProblemIsReadableAndPlaySaysWhyItIsOff() {
   QPlainTextEdit* pane = window.ProblemPane();
   QVERIFY(pane->isVisible());
   // All five, whole, wrapped to the window and selectable.
-  QCOMPARE(pane->toPlainText(), QString::fromStdString(first) +
-                                    "\nsecond problem\nthird problem\nfourth problem\nfifth problem");
+  QCOMPARE(pane->toPlainText(),
+           QString::fromStdString(first) + "\nsecond problem\nthird problem\nfourth problem\nfifth problem");
   QCOMPARE(pane->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   QVERIFY(pane->textInteractionFlags() & Qt::TextSelectableByMouse);
   QVERIFY(pane->width() <= window.width());
@@ -311,10 +314,10 @@ void PreviewWndTest::TitleKeysAndLegendStayWhileTheNotesScroll() {
   const QImage acrossKeys = window.View()->grab().toImage();
   QVERIFY(acrossKeys.copy(title) == before.copy(title));
   QVERIFY(acrossKeys.copy(legend) == before.copy(legend));
-  QVERIFY(acrossTime.copy(keys) == before.copy(keys));         // the key axis stays across time
-  QVERIFY(acrossKeys.copy(keys) != acrossTime.copy(keys));     // and follows the keys
-  QVERIFY(acrossKeys.copy(times) == acrossTime.copy(times));   // the time axis stays across keys
-  QVERIFY(acrossTime.copy(times) != before.copy(times));       // and follows the time
+  QVERIFY(acrossTime.copy(keys) == before.copy(keys));        // the key axis stays across time
+  QVERIFY(acrossKeys.copy(keys) != acrossTime.copy(keys));    // and follows the keys
+  QVERIFY(acrossKeys.copy(times) == acrossTime.copy(times));  // the time axis stays across keys
+  QVERIFY(acrossTime.copy(times) != before.copy(times));      // and follows the time
   // The still bands hold something: the title's text, the legend's swatches.
   const auto inked = [](const QImage& image) {
     for (int y = 0; y < image.height(); ++y)
@@ -356,8 +359,8 @@ void PreviewWndTest::WheelKeysAndZoomAtThePointer() {
   h->setValue(300);
   v->setValue(30);
   const auto wheel = [&](QPointF at, int delta, Qt::KeyboardModifiers mods) {
-    QWheelEvent e(at, window.View()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
-                  Qt::NoScrollPhase, false);
+    QWheelEvent e(at, window.View()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase,
+                  false);
     QApplication::sendEvent(window.View(), &e);
   };
   const QPointF at = window.BodyRect().center() + QPointF(120, 0);
@@ -434,6 +437,51 @@ void PreviewWndTest::ThePlayBarStaysUsableAtTheSmallestWidth() {
   for (const QWidget* control : std::initializer_list<const QWidget*>{
            window.PlayBar()->PlayButton(), window.PlayBar()->NoteChoice(), window.PlayBar()->VolumeSlider()})
     QVERIFY(bar.contains(control->geometry()));
+}
+
+void PreviewWndTest::TheRollDimsTheNotesTheChosenModeDoesNotPlay() {
+  CPreviewWnd window;
+  window.SetModel(TwoNoteSong());  // note 0 kept (channel 2), note 1 left out (channel 1)
+  window.show();
+  // A note's pixel `dx` into it, on its middle line or (edge) its top line.
+  const auto colourAt = [&window](int note, double dx, bool edge = false) {
+    for (const orvanex::RollItem& item : window.Scene().items) {
+      if (item.note != note || item.context) continue;
+      const double y = edge ? item.rect.y + 0.5 : item.rect.y + item.rect.h / 2;
+      const QPointF p = window.SceneToView(QPointF(item.rect.x + dx, y));
+      return window.View()->grab().toImage().pixelColor(static_cast<int>(std::floor(p.x())),
+                                                        static_cast<int>(std::floor(p.y())));
+    }
+    return QColor();
+  };
+  const QColor kept = colourAt(0, 4);
+  QCOMPARE(kept, QColor(orvanex::kChannelColours[1].r, orvanex::kChannelColours[1].g, orvanex::kChannelColours[1].b));
+  // The left-out note's outline is its channel's colour (its top edge, away from the hatching's ends).
+  QColor leftOutEdge;
+  for (double dx = 2; dx < 12 && leftOutEdge != QColor(orvanex::kChannelColours[0].r, orvanex::kChannelColours[0].g,
+                                                       orvanex::kChannelColours[0].b);
+       ++dx)
+    leftOutEdge = colourAt(1, dx, true);
+  QCOMPARE(leftOutEdge,
+           QColor(orvanex::kChannelColours[0].r, orvanex::kChannelColours[0].g, orvanex::kChannelColours[0].b));
+  struct Case {
+    int choice;
+    orvanex::RollDim dim;
+    bool keptFaint, leftOutFaint;
+  };
+  for (const Case& c : {Case{1, orvanex::RollDim::kLeftOut, false, true}, Case{2, orvanex::RollDim::kKept, true, false},
+                        Case{0, orvanex::RollDim::kNone, false, false}}) {
+    window.PlayBar()->NoteChoice()->setCurrentIndex(c.choice);
+    QCOMPARE(window.Dimmed(), c.dim);
+    // Faint: paler than the colour itself.
+    QCOMPARE(colourAt(0, 4).lightness() > kept.lightness() + 40, c.keptFaint);
+    QCOMPARE(
+        colourAt(1, 0.5).lightness() > leftOutEdge.lightness() + 40 ||
+            colourAt(1, 0.5).lightness() >
+                QColor(orvanex::kWarningColour.r, orvanex::kWarningColour.g, orvanex::kWarningColour.b).lightness() +
+                    40,
+        c.leftOutFaint);
+  }
 }
 
 QTEST_MAIN(PreviewWndTest)

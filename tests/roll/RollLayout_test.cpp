@@ -113,8 +113,8 @@ TEST(RollLayoutTest, NotesArePlacedOnWholePixelsInTheirChannelColourOrAsLeftOut)
   EXPECT_EQ(leftOut[0]->shape, RollShape::kLeftOut);
   // Its channel's colour, paler, under the hatching of the warning colour.
   EXPECT_EQ(leftOut[0]->hatch, kWarningColour);
-  EXPECT_EQ(leftOut[0]->colour, (RollColour{kChannelColours[2].r, kChannelColours[2].g, kChannelColours[2].b,
-                                            kLeftOutTintAlpha}));
+  EXPECT_EQ(leftOut[0]->colour,
+            (RollColour{kChannelColours[2].r, kChannelColours[2].g, kChannelColours[2].b, kLeftOutTintAlpha}));
   EXPECT_DOUBLE_EQ(leftOut[0]->rect.x, 48 + 568);
   EXPECT_DOUBLE_EQ(leftOut[0]->rect.w, 1);  // 0.568 px are widened to one
 }
@@ -212,8 +212,8 @@ TEST(RollLayoutTest, WindowsAreDrawnPerChannelAndNeverBlend) {
         EXPECT_DOUBLE_EQ(item.rect.h, (w.highestKey - w.lowestKey + 1) * scene.keyHeight);
         EXPECT_LT(item.rect.x + item.rect.w, scene.plotLeft - 20);  // clear of the key labels
       }
-      if (item.shape == RollShape::kLine && item.colour == Pale(kChannelColours[static_cast<std::size_t>(c)],
-                                                                kWindowLineWeight))
+      if (item.shape == RollShape::kLine &&
+          item.colour == Pale(kChannelColours[static_cast<std::size_t>(c)], kWindowLineWeight))
         ++edges;
     }
     EXPECT_EQ(strips, 1);
@@ -283,17 +283,25 @@ TEST(RollLayoutTest, CeilingsRefuseBeforeAnyItemIsMade) {
   std::vector<RollNote> longNotes;
   for (int i = 0; i < 1000; ++i) longNotes.push_back(Note(0, 20 * 3600 * 1000, 40 + i % 40, 0));
   const Case cases[] = {
-      {"a day and a millisecond", Song(24 * 3600 * 1000 + 1, {}), {},
+      {"a day and a millisecond",
+       Song(24 * 3600 * 1000 + 1, {}),
+       {},
        "the song lasts 24 h 00 min, longer than a roll can show (24 h 00 min); shorten the song to draw it"},
-      {"49 days", Song(UINT32_MAX, {Note(UINT32_MAX - 10, 10, 60, 0)}), {},
+      {"49 days",
+       Song(UINT32_MAX, {Note(UINT32_MAX - 10, 10, 60, 0)}),
+       {},
        "the song lasts 1193 h 02 min, longer than a roll can show (24 h 00 min); shorten the song to draw it"},
-      {"49 days in the window", Song(UINT32_MAX, {}), {0, 20},
+      {"49 days in the window",
+       Song(UINT32_MAX, {}),
+       {0, 20},
        "the song lasts 1193 h 02 min, longer than a roll can show (24 h 00 min); shorten the song to draw it"},
       // 1268 rows of 56.8 s; each note reaches all of them (1,268,000
       // parts), each row holds 47 items (a strip and two lines for each of
       // the four windows, 13 grid lines of 5 s with labels, 4 octave lines
       // with labels, the axis), and 24 more.
-      {"a thousand notes of 20 hours", Song(20 * 3600 * 1000, longNotes), {},
+      {"a thousand notes of 20 hours",
+       Song(20 * 3600 * 1000, longNotes),
+       {},
        "the picture would hold about 1327620 shapes, more than 1000000; give a larger width or render it to sound"},
   };
   for (const Case& c : cases) {
