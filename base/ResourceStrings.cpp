@@ -40,6 +40,14 @@ constexpr ResourceString kStrings[] = {
     {kIdsAutoChannels, "CHANNELS:\t%s\tsuggested"},
     {kIdsNoteOutsideWindow, "  channel %d: %d of %d notes lies outside its QB-1 window (%s to %s)"},
     {kIdsNoNotesHintCli, "  hint: --channels auto converts the channels that the survey suggests"},
+    {kIdsProgramChangeDropped,
+     "WARNING: Channel %d: the voice slots cannot keep its program change to %s at %d ms; %s plays instead."},
+    {kIdsProgramChangesDropped,
+     "WARNING: Channel %d: the voice slots cannot keep %d of its program changes; the first, to %s at %d ms, "
+     "leaves %s playing."},
+    {kIdsTextLeadByteDropped,
+     "WARNING: %s from the MIDI file ends in a lone CP932 lead byte (%s), which is dropped: \"%s\""},
+    {kIdsTextNotCp932, "WARNING: %s from the MIDI file is not all CP932 text (%s); its bytes are kept: \"%s\""},
     {kIdsPlay, "Play"},
     {kIdsStop, "Stop"},
     {kIdsAllNotes, "All notes"},
@@ -52,6 +60,9 @@ constexpr ResourceString kStrings[] = {
      "The preview plays General MIDI instruments in place of the handset's FM voices, and the VELM notes the "
      "QB-1 keeps, not a model of how the QB-1 sounds: timing, notes, lengths, volumes and what the QB-1 drops "
      "are the file's; the timbre is not."},
+    {kIdsPartLeftOutHoldsNoNotes, "The chosen part holds no notes; the QB-1 leaves out none."},
+    {kIdsPartKeptHoldsNoNotes, "The chosen part holds no notes; the QB-1 keeps none."},
+    {kIdsNothingToPlay, "Nothing to play: %s"},
     {kIdsFailureReason, "  reason: %s"},
     {kIdsOtherLosses, "WARNING: QB-1 leaves out notes for reasons other than its 3 octaves: %s."},
     {kIdsAppTitle, "QB1 SMF to VELM converter"},

@@ -201,7 +201,9 @@ double CPreviewWnd::SmallestScale() const {
   return std::max(0.01, std::min(kMinPixelsPerSecond, width / seconds));
 }
 
-void CPreviewWnd::SetSound(std::vector<std::uint8_t> velm) { playBar_->SetSong(std::move(velm)); }
+void CPreviewWnd::SetSound(std::vector<std::uint8_t> velm) {
+  playBar_->SetSong(std::move(velm), model_.noNotesWarning);
+}
 
 double CPreviewWnd::TitleBand() const { return scene_.rows.empty() ? kTitleHeight : scene_.rows.front().top; }
 

@@ -13,6 +13,7 @@
 #include "job/ConversionLog.h"
 #include "job/OutputPath.h"
 #include "job/ProgramDirectory.h"
+#include "job/SongTextLogLines.h"
 #include "process/StopRequest.h"
 #include "save/InputFile.h"
 #include "save/SaveStream.h"
@@ -112,6 +113,7 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
     return;
   }
   log.AppendLogLine("IN:\t" + ShownText(inputPath) + "\tSMF size = " + std::to_string(length) + "[byte]");
+  for (const std::string& line : SongTextLines(converter_.LastSongTextNotes())) log.AppendLogLine(line);
 
   const std::optional<std::string> outputPath = chosenOutput != nullptr ? *chosenOutput : MakeOutputPath(inputPath);
   if (!outputPath) {
@@ -143,6 +145,7 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
   // committed file and its line.
   const std::string outLine = "OUT:\t" + ShownText(*outputPath) + "\tVELM size = " + std::to_string(output.Size()) +
                               "[byte]\tQB1 size = " + std::to_string(qbSize) + "[byte]";
+  for (const std::string& line : ProgramDropLines(converter_.LastProgramDrops())) log.AppendLogLine(line);
   if (const std::optional<std::string> warning = NoNotesWarning(converter_.LastChannelUse())) {
     log.AppendLogLine(*warning);
     if (const auto hint = NoNotesHint(converter_.LastChannelUse(), noNotesHint_)) log.AppendLogLine(*hint);

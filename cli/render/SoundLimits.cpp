@@ -1,6 +1,5 @@
 #include "cli/render/SoundLimits.h"
 
-#include <algorithm>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -15,21 +14,6 @@ namespace {
 std::string Megabytes(std::uint64_t bytes) { return std::to_string((bytes + 999999) / 1000000) + " MB"; }
 
 }  // namespace
-
-SoundLength SoundLengthOf(const VelmScore& score, const std::vector<bool>* selected) {
-  SoundLength length;
-  const auto unit = static_cast<std::uint64_t>(score.unitMs);
-  length.songMs = static_cast<std::uint64_t>(std::max<std::int64_t>({score.lastUnit, score.lastEventUnit, 0})) * unit;
-  for (const ScoreNote& n : score.notes) {
-    const std::size_t first = score.velmNotes[n.parts.front()].eventIndex;
-    if (selected != nullptr && (first >= selected->size() || !(*selected)[first])) continue;
-    length.lastNoteMs =
-        std::max(length.lastNoteMs, static_cast<std::uint64_t>(std::max<std::int64_t>(n.endUnit, 0)) * unit);
-  }
-  length.cut = length.songMs > length.lastNoteMs + kLongestSilentEndMs;
-  length.playedMs = length.cut ? length.lastNoteMs : length.songMs;
-  return length;
-}
 
 std::string SoundRefusal(const std::string& output, const AudioKind& kind, std::uint64_t ms) {
   if (ms > kMaxSoundMs)

@@ -9,6 +9,7 @@
 
 #include "audio/AudioFile.h"
 #include "audio/SmfSynth.h"
+#include "audio/SongSound.h"
 #include "audio/SoundFont.h"
 #include "base/ResourceStrings.h"
 #include "base/ShownText.h"
@@ -17,12 +18,8 @@
 #include "cli/render/RenderOutput.h"
 #include "cli/render/SoundLimits.h"
 #include "process/StopRequest.h"
-#include "qb1/QbNoteSet.h"
 #include "roll/RollLayout.h"
 #include "save/SaveStream.h"
-#include "smfexport/SmfExport.h"
-#include "velm/VelmDecoder.h"
-#include "velm/VelmScore.h"
 
 namespace orvanex {
 
@@ -75,26 +72,6 @@ class PipeSink : public AudioSink {
   std::uint64_t end_ = 0;
 };
 
-// Passes every write on until a stop request (SIGINT, SIGTERM, the death of
-// smf2velm): then the render ends at the next block.
-class StoppableSink : public AudioSink {
- public:
-  explicit StoppableSink(AudioSink& sink) : sink_(sink) {}
-  bool Write(const void* data, std::size_t size, std::string* reason) override {
-    if (StopRequested() != 0) {
-      *reason = LoadResourceString(kIdsInterrupted);
-      return false;
-    }
-    return sink_.Write(data, size, reason);
-  }
-  void Seek(std::uint64_t position) override { sink_.Seek(position); }
-  [[nodiscard]] std::uint64_t Position() const override { return sink_.Position(); }
-  [[nodiscard]] std::uint64_t Size() const override { return sink_.Size(); }
-
- private:
-  AudioSink& sink_;
-};
-
 // Passes every write on, and after the first few seconds of a render shows
 // on standard error (a terminal) how much of the song is done, cut to the
 // terminal's width; the line is cleared at the end.
@@ -142,6 +119,26 @@ class ProgressSink : public AudioSink {
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point last_{};
   bool shown_ = false;
+};
+
+// Passes every write on until a stop request (SIGINT, SIGTERM, the death of
+// smf2velm): then the render ends at the next block.
+class StoppableSink : public AudioSink {
+ public:
+  explicit StoppableSink(AudioSink& sink) : sink_(sink) {}
+  bool Write(const void* data, std::size_t size, std::string* reason) override {
+    if (StopRequested() != 0) {
+      *reason = LoadResourceString(kIdsInterrupted);
+      return false;
+    }
+    return sink_.Write(data, size, reason);
+  }
+  void Seek(std::uint64_t position) override { sink_.Seek(position); }
+  [[nodiscard]] std::uint64_t Position() const override { return sink_.Position(); }
+  [[nodiscard]] std::uint64_t Size() const override { return sink_.Size(); }
+
+ private:
+  AudioSink& sink_;
 };
 
 // Encodes the song into `sink`, with the progress line when asked for; a
@@ -207,21 +204,15 @@ int RenderSound(const RenderSource& source, const RenderRequest& request, std::o
     return 1;
   }
 
-  const VelmScore score = ReadVelmScore(DecodeVelm(source.velm.data(), source.velm.size()));
-  const QbNoteSet set = NoteSetOf(request.qb1);
-  std::optional<std::vector<bool>> selected;
-  if (set != QbNoteSet::kAll) {
-    selected = QbNoteSelection(source.velm.data(), source.velm.size(), set);
-    if (!selected) {
-      err << "smf2velm: " << ShownText(request.input)
-          << ": the QB-1 conversion cannot read the file, so no note has a QB-1 outcome\n";
-      return 1;
-    }
+  const SongSound sound = SoundOf(source.velm, NoteSetOf(request.qb1));
+  if (!sound.problem.empty()) {
+    err << "smf2velm: " << ShownText(request.input) << ": " << sound.problem << '\n';
+    return 1;
   }
-  // Bounded before anything starts: the length played, and the room for it
-  // (not for standard output).
+  // Bounded before anything is synthesised: the length played, and the room
+  // for it (not for standard output).
   const bool piped = IsStandardStream(request.output);
-  const SoundLength length = SoundLengthOf(score, selected ? &*selected : nullptr);
+  const SoundLength& length = sound.length;
   if (const std::string refusal = SoundRefusal(piped ? std::string() : request.output, *kind, length.playedMs);
       !refusal.empty()) {
     err << "smf2velm: cannot write " << ShownText(request.output) << ": " << refusal << '\n';
@@ -230,14 +221,17 @@ int RenderSound(const RenderSource& source, const RenderRequest& request, std::o
   if (length.cut)
     err << "smf2velm: " << ShownText(request.input) << ": the song goes on "
         << DurationText(length.songMs - length.lastNoteMs) << " after its last note; the sound ends with that note\n";
-  const SmfExport midi = ExportSmf(score, selected ? &*selected : nullptr);
+  // A song without notes was named already; here only the part of --qb1.
+  if (!sound.silence.empty() && !source.model.notes.empty())
+    err << "smf2velm: " << ShownText(request.input) << ": " << sound.silence << '\n';
 
   std::string reason;
-  const auto synth = OpenSynth(midi.bytes, request, &reason);
+  const auto synth = OpenSynth(sound.smf, request, &reason);
   if (!synth) {
     err << "smf2velm: " << reason << '\n';
     return 1;
   }
+  if (request.gainDb) synth->SetGainDb(*request.gainDb);
   if (length.cut) synth->EndAt(length.lastNoteMs);
   if (piped) {
     PipeSink pipe;
