@@ -36,6 +36,7 @@ constexpr ResourceString kStrings[] = {
     {kIdsLogNotWritten, "cannot write the log %s: %s"},
     {kIdsOutputFailed, "cannot write to standard output: %s; stopping"},
     {kIdsFewerWorkers, "only %d of %d workers could be started: %s"},
+    {kIdsSavedNotDurable, "WARNING: %s is in place, but may not survive a crash."},
     {kIdsAutoChannels, "CHANNELS:\t%s\tsuggested"},
     {kIdsNoteOutsideWindow, "  channel %d: %d of %d notes lies outside its QB-1 window (%s to %s)"},
     {kIdsNoNotesHintCli, "  hint: --channels auto converts the channels that the survey suggests"},

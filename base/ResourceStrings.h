@@ -33,9 +33,11 @@ inline constexpr int kIdsInterrupted = 2033;     // a save undone by a stop requ
 inline constexpr int kIdsLogNotWritten = 2034;   // the log file and the reason
 inline constexpr int kIdsOutputFailed = 2035;    // standard output failed, and the reason
 inline constexpr int kIdsFewerWorkers = 2036;    // workers started, asked for, and the reason
+// 2120 to 2139: the reliability of render, export and inspect.
+inline constexpr int kIdsSavedNotDurable = 2120;  // after the OUT line: in place, but a later step failed
 // 2140 to 2159: the command line's own log lines and hints.
-inline constexpr int kIdsAutoChannels = 2140;     // "CHANNELS:\t%s\tsuggested": what --channels auto chose
-inline constexpr int kIdsNoNotesHintCli = 2141;   // after 2011/2014 on the command line: try --channels auto
+inline constexpr int kIdsAutoChannels = 2140;       // "CHANNELS:\t%s\tsuggested": what --channels auto chose
+inline constexpr int kIdsNoNotesHintCli = 2141;     // after 2011/2014 on the command line: try --channels auto
 inline constexpr int kIdsNoteOutsideWindow = 2142;  // 2013 when one note lies outside
 // 2180 to 2199: what the file plays, said truly.
 inline constexpr int kIdsProgramChangeDropped = 2180;   // one program change of a channel the voice slots drop

@@ -36,6 +36,7 @@ struct ChoiceFigures {
   int qbResult = 0;                     // the QB-1 check's result
   std::uint32_t qbSize = 0;             // bytes of the QB-1 form (0 when it fails)
   std::uint32_t velmSize = 0;           // bytes of the VELM file, with the song's own texts
+  int convertError = 0;                 // the converter's error code when it refused the choice (negative), else 0
   std::vector<PlayedProgram> programs;  // the channels with a note in the file, in channel order
 
   // The program the channel plays in this conversion; null when it has no

@@ -1,5 +1,6 @@
 #include "velm/VelmDecoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
@@ -208,6 +209,14 @@ class Decoder {
   void ParseTrack(ChunkNode& node, Range p) {
     TrackInfo track;
     track.number = data_[node.offset + 3];
+    // Only score track 0 is played (the QB-1's rule, which every reader
+    // follows); another candidate is named, so that every command says so.
+    if (track.number != 0) {
+      Problem(node.offset, "score track " + std::to_string(track.number) + " is not read: the score is track 0");
+    } else if (std::any_of(report_.tracks.begin(), report_.tracks.end(),
+                           [](const TrackInfo& t) { return t.number == 0; })) {
+      Problem(node.offset, "a second score track 0: the score is the last one");
+    }
     if (p.Size() < 6) {
       Problem(p.begin, "the score track has fewer than its six header bytes");
       report_.tracks.push_back(std::move(track));
@@ -231,8 +240,10 @@ class Decoder {
       } else if (sub.identifier == kSeekPhraseInfoId) {
         ParseSeekPhrase(sp, track);
       } else if (sub.identifier == kSequenceDataId) {
-        if (sequenceSeen) Problem(sub.offset, "a second \"Mtsq\" chunk");
-        else ParseSequence(sp, track);
+        // The last one is the score, as the QB-1 reads it.
+        if (sequenceSeen) Problem(sub.offset, "a second \"Mtsq\" chunk: the score is the last one");
+        track.events.clear();
+        ParseSequence(sp, track);
         sequenceSeen = true;
       } else {
         Problem(sub.offset, "an unknown chunk \"" + sub.id + "\" in the score track");

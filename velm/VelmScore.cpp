@@ -34,13 +34,14 @@ std::string FieldText(const VelmReport& report, const char* tag) {
 }  // namespace
 
 VelmScore ReadVelmScore(const VelmReport& report) {
-  if (report.tracks.empty()) {
+  const TrackInfo* track = report.ScoreTrack();
+  if (track == nullptr) {
     VelmScore score;
     score.title = FieldText(report, "ST");
     score.copyright = FieldText(report, "CR");
     return score;
   }
-  return ReadVelmScore(report, report.tracks.front());
+  return ReadVelmScore(report, *track);
 }
 
 VelmScore ReadVelmScore(const VelmReport& report, const TrackInfo& track) {

@@ -28,6 +28,7 @@ TEST(ResourceStrings, HoldsEveryTextByNumber) {
       {2034, "cannot write the log %s: %s"},
       {2035, "cannot write to standard output: %s; stopping"},
       {2036, "only %d of %d workers could be started: %s"},
+      {2120, "WARNING: %s is in place, but may not survive a crash."},
       {2180, "WARNING: Channel %d: the voice slots cannot keep its program change to %s at %d ms; %s plays instead."},
       {2181,
        "WARNING: Channel %d: the voice slots cannot keep %d of its program changes; the first, to %s at %d ms, leaves "
