@@ -48,6 +48,19 @@ constexpr ResourceString kStrings[] = {
      "The preview plays General MIDI instruments in place of the handset's FM voices, and the VELM notes the "
      "QB-1 keeps, not a model of how the QB-1 sounds: timing, notes, lengths, volumes and what the QB-1 drops "
      "are the file's; the timbre is not."},
+    {kIdsSpeedLateCommandLine,
+     "WARNING: The VELM file ends %s seconds later than the song (%s%% slower); convert with --arrange to keep "
+     "the song's speed."},
+    {kIdsSpeedEarlyCommandLine,
+     "WARNING: The VELM file ends %s seconds earlier than the song (%s%% faster); convert with --arrange to keep "
+     "the song's speed."},
+    {kIdsSpeedLateDesktop,
+     "WARNING: The VELM file ends %s seconds later than the song (%s%% slower); tick Arrange for the QB-1 to keep "
+     "the song's speed."},
+    {kIdsSpeedEarlyDesktop,
+     "WARNING: The VELM file ends %s seconds earlier than the song (%s%% faster); tick Arrange for the QB-1 to keep "
+     "the song's speed."},
+    {kIdsArrangeCheckBox, "Arrange for the QB-1"},
     {kIdsAppTitle, "QB1 SMF to VELM converter"},
 };
 

@@ -43,6 +43,12 @@ inline constexpr int kIdsVolume = 2055;             // the volume slider's label
 inline constexpr int kIdsNoAudioDevice = 2056;      // Play's tooltip without an audio device
 inline constexpr int kIdsNoSoundFont = 2057;        // Play's tooltip without a sound font
 inline constexpr int kIdsGeneralMidiNotice = 2058;  // what the preview plays and what it does not
+// 2100 to 2119: the arrangement.
+inline constexpr int kIdsSpeedLateCommandLine = 2100;   // before OUT: the VELM file ends later than the song
+inline constexpr int kIdsSpeedEarlyCommandLine = 2101;  // before OUT: the VELM file ends earlier than the song
+inline constexpr int kIdsSpeedLateDesktop = 2102;       // 2100 in the desktop program
+inline constexpr int kIdsSpeedEarlyDesktop = 2103;      // 2101 in the desktop program
+inline constexpr int kIdsArrangeCheckBox = 2104;        // the Information dialog's check box
 inline constexpr int kIdsAppTitle = 57344;          // caption of message boxes
 
 // The text under `number`; empty for a number that has none (2001 is unused).

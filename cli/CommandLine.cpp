@@ -122,6 +122,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   // Taken as text so that a bad value is reported in the option's own words.
   std::optional<std::string> jobs;
   convert->add_option("-j,--jobs", jobs, "Number of workers (default 1); 0: one per core")->type_name("N");
+  convert->add_flag("--arrange", commandLine.arrange,
+                    "Convert each file's arranged song (as 'arrange' writes it), on the song's own timing; "
+                    "--channels then names the song's channels to arrange (default: the suggested ones)");
   std::optional<std::string> channels;
   convert
       ->add_option("--channels", channels,
@@ -157,6 +160,18 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
       ->add_option("--qb1", commandLine.noteSet,
                    "all | kept | left-out: every VELM note, or only those the QB-1 keeps or leaves out")
       ->check(CLI::IsMember({"all", "kept", "left-out"}));
+
+  CLI::App* arrange = app.add_subcommand(
+      "arrange",
+      "Write a MIDI file's arranged song: its channels on MIDI channels 1 to 4, every event at its true time on "
+      "one tempo that the converter and a player share");
+  arrange->add_option("IN", commandLine.file, "MIDI file")->required();
+  arrange->add_option("-o,--output", commandLine.output, "MIDI file to write")->required();
+  arrange
+      ->add_option("--channels", channels,
+                   "One to four distinct MIDI channels 1 to 16 to arrange (default: the suggested channels, as "
+                   "convert --channels auto takes them)")
+      ->type_name("LIST");
 
   CLI::App* help = app.add_subcommand("help", "Show the help of smf2velm or of one command");
   std::string topic;
@@ -198,6 +213,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
       const auto mask = ParseChannelList(*channels, error);
       if (!mask) throw UsageError{"--channels: " + error};
       commandLine.channelMask = *mask;
+      commandLine.channelsGiven = true;
     }
     for (int f = 0; f < kTextFieldCount; ++f) {
       if (!texts[f]) continue;
@@ -234,6 +250,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   commandLine.command = app.got_subcommand(convert)   ? Command::kConvert
                         : app.got_subcommand(inspect) ? Command::kInspect
                         : app.got_subcommand(check)   ? Command::kCheck
+                        : app.got_subcommand(arrange) ? Command::kArrange
                                                       : Command::kExport;
   return std::nullopt;
 }

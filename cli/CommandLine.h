@@ -32,7 +32,7 @@ enum TextField : int {
 // The option that gives each text ("--vendor", ...), by TextField.
 [[nodiscard]] const char* TextOptionName(TextField field);
 
-enum class Command { kConvert, kInspect, kCheck, kRender, kExport };
+enum class Command { kConvert, kInspect, kCheck, kRender, kExport, kArrange };
 
 struct CommandLine {
   Command command = Command::kConvert;
@@ -45,6 +45,8 @@ struct CommandLine {
   unsigned jobs = 1;                                              // 0: one worker per core
   std::uint16_t channelMask = 0x000F;                             // channels 1 to 4, as the dialog opens
   bool autoChannels = false;                                      // --channels auto: each file's suggested channels
+  bool channelsGiven = false;                                     // --channels LIST (not auto)
+  bool arrange = false;  // --arrange: convert each file's arranged song (arrange/Arrangement.h)
   std::array<std::optional<std::string>, kTextFieldCount> texts;  // CP932 bytes, unescaped
   std::optional<std::uint8_t> copyStatus;                         // 0x00, 0x01 or 0x03
   std::optional<std::string> outputDir;                           // -d: outputs there instead of beside the inputs
@@ -56,7 +58,7 @@ struct CommandLine {
   std::vector<std::string> files;
   bool json = false;  // one JSON document per file, one per line
 
-  // export
+  // export, arrange (with --channels)
   std::string file;
   std::string output;           // -o
   std::string noteSet = "all";  // --qb1: all, kept, left-out

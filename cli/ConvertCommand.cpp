@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "arrange/ArrangedConverter.h"
+#include "cli/ArrangeCommand.h"
 #include "cli/AutoChannels.h"
 #include "cli/BatchRunner.h"
 #include "cli/CliConverter.h"
@@ -35,15 +37,29 @@ namespace orvanex {
 
 namespace {
 
+constexpr std::uint16_t kArrangedChannels = 0x000F;  // the arranged file's MIDI channels 1 to 4
+
 // One worker: its own converter, recorder and job object. A job's written
 // save is handed on with the job's output, to be made durable in a group.
 struct Worker : SaveDeferral {
   Worker(const SongInfoChoices& choices, OutputClaims& claims, const CommandLine& commandLine)
-      : converter(choices), job(converter, Qb1CheckFactory(), recorder, recorder, &closedLog) {
+      : converter(choices),
+        arranged(converter),
+        job(commandLine.arrange ? static_cast<ConverterContract&>(arranged) : converter, Qb1CheckFactory(), recorder,
+            recorder, &closedLog) {
     job.SetReasonSink(&recorder);
     job.SetOutputClaims(&claims);
     job.SetSaveDeferral(this);
-    converter.SetRemarks([this](std::string_view text) { recorder.Remark(text); }, commandLine.verbose);
+    job.SetSpeedAdvice(SpeedAdvice::kCommandLine);
+    // The arranged song is converted with channels 1 to 4; -v tells the
+    // arrangement instead.
+    converter.SetRemarks([this](std::string_view text) { recorder.Remark(text); },
+                         commandLine.verbose && !commandLine.arrange);
+    if (commandLine.arrange) {
+      converter.SetChannels(kArrangedChannels);
+      if (commandLine.verbose)
+        arranged.SetObserver([this](const Arrangement& a) { recorder.Remark("arranged " + ArrangementSummary(a)); });
+    }
     job.SetNoClobber(commandLine.noClobber);
   }
   void Defer(std::unique_ptr<SaveStream> save, std::string outputPath, std::string outLine) override {
@@ -60,6 +76,7 @@ struct Worker : SaveDeferral {
   }
   bool syncHere = false;
   CliConverter converter;
+  ArrangedConverter arranged;  // serves the job with --arrange
   JobRecorder recorder;
   ClosedLineSink closedLog;
   ConversionJob job;
@@ -323,9 +340,13 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
       groups, workers.size(),
       [&](std::size_t w, std::size_t input, JobOutput& output) {
         // The survey serves --channels auto and -v's summary alike.
+        // With --arrange the choice names the song's channels to arrange.
+        const bool suggested = commandLine.autoChannels || (commandLine.arrange && !commandLine.channelsGiven);
         std::optional<SongSurvey> survey;
-        if (commandLine.autoChannels || commandLine.verbose) survey = SurveyFile(inputs[input]);
-        if (commandLine.autoChannels) workers[w]->converter.SetChannels(AutoChannels(survey));
+        if (suggested || commandLine.verbose) survey = SurveyFile(inputs[input]);
+        const std::uint16_t channels = suggested ? AutoChannels(survey) : commandLine.channelMask;
+        if (commandLine.arrange) workers[w]->arranged.SetSources(channels);
+        else if (suggested) workers[w]->converter.SetChannels(channels);
         workers[w]->recorder.Begin(output, inputs[input]);
         if (commandLine.verbose && survey) workers[w]->recorder.Remark(SurveySummary(*survey));
         // -d with -r: the input's subfolders below DIR. One that cannot be

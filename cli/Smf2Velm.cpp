@@ -5,6 +5,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "cli/ArrangeCommand.h"
 #include "cli/CheckCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/ConvertCommand.h"
@@ -86,6 +87,10 @@ int RunSmf2Velm(int argc, const char* const* argv) {
       std::cout.flush();
       return RunRenderProgram(ReadProgramDirectory(), commandLine.renderArguments, std::cerr);
     }
+    case Command::kArrange:
+      return RunArrange(commandLine.file, commandLine.output,
+                        commandLine.channelsGiven ? std::optional<std::uint16_t>(commandLine.channelMask) : std::nullopt,
+                        std::cout, std::cerr);
     case Command::kExport:
       return RunExport(commandLine.file, commandLine.output,
                        commandLine.noteSet == "kept"       ? QbNoteSet::kKept

@@ -160,6 +160,9 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
   if (const std::optional<std::string> warning = NoNotesWarning(converter_.LastChannelUse())) {
     log.AppendLogLine(*warning);
   }
+  if (const std::optional<std::string> warning = SpeedWarning(converter_.LastSongSpeed(), speedAdvice_)) {
+    log.AppendLogLine(*warning);
+  }
   // No-clobber: any file or link by that name is left alone. (Checked just
   // before the save, not inside it: a file made between the two is
   // replaced.)

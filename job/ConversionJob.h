@@ -14,6 +14,7 @@
 #include "job/QbArea.h"
 #include "job/QbCheckContract.h"
 #include "job/ReasonSink.h"
+#include "job/SpeedLogLine.h"
 #include "save/SaveGroup.h"
 
 namespace orvanex {
@@ -59,6 +60,9 @@ class ConversionJob {
   // line's batches); none: each job commits its own save (the desktop
   // program).
   void SetSaveDeferral(SaveDeferral* deferral) { deferral_ = deferral; }
+  // What the speed warning advises (the desktop's check box unless set).
+  void SetSpeedAdvice(SpeedAdvice advice) { speedAdvice_ = advice; }
+
   // Where the QB-1 area comes from (see QbArea); before the first job.
   void SetQbAreaAllocator(QbArea::Allocator allocate) { qbArea_.SetAllocator(allocate); }
 
@@ -81,6 +85,7 @@ class ConversionJob {
   OutputClaims* claims_ = nullptr;
   SaveDeferral* deferral_ = nullptr;
   bool noClobber_ = false;
+  SpeedAdvice speedAdvice_ = SpeedAdvice::kDesktop;
   QbArea qbArea_;  // kept from job to job
 };
 

@@ -14,6 +14,15 @@ struct ChannelUse {
   std::int8_t midiOfVelm[4] = {-1, -1, -1, -1};  // the MIDI channel each VELM channel 0 to 3 carries
 };
 
+// How the last conversion keeps the song's own speed: when the chosen
+// channels' last note ends, on the song's clock (every Set Tempo) and as the
+// VELM file plays it.
+struct SongSpeed {
+  bool measured = false;  // false: no note of the chosen channels, or the converter does not tell
+  double songEndSeconds = 0;
+  double velmEndSeconds = 0;
+};
+
 // What the conversion job needs from the converter object. The converter
 // lives as long as the main view and serves every job.
 class ConverterContract {
@@ -37,6 +46,10 @@ class ConverterContract {
   // The channels of the last ConvertSmf that built a file; a converter that
   // does not tell leaves them empty, and the job then adds no line about them.
   [[nodiscard]] virtual ChannelUse LastChannelUse() const { return {}; }
+
+  // The speed of the last ConvertSmf that built a file; not measured from a
+  // converter that does not tell.
+  [[nodiscard]] virtual SongSpeed LastSongSpeed() const { return {}; }
 };
 
 }  // namespace orvanex

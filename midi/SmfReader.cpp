@@ -78,7 +78,8 @@ struct TrackCursor {
 
 class Reader {
  public:
-  Reader(EventList& events, SongInfo& info, SmfProblem* problem) : events_(events), info_(info), problem_(problem) {}
+  Reader(EventList& events, SongInfo& info, SmfProblem* problem, bool anyDivision)
+      : events_(events), info_(info), problem_(problem), anyDivision_(anyDivision) {}
 
   void Run(const std::uint8_t* data, std::size_t size, std::uint16_t& division, std::uint32_t& tempo) {
     base_ = data;
@@ -101,6 +102,11 @@ class Reader {
     if (format >= 2) Fail(data + 8, "format " + Number(format) + " is not read (only formats 0 and 1)");
     trackCount_ = ReadBigEndian16(data + 10);
     const std::uint16_t division = ReadBigEndian16(data + 12);
+    if (anyDivision_) {
+      if (division == 0) Fail(data + 12, "division 0 gives no ticks per quarter note");
+      if ((division & 0x8000) != 0 && (division & 0xFF) == 0) Fail(data + 12, "the division gives 0 ticks per frame");
+      return division;
+    }
     if ((division & 0x8000) != 0) Fail(data + 12, "the division is in frame (SMPTE) form");
     if (division < kMinDivision) {
       Fail(data + 12, "division " + Number(division) + " is below 24 ticks per quarter note");
@@ -314,6 +320,7 @@ class Reader {
   EventList& events_;
   SongInfo& info_;
   SmfProblem* problem_;
+  bool anyDivision_;
   const std::uint8_t* base_ = nullptr;
   std::uint32_t trackCount_ = 0;
   std::vector<TrackCursor> cursors_;
@@ -326,6 +333,11 @@ class Reader {
 
 }  // namespace
 
+std::string ProblemReason(const SmfProblem& problem) {
+  if (problem.text.empty()) return {};
+  return "at byte " + std::to_string(problem.offset) + ": " + problem.text;
+}
+
 std::uint32_t ReadVarLength(const std::uint8_t*& p, const std::uint8_t* end) {
   std::uint32_t value = 0;
   for (;;) {
@@ -337,11 +349,11 @@ std::uint32_t ReadVarLength(const std::uint8_t*& p, const std::uint8_t* end) {
 }
 
 void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events, SongInfo& info,
-             SmfProblem* problem) {
+             SmfProblem* problem, bool anyDivision) {
   if (problem != nullptr) *problem = {};
   try {
     const std::size_t size = input.Size() > 0 ? static_cast<std::size_t>(input.Size()) : 0;
-    Reader(events, info, problem).Run(input.Data(), size, division, tempo);
+    Reader(events, info, problem, anyDivision).Run(input.Data(), size, division, tempo);
   } catch (int) {
     // The event list throws its own code when it cannot grow.
     if (problem != nullptr && problem->text.empty()) *problem = {0, "not enough memory for the events"};

@@ -20,6 +20,10 @@ struct SmfProblem {
   std::string text;
 };
 
+// The problem as a reason: "at byte 120: track chunk 1 of 2 claims 400
+// bytes; 80 follow"; empty when there is none.
+[[nodiscard]] std::string ProblemReason(const SmfProblem& problem);
+
 // Reads a whole Standard MIDI File (formats 0 and 1) and merges every track
 // into `events`, ordered by tick, then chunk number, then order within the
 // chunk. Note-offs become the end ticks of their note-ons; they are not
@@ -32,8 +36,14 @@ struct SmfProblem {
 // malformed file, a division below 24 or in frame (SMPTE) form, a tick past
 // 0x7FFFFFFF, and any failed allocation. `problem`, when given, is cleared
 // and receives the first problem of a refused file.
+//
+// `anyDivision` also reads a division in frame form or below 24 ticks per
+// quarter note (the arrangement retimes every event on the song's own
+// clock, so it needs no clock of 24 ticks); `division` then holds the
+// header's 16 bits as they are. Only division 0 and 0 ticks per frame are
+// still refused.
 void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events, SongInfo& info,
-             SmfProblem* problem = nullptr);
+             SmfProblem* problem = nullptr, bool anyDivision = false);
 
 // A variable-length quantity at p, which moves past it. Every byte adds its
 // low 7 bits (value = value * 128 + bits, modulo 2^32); the first byte with

@@ -4,6 +4,7 @@
 #include "midi/EventPool.h"
 #include "midi/SmfReader.h"
 #include "pipeline/ChannelMask.h"
+#include "pipeline/SongSpeed.h"
 #include "pipeline/StartStop.h"
 #include "songinfo/SongInfoDefaults.h"
 
@@ -27,10 +28,7 @@ const VoiceEntry& SmfConverter::FindVoice(int bank, int program) const {
   return ::orvanex::FindVoice(*voiceLibraries_[0], *voiceLibraries_[1], bank, program);
 }
 
-std::string SmfConverter::FailureReason() const {
-  if (readProblem_.text.empty()) return {};
-  return "at byte " + std::to_string(readProblem_.offset) + ": " + readProblem_.text;
-}
+std::string SmfConverter::FailureReason() const { return ProblemReason(readProblem_); }
 
 int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {
   readProblem_ = {};  // no file read yet: the last one's problem is not this one's
@@ -46,13 +44,16 @@ int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {
   std::uint16_t division = 0;
   std::uint32_t tempo = 120;
   channelUse_ = {};
+  songSpeed_ = {};
   ReadSmf(input, division, tempo, events);
   if (events.Count() == 0) return Code(ConversionResult::kNotReady);
   if (ConfirmSongInfo() != 1) return Code(ConversionResult::kDeclined);
 
   const ChannelUse use = ChannelUseOf(events, channelMask_);
+  const SongSpeed speed = MeasureSongSpeed(events, channelMask_, tempo, division, TimeBaseMs());
   BuildChoice(output, events, channelMask_, tempo, division);
   channelUse_ = use;
+  songSpeed_ = speed;
   return 0;
 }
 

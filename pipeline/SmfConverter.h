@@ -72,6 +72,8 @@ class SmfConverter : public ConverterContract {
 
   // The channels of the last RunConversion that built a file.
   [[nodiscard]] ChannelUse LastChannelUse() const override { return channelUse_; }
+  // The speed of the last RunConversion that built a file.
+  [[nodiscard]] SongSpeed LastSongSpeed() const override { return songSpeed_; }
 
   // The voice for a bank and program: the first library for bank 0, the
   // second for every other bank. Both libraries must be set.
@@ -102,6 +104,7 @@ class SmfConverter : public ConverterContract {
   std::string sourceName_;
   SmfProblem readProblem_;
   ChannelUse channelUse_;
+  SongSpeed songSpeed_;
 };
 
 }  // namespace orvanex

@@ -1,0 +1,78 @@
+#include "cli/ArrangeCommand.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+
+#include "cli/AutoChannels.h"
+#include "job/ChannelLogLines.h"
+#include "save/FileSystem.h"
+#include "save/InputFile.h"
+#include "save/OutputFile.h"
+
+namespace orvanex {
+
+namespace {
+
+struct FreeBlock {
+  void operator()(std::uint8_t* block) const { std::free(block); }
+};
+
+}  // namespace
+
+std::string ArrangementSummary(const Arrangement& arrangement) {
+  std::uint16_t sources = 0;
+  std::uint32_t notes = 0;
+  int voices = 0;
+  for (const ArrangedVoice& voice : arrangement.voices) {
+    if (voice.source < 0) continue;
+    sources |= static_cast<std::uint16_t>(1u << voice.source);
+    notes += voice.notes;
+    ++voices;
+  }
+  const ExportTiming& timing = arrangement.timing;
+  char rate[96];
+  std::snprintf(rate, sizeof rate, "rate byte 0x%02X (%.3f beats per minute)", timing.rate,
+                8739.0 / (timing.rate + 1.0) / 4.0);
+  char length[32];
+  std::snprintf(length, sizeof length, "%.1f s", arrangement.songSeconds);
+  std::string text = voices == 0 ? std::string("no channels")
+                                 : (voices == 1 ? "channel " : "channels ") + ChannelNumbers(sources) +
+                                       " on MIDI channel" + (voices == 1 ? " 1" : "s 1 to " + std::to_string(voices));
+  text += " (" + std::to_string(notes) + " notes); " + rate + ", division " + std::to_string(timing.division) +
+          ", tempo " + std::to_string(timing.tempoMicros) + " us per quarter note; ";
+  if ((arrangement.division & 0x8000) != 0) text += "the song's frame division retimed; ";
+  else if (arrangement.tempoChanges > 0)
+    text += "the song's " + std::to_string(arrangement.tempoChanges) + " tempo change" +
+            (arrangement.tempoChanges == 1 ? "" : "s") + " kept; ";
+  return text + length;
+}
+
+int RunArrange(const std::string& in, const std::string& out, std::optional<std::uint16_t> channels,
+               std::ostream& stdOut, std::ostream& err) {
+  std::uint8_t* block = nullptr;
+  std::size_t length = 0;
+  InputStatus status;
+  if (ReadWholeFile(DefaultFileSystem(), in, &block, &length, &status) != ReadResult::kOk) {
+    err << "smf2velm: cannot read " << in << ": " << ReadFailureText(status) << '\n';
+    return 1;
+  }
+  const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
+  const std::uint16_t sources = channels ? *channels : AutoChannels(data.get(), length);
+  Arrangement arrangement;
+  SmfProblem problem;
+  if (!ArrangeSmf(data.get(), length, sources, arrangement, &problem)) {
+    err << "smf2velm: " << in << ": " << ProblemReason(problem) << '\n';
+    return 1;
+  }
+  std::string reason;
+  if (!SaveFile(DefaultFileSystem(), out, arrangement.smf.data(), arrangement.smf.size(), &reason, status.file)) {
+    err << "smf2velm: cannot write " << out << ": " << reason << '\n';
+    return 1;
+  }
+  stdOut << out << ": " << ArrangementSummary(arrangement) << '\n';
+  return 0;
+}
+
+}  // namespace orvanex
