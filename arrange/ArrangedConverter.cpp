@@ -20,17 +20,13 @@ std::string ArrangedConverter::FailureReason() const {
 }
 
 ChannelUse ArrangedConverter::LastChannelUse() const {
-  ChannelUse inner = converter_.LastChannelUse();
-  if (!arranged_) return inner;
-  // The arranged file's channel v + 1 carries the song's channel voices[v].
-  ChannelUse use;
+  ChannelUse use = converter_.LastChannelUse();
+  if (!arranged_) return use;
+  // The song's channels for the no-notes warning; the window lines name the
+  // voices (the arranged file's channels 1 to 4).
   use.withNotes = arrangement_.withNotes;
-  for (int v = 0; v < kArrangedVoices; ++v) {
-    const int source = arrangement_.voices[static_cast<std::size_t>(v)].source;
-    if (source < 0 || inner.midiOfVelm[v] < 0) continue;
-    use.chosen |= static_cast<std::uint16_t>(1u << source);
-    use.midiOfVelm[v] = static_cast<std::int8_t>(source);
-  }
+  use.chosen = arrangement_.sources & arrangement_.withNotes;
+  if (use.chosen == 0) use.chosen = arrangement_.sources;
   return use;
 }
 

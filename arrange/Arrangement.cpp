@@ -13,19 +13,19 @@
 #include "midi/SmfWriter.h"
 #include "midi/TempoMap.h"
 #include "songinfo/SongInfo.h"
+#include "velm/TimeMath.h"
+#include "velm/VoiceTableData.h"
 
 namespace orvanex {
 
 namespace {
 
-constexpr double kUnitMicros = 4000.0;         // the VELM file's 4 ms unit
+constexpr double kUnitMicros = 4000.0;          // the VELM file's 4 ms unit
 constexpr std::int64_t kLastTick = 0x7FFFFFFF;  // the reader's tick range
 
-// At one tick: note-offs, then every other event in the song's order, then
-// the note-offs of notes that end where they start (after their note-on).
-enum Rank : int { kNoteOff = 0, kInOrder = 1, kEmptyNoteOff = 2 };
+// At one tick: note-offs, then controls and note-ons in the order written.
+enum Rank : int { kNoteOff = 0, kInOrder = 1 };
 
-bool IsChannelMessage(std::uint8_t status) { return status >= 0x80 && status <= 0xEF; }
 bool IsNoteOn(const MidiEvent& e) { return (e.ByteAt(0) & 0xF0) == 0x90; }
 
 // What the conductor track carries over: the copyright notice, the song
@@ -45,11 +45,19 @@ bool CarriedMeta(const MidiEvent& e) {
 
 std::vector<std::uint8_t> BytesOf(const MidiEvent& e) { return {e.Bytes(), e.Bytes() + e.ByteCount()}; }
 
+// What each channel has in force while the events are walked in order.
+struct ChannelState {
+  std::uint8_t program = 0;
+  std::int16_t volume = -1;
+  std::int16_t expression = -1;
+};
+
 }  // namespace
 
 bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t sources, Arrangement& out,
                 SmfProblem* problem) {
   out = {};
+  out.sources = sources;
   struct TrimPool {
     ~TrimPool() { EventPool::Trim(); }
   } const trim;
@@ -67,69 +75,105 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
   }
   out.division = division;
 
-  // The voices: the four lowest source channels, on MIDI channels 1 to 4.
-  std::array<int, 16> voiceOf;
-  voiceOf.fill(-1);
-  int voices = 0;
-  for (int c = 0; c < 16 && voices < kArrangedVoices; ++c) {
-    if (((sources >> c) & 1) == 0) continue;
-    out.voices[voices].source = static_cast<std::int8_t>(c);
-    voiceOf[c] = voices++;
-  }
-
   const TempoMap map(events, division);
   out.tempoChanges = static_cast<std::uint32_t>(map.Segments().size() - 1);
+  std::array<ChannelState, 16> state;
+  std::vector<SongNote> notes;
   std::uint32_t lastTick = 0;
-  double firstNote = -1, lastNoteEnd = 0;
   for (std::int32_t i = 0; i < events.Count(); ++i) {
     const MidiEvent& e = *events.At(i);
     lastTick = std::max(lastTick, e.StartTick());
+    const std::uint8_t status = e.ByteAt(0);
+    const int channel = status & 0x0F;
+    if ((status & 0xF0) == 0xC0) state[channel].program = e.ByteAt(1) & 0x7F;
+    if ((status & 0xF0) == 0xB0 && e.ByteAt(1) == 7) state[channel].volume = e.ByteAt(2);
+    if ((status & 0xF0) == 0xB0 && e.ByteAt(1) == 11) state[channel].expression = e.ByteAt(2);
     if (!IsNoteOn(e)) continue;
-    out.withNotes |= static_cast<std::uint16_t>(1u << (e.ByteAt(0) & 0x0F));
-    lastTick = std::max(lastTick, e.EndTick());
-    if (voiceOf[e.ByteAt(0) & 0x0F] < 0) continue;
-    const double start = map.Micros(e.StartTick());
-    if (firstNote < 0) firstNote = start;
-    lastNoteEnd = std::max(lastNoteEnd, map.Micros(std::max(e.EndTick(), e.StartTick())));
+    out.withNotes |= static_cast<std::uint16_t>(1u << channel);
+    // A note the song never ends lasts to its last tick (fixed below).
+    const std::uint32_t end = e.EndTick() >= e.StartTick() ? e.EndTick() : 0xFFFFFFFFu;
+    if (end != 0xFFFFFFFFu) lastTick = std::max(lastTick, end);
+    if (((sources >> channel) & 1) == 0) continue;
+    SongNote n;
+    n.start = map.Micros(e.StartTick());
+    n.end = end == 0xFFFFFFFFu ? -1 : map.Micros(end);
+    n.key = e.ByteAt(1);
+    n.velocity = e.ByteAt(2);
+    n.channel = static_cast<std::uint8_t>(channel);
+    n.program = state[channel].program;
+    n.volume = state[channel].volume;
+    n.expression = state[channel].expression;
+    n.percussion = channel == kDrumChannel;
+    notes.push_back(n);
   }
   const double songEnd = map.Micros(lastTick);
   out.songSeconds = songEnd / 1e6;
+  double firstNote = notes.empty() ? 0 : notes.front().start, lastNoteEnd = 0;
+  for (SongNote& n : notes) {
+    if (n.end < 0) n.end = songEnd;
+    lastNoteEnd = std::max(lastNoteEnd, n.end);
+  }
 
-  const std::uint8_t rate = ArrangedRate(map, std::max(firstNote, 0.0), lastNoteEnd);
-  out.timing = ChooseExportTiming(rate, static_cast<std::int64_t>(std::ceil(songEnd / kUnitMicros)) + 1);
+  const std::uint8_t rate = ArrangedRate(map, firstNote, lastNoteEnd);
+  out.timing = ChooseExportTiming(rate, static_cast<std::int64_t>(std::ceil(songEnd / kUnitMicros)) + 2);
+  const double clockMicros = 1000.0 * TimeScale::For(rate, 24, 4).msPerClock;
+  VoiceSpread spread = SpreadVoices(notes, clockMicros);
+  out.onsetGroups = spread.onsetGroups;
+  out.songNotes = spread.distinctNotes;
+  out.voiceLimit = spread.voiceLimit;
+  out.doubled = spread.doubled;
+  out.dropped = spread.dropped;
+
   const double tickMicros = kUnitMicros * static_cast<double>(out.timing.scale.unitsPerTick);
-  const auto tickAt = [&](std::uint32_t songTick) {
-    return std::min<std::int64_t>(std::llround(map.Micros(songTick) / tickMicros), kLastTick);
+  const auto tickAt = [&](double micros) {
+    return std::min<std::int64_t>(std::llround(micros / tickMicros), kLastTick);
   };
 
-  std::vector<SmfTrack> tracks(static_cast<std::size_t>(1 + voices));
+  std::vector<SmfTrack> tracks(1);
   SmfTrack& conductor = tracks[0];
   const std::uint32_t t = out.timing.tempoMicros;
   conductor.Add(0, kNoteOff, {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(t >> 16), static_cast<std::uint8_t>(t >> 8),
                               static_cast<std::uint8_t>(t)});
   for (std::int32_t i = 0; i < events.Count(); ++i) {
     const MidiEvent& e = *events.At(i);
-    const std::uint8_t status = e.ByteAt(0);
-    if (!IsChannelMessage(status)) {
-      if (CarriedMeta(e)) conductor.Add(tickAt(e.StartTick()), kInOrder, BytesOf(e));
-      continue;
+    if (CarriedMeta(e)) conductor.Add(tickAt(map.Micros(e.StartTick())), kInOrder, BytesOf(e));
+  }
+
+  for (int v = 0; v < kArrangedVoices; ++v) {
+    std::vector<VoiceNote>& voice = spread.voices[static_cast<std::size_t>(v)];
+    if (voice.empty()) continue;
+    ArrangedVoice& summary = out.voices[static_cast<std::size_t>(v)];
+    summary.program = voice.front().note.program;
+    summary.fit = FitOctaves(voice, VoiceWindowFlags(summary.program));
+    SmfTrack track;
+    const auto channel = static_cast<std::uint8_t>(v);
+    track.Add(0, kInOrder, {static_cast<std::uint8_t>(0xC0 | channel), summary.program});
+    int lastSource = -1;
+    std::int16_t volume = -1, expression = -1;
+    for (const VoiceNote& n : voice) {
+      const std::int64_t start = tickAt(n.note.start);
+      const std::int64_t end = std::max(tickAt(n.note.end), start + 1);
+      // The controls of the note's own channel, where they differ.
+      if (n.note.channel != lastSource || n.note.volume != volume) {
+        if (n.note.volume >= 0)
+          track.Add(start, kInOrder, {static_cast<std::uint8_t>(0xB0 | channel), 7, static_cast<std::uint8_t>(n.note.volume)});
+        volume = n.note.volume;
+      }
+      if (n.note.channel != lastSource || n.note.expression != expression) {
+        if (n.note.expression >= 0)
+          track.Add(start, kInOrder,
+                    {static_cast<std::uint8_t>(0xB0 | channel), 11, static_cast<std::uint8_t>(n.note.expression)});
+        expression = n.note.expression;
+      }
+      lastSource = n.note.channel;
+      track.Add(start, kInOrder, {static_cast<std::uint8_t>(0x90 | channel), n.key, std::max<std::uint8_t>(n.note.velocity, 1)});
+      track.Add(end, kNoteOff, {static_cast<std::uint8_t>(0x80 | channel), n.key, 0x40});
+      summary.sources |= static_cast<std::uint16_t>(1u << n.note.channel);
+      ++summary.notes;
+      if (n.cut) ++summary.cut;
+      if (n.note.program != summary.program) ++summary.otherPrograms;
     }
-    const int voice = voiceOf[status & 0x0F];
-    if (voice < 0) continue;
-    SmfTrack& track = tracks[static_cast<std::size_t>(1 + voice)];
-    std::vector<std::uint8_t> bytes = BytesOf(e);
-    bytes[0] = static_cast<std::uint8_t>((status & 0xF0) | voice);
-    const std::int64_t start = tickAt(e.StartTick());
-    if (!IsNoteOn(e)) {
-      track.Add(start, kInOrder, std::move(bytes));
-      continue;
-    }
-    // A note the song never ends lasts to the song's last tick.
-    const std::int64_t end = tickAt(e.EndTick() >= e.StartTick() ? e.EndTick() : lastTick);
-    const std::uint8_t key = bytes[1];
-    track.Add(start, kInOrder, std::move(bytes));
-    track.Add(end, end == start ? kEmptyNoteOff : kNoteOff, {static_cast<std::uint8_t>(0x80 | voice), key, 0x40});
-    ++out.voices[static_cast<std::size_t>(voice)].notes;
+    tracks.push_back(std::move(track));
   }
   out.smf = WriteSmf(1, out.timing.division, tracks);
   return true;

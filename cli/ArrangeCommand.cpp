@@ -5,7 +5,6 @@
 #include <memory>
 #include <ostream>
 
-#include "cli/AutoChannels.h"
 #include "job/ChannelLogLines.h"
 #include "save/FileSystem.h"
 #include "save/InputFile.h"
@@ -23,12 +22,14 @@ struct FreeBlock {
 
 std::string ArrangementSummary(const Arrangement& arrangement) {
   std::uint16_t sources = 0;
-  std::uint32_t notes = 0;
+  std::uint32_t notes = 0, moved = 0, folded = 0;
   int voices = 0;
   for (const ArrangedVoice& voice : arrangement.voices) {
-    if (voice.source < 0) continue;
-    sources |= static_cast<std::uint16_t>(1u << voice.source);
+    if (!voice.Used()) continue;
+    sources |= voice.sources;
     notes += voice.notes;
+    moved += voice.fit.notesMoved;
+    folded += voice.fit.notesFolded;
     ++voices;
   }
   const ExportTiming& timing = arrangement.timing;
@@ -37,11 +38,14 @@ std::string ArrangementSummary(const Arrangement& arrangement) {
                 8739.0 / (timing.rate + 1.0) / 4.0);
   char length[32];
   std::snprintf(length, sizeof length, "%.1f s", arrangement.songSeconds);
-  std::string text = voices == 0 ? std::string("no channels")
-                                 : (voices == 1 ? "channel " : "channels ") + ChannelNumbers(sources) +
-                                       " on MIDI channel" + (voices == 1 ? " 1" : "s 1 to " + std::to_string(voices));
-  text += " (" + std::to_string(notes) + " notes); " + rate + ", division " + std::to_string(timing.division) +
-          ", tempo " + std::to_string(timing.tempoMicros) + " us per quarter note; ";
+  std::string text = std::to_string(voices) + (voices == 1 ? " voice" : " voices");
+  if (sources != 0)
+    text += std::string(" from channel") + ((sources & (sources - 1)) != 0 ? "s " : " ") + ChannelNumbers(sources);
+  text += " (" + std::to_string(notes) + " of " + std::to_string(arrangement.songNotes) + " notes, at most " +
+          std::to_string(arrangement.voiceLimit) + " in four voices; " + std::to_string(moved) +
+          " moved by octaves with their phrases, " + std::to_string(folded) + " folded alone); " + rate + ", division " +
+          std::to_string(timing.division) + ", tempo " + std::to_string(timing.tempoMicros) +
+          " us per quarter note; ";
   if ((arrangement.division & 0x8000) != 0) text += "the song's frame division retimed; ";
   else if (arrangement.tempoChanges > 0)
     text += "the song's " + std::to_string(arrangement.tempoChanges) + " tempo change" +
@@ -59,7 +63,7 @@ int RunArrange(const std::string& in, const std::string& out, std::optional<std:
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
-  const std::uint16_t sources = channels ? *channels : AutoChannels(data.get(), length);
+  const std::uint16_t sources = channels ? *channels : kDefaultSources;
   Arrangement arrangement;
   SmfProblem problem;
   if (!ArrangeSmf(data.get(), length, sources, arrangement, &problem)) {

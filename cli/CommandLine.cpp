@@ -123,8 +123,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   std::optional<std::string> jobs;
   convert->add_option("-j,--jobs", jobs, "Number of workers (default 1); 0: one per core")->type_name("N");
   convert->add_flag("--arrange", commandLine.arrange,
-                    "Convert each file's arranged song (as 'arrange' writes it), on the song's own timing; "
-                    "--channels then names the song's channels to arrange (default: the suggested ones)");
+                    "Convert each file's arranged song (as 'arrange' writes it): four voices, on the song's own "
+                    "timing; --channels then names the song's channels to arrange, any number (default: every "
+                    "channel but 10; 10 adds a drums voice)");
   std::optional<std::string> channels;
   convert
       ->add_option("--channels", channels,
@@ -169,8 +170,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   arrange->add_option("-o,--output", commandLine.output, "MIDI file to write")->required();
   arrange
       ->add_option("--channels", channels,
-                   "One to four distinct MIDI channels 1 to 16 to arrange (default: the suggested channels, as "
-                   "convert --channels auto takes them)")
+                   "Distinct MIDI channels 1 to 16 to arrange, numbers or ranges (default: every channel but 10; "
+                   "10 adds a drums voice)")
       ->type_name("LIST");
 
   CLI::App* help = app.add_subcommand("help", "Show the help of smf2velm or of one command");
@@ -206,11 +207,13 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
       return 0;
     }
     if (jobs) commandLine.jobs = JobsOf(*jobs);
+    const bool arranging = commandLine.arrange || app.got_subcommand(arrange);
     if (channels && *channels == "auto") {
+      if (arranging) throw UsageError{"--channels auto does not go with --arrange: name the channels to arrange"};
       commandLine.autoChannels = true;
     } else if (channels) {
       std::string error;
-      const auto mask = ParseChannelList(*channels, error);
+      const auto mask = ParseChannelList(*channels, error, arranging ? 16 : 4);
       if (!mask) throw UsageError{"--channels: " + error};
       commandLine.channelMask = *mask;
       commandLine.channelsGiven = true;

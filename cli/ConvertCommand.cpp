@@ -56,6 +56,8 @@ struct Worker : SaveDeferral {
     converter.SetRemarks([this](std::string_view text) { recorder.Remark(text); },
                          commandLine.verbose && !commandLine.arrange);
     if (commandLine.arrange) {
+      // --channels names the song's channels to arrange.
+      arranged.SetSources(commandLine.channelsGiven ? commandLine.channelMask : kDefaultSources);
       converter.SetChannels(kArrangedChannels);
       if (commandLine.verbose)
         arranged.SetObserver([this](const Arrangement& a) { recorder.Remark("arranged " + ArrangementSummary(a)); });
@@ -340,13 +342,9 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
       groups, workers.size(),
       [&](std::size_t w, std::size_t input, JobOutput& output) {
         // The survey serves --channels auto and -v's summary alike.
-        // With --arrange the choice names the song's channels to arrange.
-        const bool suggested = commandLine.autoChannels || (commandLine.arrange && !commandLine.channelsGiven);
         std::optional<SongSurvey> survey;
-        if (suggested || commandLine.verbose) survey = SurveyFile(inputs[input]);
-        const std::uint16_t channels = suggested ? AutoChannels(survey) : commandLine.channelMask;
-        if (commandLine.arrange) workers[w]->arranged.SetSources(channels);
-        else if (suggested) workers[w]->converter.SetChannels(channels);
+        if (commandLine.autoChannels || commandLine.verbose) survey = SurveyFile(inputs[input]);
+        if (commandLine.autoChannels) workers[w]->converter.SetChannels(AutoChannels(survey));
         workers[w]->recorder.Begin(output, inputs[input]);
         if (commandLine.verbose && survey) workers[w]->recorder.Remark(SurveySummary(*survey));
         // -d with -r: the input's subfolders below DIR. One that cannot be

@@ -6,8 +6,9 @@
 // then the SMF, so that fuzz_smf_conversion's seeds serve. What must hold:
 //   - the arrangement refuses only what the reader refuses, and then says why;
 //   - the arranged file is one the reader reads with its own rules (a
-//     division of 24 or more, ticks within range), with one Set Tempo and no
-//     more voices than asked for;
+//     division of 24 or more, ticks within range), with one Set Tempo, four
+//     voices at most, each of them one note at a time, from the channels
+//     asked for only;
 //   - its conversion and QB-1 check hold what fuzz_smf_conversion asks.
 #include "SmfConversionHarness.h"
 #include "arrange/Arrangement.h"
@@ -39,12 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Expect(!problem.text.empty(), "a refused song without a reason");
     return 0;
   }
-  int voices = 0;
-  for (const ArrangedVoice& voice : arrangement.voices) {
-    if (voice.source < 0) continue;
-    ++voices;
-    fuzz::Expect(((sources >> voice.source) & 1) != 0, "a voice of a channel not asked for");
-  }
+  for (const ArrangedVoice& voice : arrangement.voices)
+    fuzz::Expect((voice.sources & ~sources) == 0, "a voice of a channel not asked for");
 
   {
     EventList events;
@@ -61,11 +58,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::Expect(division == arrangement.timing.division, "the arranged division is not the file's");
     int setTempos = 0;
+    std::uint32_t lastEnd[16] = {};
     for (std::int32_t i = 0; i < events.Count(); ++i) {
       const MidiEvent& e = *events.At(i);
       if (e.ByteAt(0) == 0xFF && e.ByteAt(1) == 0x51) ++setTempos;
       if (e.ByteAt(0) >= 0x80 && e.ByteAt(0) <= 0xEF)
-        fuzz::Expect((e.ByteAt(0) & 0x0F) < voices, "an event on a MIDI channel past the voices");
+        fuzz::Expect((e.ByteAt(0) & 0x0F) < kArrangedVoices, "an event on a MIDI channel past the voices");
+      // Every voice plays one note at a time: a note ends where the voice's
+      // next one starts, or before.
+      if ((e.ByteAt(0) & 0xF0) == 0x90) {
+        const int v = e.ByteAt(0) & 0x0F;
+        fuzz::Expect(e.StartTick() >= lastEnd[v], "a voice sounds two notes at once");
+        lastEnd[v] = e.EndTick();
+      }
     }
     fuzz::Expect(setTempos == 1, "the arranged file has not one Set Tempo");
   }

@@ -171,8 +171,7 @@ TEST(Arrangement, APlayerTimesTheArrangedFileAsTheSongSounds) {
   }
 }
 
-// The copyright, the marks and the choice of channels: the four lowest
-// source channels, on MIDI channels 1 to 4 in channel order.
+// The copyright, the marks and the choice of channels.
 TEST(Arrangement, CarriesTheTextsAndMarksAndMovesTheChosenChannels) {
   TrackBuilder conductor;
   conductor.Delta(0).Meta(0x02, "(C) Orvanex, 2027").Delta(0).Tempo(500000);
@@ -192,9 +191,11 @@ TEST(Arrangement, CarriesTheTextsAndMarksAndMovesTheChosenChannels) {
 
   Arrangement arrangement;
   ASSERT_TRUE(ArrangeSmf(smf.data(), smf.size(), (1u << 6) | (1u << 2), arrangement));
-  EXPECT_EQ(arrangement.voices[0].source, 2);
-  EXPECT_EQ(arrangement.voices[1].source, 6);
-  EXPECT_EQ(arrangement.voices[2].source, -1);
+  // Two notes at each onset: the higher (channel 7) is the melody, the
+  // lower (channel 3) the bass; channel 5 was not asked for.
+  EXPECT_EQ(arrangement.voices[kMelodyVoice].sources, 1u << 6);
+  EXPECT_EQ(arrangement.voices[kBassVoice].sources, 1u << 2);
+  EXPECT_FALSE(arrangement.voices[kFillVoice].Used());
   EXPECT_EQ(arrangement.withNotes, (1u << 2) | (1u << 4) | (1u << 6));
 
   SongInfo original, arranged;
@@ -216,10 +217,7 @@ TEST(Arrangement, CarriesTheTextsAndMarksAndMovesTheChosenChannels) {
     EXPECT_EQ(score.marks[i].kind, expected[i].kind);
     EXPECT_NEAR(score.marks[i].unit * 4.0, expected[i].ms, 4.0);
   }
-  for (const ScoreNote& note : score.notes) {
-    EXPECT_TRUE(note.channel == 0 || note.channel == 1);
-    EXPECT_EQ((note.key - 50 - (note.channel == 0 ? 2 : 6)) >= 0, true);
-  }
+  for (const ScoreNote& note : score.notes) EXPECT_TRUE(note.channel == kMelodyVoice || note.channel == kBassVoice);
   EXPECT_EQ(score.notes.size(), 24u);
 }
 
