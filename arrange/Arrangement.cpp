@@ -52,6 +52,34 @@ struct ChannelState {
   std::int16_t expression = -1;
 };
 
+// The voice's one program and its octave fit: of the four programs its
+// notes have most, the one whose voice allows the window that moves the
+// fewest notes (a folded note counting double); of equals, the most played,
+// then the lower number.
+void ChooseProgram(std::vector<VoiceNote>& voice, ArrangedVoice& summary) {
+  constexpr std::size_t kTried = 4;
+  std::array<std::uint32_t, 128> count{};
+  for (const VoiceNote& n : voice) ++count[n.note.program & 0x7F];
+  std::vector<int> programs;
+  for (int program = 0; program < 128; ++program)
+    if (count[program] > 0) programs.push_back(program);
+  std::stable_sort(programs.begin(), programs.end(), [&](int a, int b) { return count[a] > count[b]; });
+  if (programs.size() > kTried) programs.resize(kTried);
+  long best = -1;
+  std::uint32_t bestCount = 0;
+  for (const int program : programs) {
+    std::vector<VoiceNote> trial = voice;
+    const OctaveFit fit = FitOctaves(trial, VoiceWindowFlags(static_cast<std::uint8_t>(program)));
+    const long cost = static_cast<long>(fit.notesMoved) + 2L * fit.notesFolded;
+    if (best < 0 || cost < best || (cost == best && count[program] > bestCount)) {
+      best = cost;
+      bestCount = count[program];
+      summary.program = static_cast<std::uint8_t>(program);
+    }
+  }
+  summary.fit = FitOctaves(voice, VoiceWindowFlags(summary.program));
+}
+
 }  // namespace
 
 bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t sources, Arrangement& out,
@@ -143,8 +171,7 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     std::vector<VoiceNote>& voice = spread.voices[static_cast<std::size_t>(v)];
     if (voice.empty()) continue;
     ArrangedVoice& summary = out.voices[static_cast<std::size_t>(v)];
-    summary.program = voice.front().note.program;
-    summary.fit = FitOctaves(voice, VoiceWindowFlags(summary.program));
+    ChooseProgram(voice, summary);
     SmfTrack track;
     const auto channel = static_cast<std::uint8_t>(v);
     track.Add(0, kInOrder, {static_cast<std::uint8_t>(0xC0 | channel), summary.program});

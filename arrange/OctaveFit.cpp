@@ -53,7 +53,8 @@ OctaveFit FitOctaves(std::vector<VoiceNote>& voice, std::uint8_t windowFlags) {
   OctaveFit fit;
   std::vector<Phrase> phrases;
   for (std::size_t i = 0; i < voice.size(); ++i) {
-    if (phrases.empty() || voice[i].note.start - voice[i - 1].note.end >= kPhraseRest) {
+    if (phrases.empty() || voice[i].note.start - voice[i - 1].note.end >= kPhraseRest ||
+        std::abs(voice[i].note.key - voice[i - 1].note.key) > kPhraseLeap) {
       if (!phrases.empty()) phrases.back().end = i;
       phrases.push_back({i, i});
     }

@@ -14,8 +14,10 @@ inline constexpr int kWindowCount = 4;
 [[nodiscard]] constexpr int WindowLowKey(int w) { return 37 + 12 * w; }
 [[nodiscard]] constexpr int WindowHighKey(int w) { return 72 + 12 * w; }
 
-// A rest this long or longer (microseconds) ends a phrase.
-inline constexpr double kPhraseRest = 250000;
+// A rest this long or longer (microseconds) ends a phrase, and so does a
+// leap of more than this many semitones.
+inline constexpr double kPhraseRest = 100000;
+inline constexpr int kPhraseLeap = 7;
 
 struct OctaveFit {
   int window = 1;
