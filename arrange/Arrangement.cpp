@@ -12,6 +12,7 @@
 #include "midi/MidiEvent.h"
 #include "midi/SmfWriter.h"
 #include "midi/TempoMap.h"
+#include "pipeline/ChannelDoubling.h"
 #include "songinfo/SongInfo.h"
 #include "velm/TimeMath.h"
 #include "velm/VoiceTableData.h"
@@ -103,6 +104,8 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
   }
   out.division = division;
 
+  // A part that doubles another counts once.
+  out.doublingChannels = DoublingChannels(events, sources, division);
   const TempoMap map(events, division);
   out.tempoChanges = static_cast<std::uint32_t>(map.Segments().size() - 1);
   std::array<ChannelState, 16> state;
@@ -123,6 +126,7 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     if (end != 0xFFFFFFFFu) lastTick = std::max(lastTick, end);
     if (((sources >> channel) & 1) == 0) continue;
     SongNote n;
+    n.doubling = ((out.doublingChannels >> channel) & 1) != 0;
     n.start = map.Micros(e.StartTick());
     n.end = end == 0xFFFFFFFFu ? -1 : map.Micros(end);
     n.key = e.ByteAt(1);

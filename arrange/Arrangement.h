@@ -43,11 +43,12 @@ struct Arrangement {
   std::uint32_t voiceLimit = 0;    // of them, what four voices could start
   std::uint32_t doubled = 0;       // left out as doublings
   std::uint32_t dropped = 0;       // that no voice could take
+  std::uint16_t doublingChannels = 0;  // source channels that double another (pipeline/ChannelDoubling.h)
 };
 
 // Arranges the SMF of `size` bytes at `data`. The notes of the channels of
 // `sources` (bit n: MIDI channel n; channel 10 only as the drums voice) are
-// spread over four voices (arrange/VoiceSpread.h), each fitted into one QB-1
+// spread over four voices, a channel that doubles another counting once, (arrange/VoiceSpread.h), each fitted into one QB-1
 // window of its program's voice (arrange/OctaveFit.h), at their true times
 // from the whole tempo map, on MIDI channels 1 to 4. Each voice keeps the
 // program of its first note; before a note from another channel than the

@@ -22,8 +22,13 @@ class Spreader {
  public:
   Spreader(VoiceSpread& out, double clock) : out_(out), clock_(clock) {}
 
-  void Group(std::vector<SongNote>& group) {
-    if (group.empty()) return;
+  void Group(std::vector<SongNote>& all) {
+    if (all.empty()) return;
+    std::vector<SongNote> group, doubling;
+    for (const SongNote& n : all) (n.doubling ? doubling : group).push_back(n);
+    if (group.empty()) {
+      group.swap(doubling);  // the doubled part is silent here: its double stands in
+    }
     ++out_.onsetGroups;
     // Unison doublings once: the longest of each key.
     std::sort(group.begin(), group.end(), [](const SongNote& a, const SongNote& b) {
@@ -55,6 +60,20 @@ class Spreader {
       if (placed[i]) continue;
       placed[i] = PlaceFill(notes[i]);
       if (!placed[i]) ++out_.dropped;
+    }
+    // A doubling's own keys, where a voice is free.
+    for (const SongNote& n : doubling) {
+      bool taken = false;
+      for (const SongNote& k : notes) taken = taken || k.key == n.key;
+      if (taken) continue;
+      for (const int v : {kFillVoice, kDrumOrFillVoice, kBassVoice, kMelodyVoice}) {
+        if ((v == kDrumOrFillVoice && drums_) || Voice{out_.voices[v]}.Sounding(n.start)) continue;
+        if (Place(v, n)) {
+          taken = true;
+          break;
+        }
+      }
+      if (!taken) ++out_.doubled;
     }
   }
 

@@ -25,6 +25,7 @@ struct SongNote {
   std::int16_t volume = -1;  // CC 7 in force at the start, -1 none
   std::int16_t expression = -1;  // CC 11
   bool percussion = false;   // channel 10
+  bool doubling = false;     // of a channel that doubles another (pipeline/ChannelDoubling.h)
 };
 
 // A note as a voice plays it.
@@ -56,7 +57,9 @@ struct VoiceSpread {
 // while its voice still sounds cuts that note short, which keeps at least
 // `clockMicros` (one clock of the arranged tempo, below which the converter
 // drops a note); a note that would cut it shorter goes to another voice or
-// is dropped. Notes shorter than a clock are lengthened to one. Percussion
+// is dropped. Notes of a doubling channel count once: they take only a voice
+// left free, after every other note of their group, and cut nothing. Notes
+// shorter than a clock are lengthened to one. Percussion
 // notes, when given, have a voice of their own (kDrumOrFillVoice).
 [[nodiscard]] VoiceSpread SpreadVoices(const std::vector<SongNote>& notes, double clockMicros);
 
