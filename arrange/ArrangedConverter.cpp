@@ -27,6 +27,7 @@ ChannelUse ArrangedConverter::LastChannelUse() const {
   use.withNotes = arrangement_.withNotes;
   use.chosen = arrangement_.sources & arrangement_.withNotes;
   if (use.chosen == 0) use.chosen = arrangement_.sources;
+  use.drumsLeftOut = ((arrangement_.sources >> kDrumChannel) & 1) == 0;
   return use;
 }
 

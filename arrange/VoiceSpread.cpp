@@ -24,27 +24,28 @@ class Spreader {
 
   void Group(std::vector<SongNote>& all) {
     if (all.empty()) return;
-    std::vector<SongNote> group, doubling;
-    for (const SongNote& n : all) (n.doubling ? doubling : group).push_back(n);
-    if (group.empty()) {
-      group.swap(doubling);  // the doubled part is silent here: its double stands in
-    }
     ++out_.onsetGroups;
-    // Unison doublings once: the longest of each key.
-    std::sort(group.begin(), group.end(), [](const SongNote& a, const SongNote& b) {
+    // Unison doublings once: of each key, a note of a channel that doubles
+    // none first, then the longest.
+    std::sort(all.begin(), all.end(), [](const SongNote& a, const SongNote& b) {
       if (a.key != b.key) return a.key > b.key;
+      if (a.doubling != b.doubling) return !a.doubling;
       return a.end - a.start > b.end - b.start;
     });
-    std::vector<SongNote> notes;
-    for (const SongNote& n : group) {
-      if (!notes.empty() && notes.back().key == n.key) {
+    std::vector<SongNote> notes, doubling;
+    std::size_t distinct = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if (i > 0 && all[i - 1].key == all[i].key) {
         ++out_.doubled;
         continue;
       }
-      notes.push_back(n);
+      ++distinct;
+      (all[i].doubling ? doubling : notes).push_back(all[i]);
     }
-    out_.distinctNotes += static_cast<std::uint32_t>(notes.size());
-    out_.voiceLimit += static_cast<std::uint32_t>(std::min<std::size_t>(notes.size(), kVoices));
+    out_.distinctNotes += static_cast<std::uint32_t>(distinct);
+    out_.voiceLimit += static_cast<std::uint32_t>(std::min<std::size_t>(distinct, kVoices));
+    // Where the doubled part is silent, its double stands in for it.
+    if (notes.empty()) notes.swap(doubling);
     Choose(notes);
     const double at = notes.front().start;
     const bool melodyHigher = melody().Sounding(at) && *melody().LastKey() > notes.front().key;

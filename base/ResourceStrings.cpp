@@ -61,6 +61,11 @@ constexpr ResourceString kStrings[] = {
      "WARNING: The VELM file ends %s seconds earlier than the song (%s%% faster); tick Arrange for the QB-1 to keep "
      "the song's speed."},
     {kIdsArrangeCheckBox, "Arrange for the QB-1"},
+    {kIdsOnlyDrumsCommandLine,
+     "WARNING: The chosen channels hold no notes; notes are on channel 10, which the arrangement takes with --drums."},
+    {kIdsOnlyDrumsDesktop,
+     "WARNING: The chosen channels hold no notes; notes are on channel 10, which the arrangement takes with box 10 "
+     "ticked."},
     {kIdsAppTitle, "QB1 SMF to VELM converter"},
 };
 

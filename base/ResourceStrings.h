@@ -49,6 +49,8 @@ inline constexpr int kIdsSpeedEarlyCommandLine = 2101;  // before OUT: the VELM 
 inline constexpr int kIdsSpeedLateDesktop = 2102;       // 2100 in the desktop program
 inline constexpr int kIdsSpeedEarlyDesktop = 2103;      // 2101 in the desktop program
 inline constexpr int kIdsArrangeCheckBox = 2104;        // the Information dialog's check box
+inline constexpr int kIdsOnlyDrumsCommandLine = 2105;   // 2014 when the arrangement left out the song's only notes
+inline constexpr int kIdsOnlyDrumsDesktop = 2106;       // 2105 in the desktop program
 inline constexpr int kIdsAppTitle = 57344;          // caption of message boxes
 
 // The text under `number`; empty for a number that has none (2001 is unused).

@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 
+#include "cli/CommandLine.h"
 #include "job/ChannelLogLines.h"
 #include "save/FileSystem.h"
 #include "save/InputFile.h"
@@ -53,8 +54,14 @@ std::string ArrangementSummary(const Arrangement& arrangement) {
   return text + length;
 }
 
-int RunArrange(const std::string& in, const std::string& out, std::optional<std::uint16_t> channels,
-               std::ostream& stdOut, std::ostream& err) {
+std::uint16_t ArrangedSources(const CommandLine& commandLine) {
+  std::uint16_t sources = commandLine.channelsGiven ? commandLine.channelMask : kDefaultSources;
+  if (commandLine.drums) sources |= static_cast<std::uint16_t>(1u << kDrumChannel);
+  return sources;
+}
+
+int RunArrange(const std::string& in, const std::string& out, std::uint16_t sources, std::ostream& stdOut,
+               std::ostream& err) {
   std::uint8_t* block = nullptr;
   std::size_t length = 0;
   InputStatus status;
@@ -63,7 +70,6 @@ int RunArrange(const std::string& in, const std::string& out, std::optional<std:
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
-  const std::uint16_t sources = channels ? *channels : kDefaultSources;
   Arrangement arrangement;
   SmfProblem problem;
   if (!ArrangeSmf(data.get(), length, sources, arrangement, &problem)) {

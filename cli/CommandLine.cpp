@@ -126,6 +126,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
                     "Convert each file's arranged song (as 'arrange' writes it): four voices, on the song's own "
                     "timing; --channels then names the song's channels to arrange, any number (default: every "
                     "channel but 10; 10 adds a drums voice)");
+  convert->add_flag("--drums", commandLine.drums,
+                    "With --arrange: one voice of the drums (channel 10), which the arrangement otherwise leaves out");
   std::optional<std::string> channels;
   convert
       ->add_option("--channels", channels,
@@ -173,6 +175,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
                    "Distinct MIDI channels 1 to 16 to arrange, numbers or ranges (default: every channel but 10; "
                    "10 adds a drums voice)")
       ->type_name("LIST");
+  arrange->add_flag("--drums", commandLine.drums,
+                    "One voice of the drums (channel 10), which the arrangement otherwise leaves out");
 
   CLI::App* help = app.add_subcommand("help", "Show the help of smf2velm or of one command");
   std::string topic;
@@ -207,6 +211,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
       return 0;
     }
     if (jobs) commandLine.jobs = JobsOf(*jobs);
+    if (commandLine.drums && app.got_subcommand(convert) && !commandLine.arrange)
+      throw UsageError{"--drums goes with --arrange only"};
     const bool arranging = commandLine.arrange || app.got_subcommand(arrange);
     if (channels && *channels == "auto") {
       if (arranging) throw UsageError{"--channels auto does not go with --arrange: name the channels to arrange"};

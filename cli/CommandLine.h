@@ -47,6 +47,7 @@ struct CommandLine {
   bool autoChannels = false;                                      // --channels auto: each file's suggested channels
   bool channelsGiven = false;                                     // --channels LIST (not auto)
   bool arrange = false;  // --arrange: convert each file's arranged song (arrange/Arrangement.h)
+  bool drums = false;    // --drums: the arrangement's drums voice (channel 10)
   std::array<std::optional<std::string>, kTextFieldCount> texts;  // CP932 bytes, unescaped
   std::optional<std::uint8_t> copyStatus;                         // 0x00, 0x01 or 0x03
   std::optional<std::string> outputDir;                           // -d: outputs there instead of beside the inputs

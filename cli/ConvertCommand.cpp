@@ -50,14 +50,14 @@ struct Worker : SaveDeferral {
     job.SetReasonSink(&recorder);
     job.SetOutputClaims(&claims);
     job.SetSaveDeferral(this);
-    job.SetSpeedAdvice(SpeedAdvice::kCommandLine);
+    job.SetArrangeAdvice(ArrangeAdvice::kCommandLine);
     // The arranged song is converted with channels 1 to 4; -v tells the
     // arrangement instead.
     converter.SetRemarks([this](std::string_view text) { recorder.Remark(text); },
                          commandLine.verbose && !commandLine.arrange);
     if (commandLine.arrange) {
       // --channels names the song's channels to arrange.
-      arranged.SetSources(commandLine.channelsGiven ? commandLine.channelMask : kDefaultSources);
+      arranged.SetSources(ArrangedSources(commandLine));
       converter.SetChannels(kArrangedChannels);
       if (commandLine.verbose)
         arranged.SetObserver([this](const Arrangement& a) { recorder.Remark("arranged " + ArrangementSummary(a)); });

@@ -88,9 +88,7 @@ int RunSmf2Velm(int argc, const char* const* argv) {
       return RunRenderProgram(ReadProgramDirectory(), commandLine.renderArguments, std::cerr);
     }
     case Command::kArrange:
-      return RunArrange(commandLine.file, commandLine.output,
-                        commandLine.channelsGiven ? std::optional<std::uint16_t>(commandLine.channelMask) : std::nullopt,
-                        std::cout, std::cerr);
+      return RunArrange(commandLine.file, commandLine.output, ArrangedSources(commandLine), std::cout, std::cerr);
     case Command::kExport:
       return RunExport(commandLine.file, commandLine.output,
                        commandLine.noteSet == "kept"       ? QbNoteSet::kKept

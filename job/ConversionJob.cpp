@@ -157,10 +157,10 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
   // committed file and its line.
   const std::string outLine = "OUT:\t" + *outputPath + "\tVELM size = " + std::to_string(output.Size()) +
                               "[byte]\tQB1 size = " + std::to_string(qbSize) + "[byte]";
-  if (const std::optional<std::string> warning = NoNotesWarning(converter_.LastChannelUse())) {
+  if (const std::optional<std::string> warning = NoNotesWarning(converter_.LastChannelUse(), arrangeAdvice_)) {
     log.AppendLogLine(*warning);
   }
-  if (const std::optional<std::string> warning = SpeedWarning(converter_.LastSongSpeed(), speedAdvice_)) {
+  if (const std::optional<std::string> warning = SpeedWarning(converter_.LastSongSpeed(), arrangeAdvice_)) {
     log.AppendLogLine(*warning);
   }
   // No-clobber: any file or link by that name is left alone. (Checked just

@@ -60,8 +60,8 @@ class ConversionJob {
   // line's batches); none: each job commits its own save (the desktop
   // program).
   void SetSaveDeferral(SaveDeferral* deferral) { deferral_ = deferral; }
-  // What the speed warning advises (the desktop's check box unless set).
-  void SetSpeedAdvice(SpeedAdvice advice) { speedAdvice_ = advice; }
+  // What the log advises for arranging a song (the desktop's check box unless set).
+  void SetArrangeAdvice(ArrangeAdvice advice) { arrangeAdvice_ = advice; }
 
   // Where the QB-1 area comes from (see QbArea); before the first job.
   void SetQbAreaAllocator(QbArea::Allocator allocate) { qbArea_.SetAllocator(allocate); }
@@ -85,7 +85,7 @@ class ConversionJob {
   OutputClaims* claims_ = nullptr;
   SaveDeferral* deferral_ = nullptr;
   bool noClobber_ = false;
-  SpeedAdvice speedAdvice_ = SpeedAdvice::kDesktop;
+  ArrangeAdvice arrangeAdvice_ = ArrangeAdvice::kDesktop;
   QbArea qbArea_;  // kept from job to job
 };
 

@@ -17,12 +17,12 @@ std::string OneDecimal(double value) {
 
 }  // namespace
 
-std::optional<std::string> SpeedWarning(const SongSpeed& speed, SpeedAdvice advice) {
+std::optional<std::string> SpeedWarning(const SongSpeed& speed, ArrangeAdvice advice) {
   if (!speed.measured || !(speed.songEndSeconds > 0)) return std::nullopt;
   const double late = speed.velmEndSeconds - speed.songEndSeconds;
   const double share = std::fabs(late) / speed.songEndSeconds;
   if (!(share > kSpeedTolerance)) return std::nullopt;
-  const bool commandLine = advice == SpeedAdvice::kCommandLine;
+  const bool commandLine = advice == ArrangeAdvice::kCommandLine;
   const int number = late > 0 ? (commandLine ? kIdsSpeedLateCommandLine : kIdsSpeedLateDesktop)
                               : (commandLine ? kIdsSpeedEarlyCommandLine : kIdsSpeedEarlyDesktop);
   return FillText(LoadResourceString(number), {OneDecimal(std::fabs(late)), OneDecimal(share * 100)});

@@ -7,10 +7,6 @@
 
 namespace orvanex {
 
-// Where the log's advice points the user: the command line's option or the
-// desktop's check box.
-enum class SpeedAdvice { kDesktop, kCommandLine };
-
 // Past this share of the song's length the log warns that the VELM file
 // plays at another speed.
 inline constexpr double kSpeedTolerance = 0.02;
@@ -18,6 +14,6 @@ inline constexpr double kSpeedTolerance = 0.02;
 // The warning for a VELM file that ends more than 2% later or earlier than
 // the song does on its own clock: how many seconds, the share, and what
 // keeps the song's speed. Nothing within 2%, or without a measure.
-[[nodiscard]] std::optional<std::string> SpeedWarning(const SongSpeed& speed, SpeedAdvice advice);
+[[nodiscard]] std::optional<std::string> SpeedWarning(const SongSpeed& speed, ArrangeAdvice advice);
 
 }  // namespace orvanex

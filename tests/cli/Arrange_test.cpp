@@ -62,7 +62,8 @@ TEST_F(ArrangeTest, ConvertArrangeIsArrangeThenConvertWithChannels1To4) {
     const std::string in = std::string(song) + ".mid";
     const auto arranged = Run({"arrange", in, "-o", "arranged/" + in});
     EXPECT_EQ(arranged.status, 0) << arranged.err;
-    EXPECT_EQ(arranged.out.rfind("arranged/" + in + ": channel", 0), 0u) << arranged.out;
+    EXPECT_EQ(arranged.out.rfind("arranged/" + in + ": ", 0), 0u) << arranged.out;
+    EXPECT_NE(arranged.out.find(" voice"), std::string::npos) << arranged.out;
     const auto a = Run({"convert", "-q", "--arrange", "--title", "T", "--log", "a.log", "-d", "a", in});
     const auto b = Run({"convert", "-q", "--channels", "1-4", "--title", "T", "--log", "b.log", "-d", "b",
                         "arranged/" + in});
@@ -103,8 +104,11 @@ TEST_F(ArrangeTest, VerboseTellsTheArrangement) {
   Put("change.mid", TempoChangeSong());
   const auto r = Run({"convert", "-q", "-v", "--arrange", "--channels", "2,5", "--log", "log.txt", "change.mid"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("smf2velm: change.mid: arranged channels 2, 5 on MIDI channels 1 to 2 (64 notes); rate byte "
-                       "0x08 (242.750 beats per minute), division "),
+  // Channel 5 doubles channel 2 an octave down: it takes the voices left
+  // free (the bass here), so both parts sound.
+  EXPECT_NE(r.err.find("smf2velm: change.mid: arranged 2 voices from channels 2, 5 (64 of 64 notes, at most 64 in "
+                       "four voices; 0 moved by octaves with their phrases, 0 folded alone); rate byte 0x08 (242.750 "
+                       "beats per minute), division "),
             std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("the song's 1 tempo change kept; 4.9 s"), std::string::npos) << r.err;
