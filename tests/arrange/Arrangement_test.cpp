@@ -221,6 +221,73 @@ TEST(Arrangement, CarriesTheTextsAndMarksAndMovesTheChosenChannels) {
   EXPECT_EQ(score.notes.size(), 24u);
 }
 
+// Built songs with one right answer each: who takes what, and what the
+// arrangement reports.
+TEST(Arrangement, SpreadsTheSongOverFourVoices) {
+  // Channel 1: a melody of twelve notes over block chords (C3 E3 G3), a
+  // program change after eight notes; channel 3: a bass from C1, below every
+  // window; channel 4: channel 1's melody an octave down (a doubling);
+  // channel 10: drums.
+  TrackBuilder track;
+  track.Delta(0).Program(0, 0).Delta(0).Program(2, 33).Delta(0).Program(3, 0);
+  for (int i = 0; i < 12; ++i) {
+    if (i == 8) track.Delta(0).Program(0, 40);
+    const int melody = 72 + (i % 5);
+    for (int key : {48, 52, 55, melody}) track.Delta(0).NoteOn(0, key, 90);
+    track.Delta(0).NoteOn(2, 24 + (i % 4), 90).Delta(0).NoteOn(3, melody - 12, 90).Delta(0).NoteOn(9, 36, 90);
+    track.Delta(240);
+    for (int key : {48, 52, 55, melody}) track.NoteOff(0, key).Delta(0);
+    track.NoteOff(2, 24 + (i % 4)).Delta(0).NoteOff(3, melody - 12).Delta(0).NoteOff(9, 36).Delta(0);
+    track.Raw({0xB0, 0x07, 0x64});  // a volume change, at no time
+  }
+  track.Delta(0).EndOfTrack();
+  const Bytes smf = SmfBuilder(0, 480).Track(track).Build();
+
+  struct Case {
+    const char* name;
+    std::uint16_t sources;
+    std::uint16_t melody, fill, fillOrDrums, bass;  // the channels each voice took notes from
+  };
+  const Case cases[] = {
+      {"without drums", kDefaultSources, 1u << 0, 1u << 0, 1u << 0, 1u << 2},
+      {"with the drums voice", 0xFFFF, 1u << 0, 1u << 0, 1u << 9, 1u << 2},
+      {"channel 1 alone", 1u << 0, 1u << 0, 1u << 0, 1u << 0, 1u << 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Arrangement a;
+    ASSERT_TRUE(ArrangeSmf(smf.data(), smf.size(), c.sources, a));
+    EXPECT_EQ(a.voices[kMelodyVoice].sources, c.melody);
+    EXPECT_EQ(a.voices[kFillVoice].sources, c.fill);
+    EXPECT_EQ(a.voices[kDrumOrFillVoice].sources, c.fillOrDrums);
+    EXPECT_EQ(a.voices[kBassVoice].sources, c.bass);
+    EXPECT_EQ(a.onsetGroups, 12u);
+    EXPECT_EQ(a.voices[kMelodyVoice].notes, 12u);
+    // The program change cannot be kept: the melody plays program 0 (the
+    // most played), and says how many notes had another.
+    EXPECT_EQ(a.voices[kMelodyVoice].program, 0);
+    EXPECT_EQ(a.voices[kMelodyVoice].otherPrograms, 4u);
+    if ((c.sources & (1u << 3)) != 0) {
+      EXPECT_EQ(a.doublingChannels, 1u << 3);
+    }
+  }
+
+  // The bass from C1 lies below every window: its phrase moves up by whole
+  // octaves, so the line keeps its shape; and the QB-1 keeps every note.
+  Arrangement a;
+  ASSERT_TRUE(ArrangeSmf(smf.data(), smf.size(), kDefaultSources, a));
+  EXPECT_EQ(a.voices[kBassVoice].fit.notesMoved, 12u);
+  EXPECT_EQ(a.voices[kBassVoice].fit.notesFolded, 0u);
+  const std::vector<std::uint8_t> velm = Convert(a.smf);
+  const VelmScore score = ReadVelmScore(DecodeVelm(velm.data(), velm.size()));
+  std::vector<int> bass;
+  for (const ScoreNote& n : score.notes)
+    if (n.channel == kBassVoice) bass.push_back(n.key);
+  ASSERT_EQ(bass.size(), 12u);
+  for (std::size_t i = 0; i < bass.size(); ++i) EXPECT_EQ(bass[i] - bass[0], static_cast<int>(i % 4)) << i;
+  EXPECT_GE(bass[0], 37);
+}
+
 TEST(Arrangement, RefusesWhatTheReaderRefusesForTheSameReason) {
   const Bytes whole = Build({480, {}, Every(480, 4), 240});
   Bytes smf(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() - 5));  // the last track cut short

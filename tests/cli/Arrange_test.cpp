@@ -133,5 +133,40 @@ TEST_F(ArrangeTest, RefusesTheInputAsOutputAndWhatTheReaderRefuses) {
   EXPECT_EQ(arrange.err, convert.err);
 }
 
+// Drums alone: the arrangement leaves channel 10 out unless asked, and says
+// how to take it.
+TEST_F(ArrangeTest, DrumsAloneGetTheNoNotesWarningNamingDrums) {
+  TrackBuilder track;
+  for (int i = 0; i < 8; ++i) track.Delta(0).NoteOn(9, 36 + i % 3, 100).Delta(240).NoteOff(9, 36 + i % 3);
+  track.Delta(0).EndOfTrack();
+  Put("drums.mid", Text(SmfBuilder(0, 480).Track(track).Build()));
+  const auto without = Run({"convert", "--arrange", "--log", "log.txt", "drums.mid"});
+  EXPECT_EQ(without.status, 0) << without.err;
+  const std::vector<std::string> lines = test::Lines(without.out);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[1],
+            "WARNING: The chosen channels hold no notes; notes are on channel 10, which the arrangement takes with "
+            "--drums.");
+  EXPECT_EQ(lines[2].rfind("OUT:	drums.vlm	", 0), 0u);
+  const auto with = Run({"convert", "--arrange", "--drums", "--log", "log.txt", "-d", "with", "drums.mid"});
+  EXPECT_EQ(with.status, 0) << with.err;
+  EXPECT_EQ(with.out.find("WARNING: The chosen channels"), std::string::npos) << with.out;
+  // The same with channel 10 named.
+  const auto named = Run({"convert", "--arrange", "--channels", "10", "--log", "log.txt", "-d", "named", "drums.mid"});
+  EXPECT_EQ(ReadFile(dir / "named/drums.vlm"), ReadFile(dir / "with/drums.vlm"));
+}
+
+TEST_F(ArrangeTest, ChannelOptionsWithArrange) {
+  Put("change.mid", TempoChangeSong());
+  const auto automatic = Run({"convert", "--arrange", "--channels", "auto", "change.mid"});
+  EXPECT_EQ(automatic.status, 2);
+  EXPECT_NE(automatic.err.find("--channels auto does not go with --arrange"), std::string::npos) << automatic.err;
+  EXPECT_EQ(Run({"convert", "--drums", "change.mid"}).status, 2);
+  // Any number of source channels.
+  const auto many = Run({"arrange", "change.mid", "-o", "many.mid", "--channels", "1-8"});
+  EXPECT_EQ(many.status, 0) << many.err;
+  EXPECT_EQ(Run({"convert", "--channels", "1-5", "change.mid"}).status, 2);
+}
+
 }  // namespace
 }  // namespace orvanex
