@@ -145,6 +145,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
       "inspect", "Show the chunks, texts, voices and events of VELM files, or the channels of MIDI files");
   inspect->add_option("FILE", commandLine.files, "VELM or MIDI files")->required();
   inspect->add_flag("--json", commandLine.json, "Print one JSON document per file, one per line");
+  inspect->add_flag("--arrange", commandLine.arrange,
+                    "For MIDI files: the arrangement's voices (as convert --arrange makes them) and what the QB-1 "
+                    "keeps of each");
+  inspect->add_flag("--drums", commandLine.drums, "With --arrange: the drums voice too");
 
   CLI::App* check = app.add_subcommand("check", "Run the QB-1 conversion on VELM files");
   check->add_option("FILE", commandLine.files, "VELM files")->required();
@@ -211,7 +215,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
       return 0;
     }
     if (jobs) commandLine.jobs = JobsOf(*jobs);
-    if (commandLine.drums && app.got_subcommand(convert) && !commandLine.arrange)
+    if (commandLine.drums && !commandLine.arrange && !app.got_subcommand(arrange))
       throw UsageError{"--drums goes with --arrange only"};
     const bool arranging = commandLine.arrange || app.got_subcommand(arrange);
     if (channels && *channels == "auto") {
