@@ -124,7 +124,6 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     // A note the song never ends lasts to its last tick (fixed below).
     const std::uint32_t end = e.EndTick() >= e.StartTick() ? e.EndTick() : 0xFFFFFFFFu;
     if (end != 0xFFFFFFFFu) lastTick = std::max(lastTick, end);
-    if (((sources >> channel) & 1) == 0) continue;
     SongNote n;
     n.doubling = ((out.doublingChannels >> channel) & 1) != 0;
     n.start = map.Micros(e.StartTick());
@@ -136,7 +135,7 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     n.volume = state[channel].volume;
     n.expression = state[channel].expression;
     n.percussion = channel == kDrumChannel;
-    notes.push_back(n);
+    (((sources >> channel) & 1) != 0 ? notes : out.untaken).push_back(n);
   }
   const double songEnd = map.Micros(lastTick);
   out.songSeconds = songEnd / 1e6;
@@ -145,6 +144,8 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     if (n.end < 0) n.end = songEnd;
     lastNoteEnd = std::max(lastNoteEnd, n.end);
   }
+  for (SongNote& n : out.untaken)
+    if (n.end < 0) n.end = songEnd;
 
   const std::uint8_t rate = ArrangedRate(map, firstNote, lastNoteEnd);
   out.timing = ChooseExportTiming(rate, static_cast<std::int64_t>(std::ceil(songEnd / kUnitMicros)) + 2);
@@ -155,6 +156,7 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
   out.voiceLimit = spread.voiceLimit;
   out.doubled = spread.doubled;
   out.dropped = spread.dropped;
+  out.untaken.insert(out.untaken.end(), spread.leftOut.begin(), spread.leftOut.end());
 
   const double tickMicros = kUnitMicros * static_cast<double>(out.timing.scale.unitsPerTick);
   const auto tickAt = [&](double micros) {

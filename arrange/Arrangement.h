@@ -44,6 +44,7 @@ struct Arrangement {
   std::uint32_t doubled = 0;       // left out as doublings
   std::uint32_t dropped = 0;       // that no voice could take
   std::uint16_t doublingChannels = 0;  // source channels that double another (pipeline/ChannelDoubling.h)
+  std::vector<SongNote> untaken;       // every note of the song that no voice took, other channels' too
 };
 
 // Arranges the SMF of `size` bytes at `data`. The notes of the channels of

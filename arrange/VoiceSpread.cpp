@@ -37,6 +37,7 @@ class Spreader {
     for (std::size_t i = 0; i < all.size(); ++i) {
       if (i > 0 && all[i - 1].key == all[i].key) {
         ++out_.doubled;
+        out_.leftOut.push_back(all[i]);
         continue;
       }
       ++distinct;
@@ -60,7 +61,10 @@ class Spreader {
     for (std::size_t i = 0; i < notes.size(); ++i) {
       if (placed[i]) continue;
       placed[i] = PlaceFill(notes[i]);
-      if (!placed[i]) ++out_.dropped;
+      if (!placed[i]) {
+        ++out_.dropped;
+        out_.leftOut.push_back(notes[i]);
+      }
     }
     // A doubling's own keys, where a voice is free.
     for (const SongNote& n : doubling) {
@@ -74,13 +78,18 @@ class Spreader {
           break;
         }
       }
-      if (!taken) ++out_.doubled;
+      if (!taken) {
+        ++out_.doubled;
+        out_.leftOut.push_back(n);
+      }
     }
   }
 
   // Percussion: one voice of its own, every onset of it.
   void Drum(const SongNote& note) {
-    if (!Place(kDrumOrFillVoice, note)) ++out_.dropped;
+    if (Place(kDrumOrFillVoice, note)) return;
+    ++out_.dropped;
+    out_.leftOut.push_back(note);
   }
   void SetDrums(bool drums) { drums_ = drums; }
 
@@ -107,6 +116,8 @@ class Spreader {
       kept.push_back(notes[i]);
     }
     out_.doubled += static_cast<std::uint32_t>(notes.size() - kept.size() - 1);
+    for (std::size_t i = 0; i < notes.size(); ++i)
+      if (!taken[i]) out_.leftOut.push_back(notes[i]);
     std::sort(kept.begin(), kept.end(), [](const SongNote& a, const SongNote& b) { return a.key > b.key; });
     kept.push_back(notes.back());
     notes = std::move(kept);

@@ -44,7 +44,7 @@ struct VoiceSpread {
   std::uint32_t voiceLimit = 0;    // what four voices could start: at most four notes a group
   std::uint32_t doubled = 0;       // notes left out as a doubling (unison, or an octave over the limit)
   std::uint32_t dropped = 0;       // notes no voice could take
-  std::uint16_t doublingChannels = 0;  // channels left out whole as doublings of another
+  std::vector<SongNote> leftOut;   // the notes no voice took (doublings and dropped), in group order
 };
 
 // Spreads the notes (in the song's order: by start) over four monophonic

@@ -6,6 +6,9 @@
 #include <memory>
 #include <ostream>
 
+#include <algorithm>
+
+#include "arrange/Arrangement.h"
 #include "cli/AutoChannels.h"
 #include "cli/ChannelList.h"
 #include "cli/CommandLine.h"
@@ -52,6 +55,40 @@ std::vector<std::string> GivenOptions(const CLI::App& app) {
   return given;
 }
 
+// --arrange: the song's channels to arrange (any number; default every
+// channel but 10), and channel 10 with --drums.
+std::uint16_t SourcesOf(const RenderRequest& request) {
+  std::uint16_t sources = kDefaultSources;
+  if (request.channels) {
+    if (*request.channels == "auto")
+      throw UsageError{"--channels auto does not go with --arrange: name the channels to arrange"};
+    std::string error;
+    const auto mask = ParseChannelList(*request.channels, error, 16);
+    if (!mask) throw UsageError{"--channels: " + error};
+    sources = *mask;
+  }
+  if (request.drums) sources |= static_cast<std::uint16_t>(1u << kDrumChannel);
+  return sources;
+}
+
+// The roll of the arranged song: its voices, with the song's notes that no
+// voice took as the grey context.
+RollModel ArrangedRoll(const Arrangement& arrangement, const std::string& name, std::vector<std::uint8_t>* velm) {
+  RollModel model = RollFromSmf(arrangement.smf.data(), arrangement.smf.size(), 0x000F, name, velm);
+  model.context.clear();
+  for (const SongNote& n : arrangement.untaken) {
+    RollNote note;
+    note.startMs = static_cast<std::uint32_t>(n.start / 1000.0 + 0.5);
+    note.lengthMs = static_cast<std::uint32_t>(std::max(0.0, (n.end - n.start) / 1000.0) + 0.5);
+    note.key = n.key;
+    note.channel = n.channel;
+    note.volume = n.velocity;
+    model.context.push_back(note);
+    model.lengthMs = std::max(model.lengthMs, note.startMs + note.lengthMs);
+  }
+  return model;
+}
+
 std::uint16_t ChannelMaskOf(const std::optional<std::string>& channels, const std::uint8_t* smf, std::size_t size) {
   if (!channels) return 0x000F;  // channels 1 to 4, as the dialog opens
   if (*channels == "auto") return AutoChannels(smf, size);
@@ -78,6 +115,11 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
       "--channels", request.channels,
       "For a MIDI file: one to four MIDI channels 1 to 16 (default 1,2,3,4), or auto (the suggested choice, as "
       "convert --channels auto takes it)");
+  app.add_flag("--arrange", request.arrange,
+               "For a MIDI file: the arranged song (as convert --arrange makes it), the song's notes that no voice "
+               "took in grey; --channels then names the channels to arrange (any number, default every channel but "
+               "10)");
+  app.add_flag("--drums", request.drums, "With --arrange: the drums voice too");
   std::optional<std::string> width;
   app.add_option("--width", width, "Pictures: width in pixels (default " + std::to_string(kRollDefaultWidth) + ")")
       ->type_name("PIXELS");
@@ -119,7 +161,24 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
 
   RenderSource source;
-  if (LooksLikeSmf(data.get(), length)) {
+  if ((request.arrange || request.drums) && !LooksLikeSmf(data.get(), length))
+    return ReportUsageError(err, "--arrange applies to a MIDI file; " + request.input + " is read as a VELM file");
+  if (request.drums && !request.arrange) return ReportUsageError(err, "--drums goes with --arrange only");
+  if (request.arrange) {
+    std::uint16_t sources = 0;
+    try {
+      sources = SourcesOf(request);
+    } catch (const UsageError& e) {
+      return ReportUsageError(err, e.message);
+    }
+    Arrangement arrangement;
+    SmfProblem problem;
+    if (!ArrangeSmf(data.get(), length, sources, arrangement, &problem)) {
+      err << "smf2velm: " << request.input << ": " << ProblemReason(problem) << '\n';
+      return 1;
+    }
+    source.model = ArrangedRoll(arrangement, request.input, &source.velm);
+  } else if (LooksLikeSmf(data.get(), length)) {
     std::uint16_t mask = 0;
     try {
       mask = ChannelMaskOf(request.channels, data.get(), length);

@@ -20,6 +20,8 @@ struct RenderRequest {
   std::optional<int> width;              // --width, pictures
   std::optional<std::string> soundFont;  // --soundfont, sound
   std::optional<std::string> qb1;        // --qb1 all|kept|left-out, sound
+  bool arrange = false;                  // --arrange: the arranged song (MIDI input)
+  bool drums = false;                    // --drums: with its drums voice
 };
 
 // The song to render: its roll model (notes, outcomes, problems) and the
