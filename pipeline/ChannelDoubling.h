@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "midi/EventList.h"
@@ -14,9 +15,15 @@ namespace orvanex {
 inline constexpr double kDoublingShare = 0.9;
 inline constexpr std::uint32_t kDoublingMinNotes = 8;
 
-// The channels of `channels` (bit n: MIDI channel n) that double another of
-// them, in the events as ReadSmf made them (`division`: ticks per quarter
-// note). Percussion (channel 10) neither doubles nor is doubled.
+// Which channel doubles which, of `channels` (bit n: MIDI channel n), in the
+// events as ReadSmf made them (`division` as the header has it): entry b has
+// bit a set when channel b doubles channel a by its notes alone (whatever
+// the sizes). Percussion (channel 10) neither doubles nor is doubled.
+[[nodiscard]] std::array<std::uint16_t, 16> DoublingPairs(const EventList& events, std::uint16_t channels,
+                                                          std::uint16_t division);
+
+// The channels of `channels` that double another of them (the other at least
+// as large, of equals the lower channel number).
 [[nodiscard]] std::uint16_t DoublingChannels(const EventList& events, std::uint16_t channels,
                                              std::uint16_t division);
 
