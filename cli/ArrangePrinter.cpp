@@ -3,17 +3,12 @@
 #include <cstdio>
 #include <ostream>
 
-#include "base/ByteBuffer.h"
 #include "base/KeyName.h"
 #include "job/ChannelLogLines.h"
-#include "pipeline/FixedMaskConverter.h"
-#include "velm/VoiceLibrary.h"
 
 namespace orvanex {
 
 namespace {
-
-constexpr std::uint16_t kArrangedChannels = 0x000F;
 
 std::string Share(std::uint32_t part, std::uint32_t whole) {
   char text[16];
@@ -33,25 +28,6 @@ std::uint32_t Taken(const Arrangement& a) {
 
 }  // namespace
 
-bool ReportArrangement(const std::uint8_t* data, std::size_t size, std::uint16_t sources, ArrangedReport& report,
-                       SmfProblem& problem) {
-  report = {};
-  if (!ArrangeSmf(data, size, sources, report.arrangement, &problem)) return false;
-  FixedMaskConverter converter({false, kArrangedChannels});
-  for (int v = 0; v < kArrangedVoices; ++v)
-    report.voiceNames[v] = VoiceNameOf(converter.FindVoice(0, report.arrangement.voices[v].program));
-  ByteBuffer input, output;
-  input.Wrap(report.arrangement.smf.data(), static_cast<std::int32_t>(report.arrangement.smf.size()), false);
-  if (converter.RunConversion(input, output) != 0) return true;
-  const QbOutcomes qb = CheckQbOutcomes(output.Data(), static_cast<std::size_t>(output.Size()));
-  report.qbResult = qb.result;
-  for (const QbNote& note : qb.report.notes) {
-    if (note.channel >= kArrangedVoices) continue;
-    (note.outcome == QbNoteOutcome::kKept ? report.kept : report.leftOut)[note.channel]++;
-  }
-  return true;
-}
-
 void PrintArrangementText(const ArrangedReport& report, const std::string& path, std::ostream& out) {
   const Arrangement& a = report.arrangement;
   char rate[64];
@@ -70,7 +46,7 @@ void PrintArrangementText(const ArrangedReport& report, const std::string& path,
     std::snprintf(row, sizeof row, "  %5d  %-6s %6u %4u %8u %6u %7u  %-10s  %-18s %6u %10u %9u  ", v + 1, roles[v],
                   voice.notes, voice.cut, voice.fit.phrases, voice.fit.notesMoved, voice.fit.notesFolded,
                   Window(voice).c_str(), (std::to_string(voice.program) + " " + report.voiceNames[v]).c_str(),
-                  voice.otherPrograms, report.kept[v], report.leftOut[v]);
+                  voice.otherPrograms, report.keptNotes[v], report.leftOut[v]);
     out << row << ChannelNumbers(voice.sources) << '\n';
   }
   const std::uint32_t taken = Taken(a);
@@ -108,7 +84,7 @@ nlohmann::ordered_json ArrangementJson(const ArrangedReport& report, const std::
                       {"program", voice.program},
                       {"voiceName", report.voiceNames[v]},
                       {"otherPrograms", voice.otherPrograms},
-                      {"qb1Kept", report.kept[v]},
+                      {"qb1Kept", report.keptNotes[v]},
                       {"qb1LeftOut", report.leftOut[v]}});
   }
   return {{"file", path},

@@ -76,16 +76,8 @@ std::uint16_t SourcesOf(const RenderRequest& request) {
 RollModel ArrangedRoll(const Arrangement& arrangement, const std::string& name, std::vector<std::uint8_t>* velm) {
   RollModel model = RollFromSmf(arrangement.smf.data(), arrangement.smf.size(), 0x000F, name, velm);
   model.context.clear();
-  for (const SongNote& n : arrangement.untaken) {
-    RollNote note;
-    note.startMs = static_cast<std::uint32_t>(n.start / 1000.0 + 0.5);
-    note.lengthMs = static_cast<std::uint32_t>(std::max(0.0, (n.end - n.start) / 1000.0) + 0.5);
-    note.key = n.key;
-    note.channel = n.channel;
-    note.volume = n.velocity;
-    model.context.push_back(note);
-    model.lengthMs = std::max(model.lengthMs, note.startMs + note.lengthMs);
-  }
+  for (const SongNote& n : arrangement.untaken)
+    AddContextNote(model, n.start / 1000.0, n.end / 1000.0, n.key, n.channel, n.velocity);
   return model;
 }
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/ChannelSurveyRow.h"
 #include "gui/PreviewWnd.h"
 #include "tests/support/SmfBuilder.h"
 
@@ -89,6 +91,7 @@ class InformationDlgTest : public QObject {
   void CancelEscapeAndCloseTakeNothing_data();
   void CancelEscapeAndCloseTakeNothing();
   void PreviewOpensForTheTicksAndFollowsThem();
+  void ArrangeForTheQb1ChangesWhatTheChannelBoxesMean();
 };
 
 void InformationDlgTest::ChannelClicks_data() {
@@ -431,6 +434,49 @@ void InformationDlgTest::PreviewOpensForTheTicksAndFollowsThem() {
   // It closes with the dialog.
   dialog.reject();
   QVERIFY(dialog.PreviewWindow() == nullptr);
+}
+
+// The check box: off at first, under the Load Option group; ticked, the
+// boxes name the song's channels to arrange, any number of them (preset to
+// every channel with notes but 10); unticked, the earlier ticks come back
+// with the limit of four.
+void InformationDlgTest::ArrangeForTheQb1ChangesWhatTheChannelBoxesMean() {
+  RecordingMessageBox messages;
+  CInformationDlg dialog(messages);
+  const std::vector<std::uint8_t> song = ThreeChannelSong();
+  dialog.SetPreviewSource(song.data(), song.size());
+  dialog.SetSurveySource(song.data(), song.size());
+  dialog.show();
+  QCheckBox* arrange = dialog.ArrangeBox();
+  QCOMPARE(arrange->text(), QString("Arrange for the QB-1"));
+  QVERIFY(!arrange->isChecked());
+  QVERIFY(arrange->y() > dialog.ChannelBox(0)->y());
+  QTest::mouseClick(dialog.ChannelBox(3), Qt::LeftButton);  // untick 4
+  QTest::mouseClick(dialog.ChannelBox(8), Qt::LeftButton);  // tick 9
+  QCOMPARE(dialog.ChannelMask(), 0x0107);
+
+  QTest::mouseClick(arrange, Qt::LeftButton, {}, QPoint(4, arrange->height() / 2));
+  QVERIFY(dialog.Arranging());
+  QCOMPARE(Checked(dialog), (QList<int>{1, 2, 5}));
+  for (int channel : {6, 7, 10, 12}) QTest::mouseClick(dialog.ChannelBox(channel - 1), Qt::LeftButton);
+  QCOMPARE(Checked(dialog), (QList<int>{1, 2, 5, 6, 7, 10, 12}));
+  QCOMPARE(Enabled(dialog), AllChannels());
+  QVERIFY(dialog.SurveyRow()->SummaryLabel()->text().startsWith("Arranged: 3 voices take 3 of 3 notes"));
+  // Suggest ticks the arrangement's channels.
+  dialog.SurveyRow()->SuggestButton()->click();
+  QCOMPARE(Checked(dialog), (QList<int>{1, 2, 5}));
+  // The Preview plays the arranged song: three voices, nothing left in grey.
+  QTest::mouseClick(dialog.PreviewButton(), Qt::LeftButton);
+  QVERIFY(dialog.PreviewWindow() != nullptr);
+  QCOMPARE(dialog.PreviewWindow()->Model().notes.size(), std::size_t{3});
+  QCOMPARE(dialog.PreviewWindow()->Model().context.size(), std::size_t{0});
+
+  QTest::mouseClick(arrange, Qt::LeftButton, {}, QPoint(4, arrange->height() / 2));
+  QVERIFY(!dialog.Arranging());
+  QCOMPARE(Checked(dialog), (QList<int>{1, 2, 3, 9}));
+  QCOMPARE(Enabled(dialog), (QList<int>{1, 2, 3, 9}));
+  QCOMPARE(dialog.ChannelMask(), 0x0107);
+  dialog.reject();
 }
 
 QTEST_MAIN(InformationDlgTest)
