@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -19,6 +20,7 @@
 #include "save/FileSystem.h"
 #include "save/InputFile.h"
 #include "job/ProgramDirectory.h"
+#include "midi/SmfReader.h"
 #include "base/ResourceStrings.h"
 #include "roll/RollModel.h"
 #include "qb1/Qb1CheckFactory.h"
@@ -47,6 +49,14 @@ std::string InstalledLogPath() {
   const ProgramPlaces places = PlacesFor(ProgramDirectory);
   (void)CreateFolders(places.logFolder, 0700);
   return places.logFile;
+}
+
+// The line under a failure line: the reason, and for a VELM file given to
+// Convert, where it can be opened.
+std::string ReasonLine(std::string_view reason) {
+  std::string line = ReasonLogLine(reason);
+  if (reason.ends_with(kVelmNotSmfText)) line += "; File > Preview opens it";
+  return line;
 }
 
 }  // namespace
@@ -83,9 +93,20 @@ COrvanexView::COrvanexView(COrvanexDoc& document, QWidget* parent)
   pane_->installEventFilter(this);
   pane_->viewport()->installEventFilter(this);
   setFocusProxy(pane_);
+  HideCaret();
+  job_.SetReasonLines(ReasonLine);
 }
 
-COrvanexView::~COrvanexView() = default;
+COrvanexView::~COrvanexView() {
+  for (const QPointer<CPreviewWnd>& window : previews_) delete window.data();
+}
+
+std::vector<CPreviewWnd*> COrvanexView::Previews() const {
+  std::vector<CPreviewWnd*> open;
+  for (const QPointer<CPreviewWnd>& window : previews_)
+    if (window != nullptr) open.push_back(window.data());
+  return open;
+}
 
 QSize COrvanexView::FormSize() { return {DialogUnitsX(kFormWidth), DialogUnitsY(kFormHeight)}; }
 
@@ -136,9 +157,11 @@ CPreviewWnd* COrvanexView::OpenPreview(const std::string& path) {
     model.fileName = path;
     model.problems.push_back("the file cannot be read");
   }
-  // A window of its own, closed with the program.
-  auto* window = new CPreviewWnd(this);
+  // A window of its own, without a parent, so that an Information dialog
+  // (modal to the main window only) leaves it usable; closed with the view.
+  auto* window = new CPreviewWnd(nullptr);
   window->setAttribute(Qt::WA_DeleteOnClose);
+  previews_.push_back(window);
   window->SetModel(std::move(model));
   window->SetSound(std::move(velm));
   window->show();
@@ -179,7 +202,6 @@ void COrvanexView::AppendLine(std::string_view text) {
 void COrvanexView::HideCaret() { pane_->setCursorWidth(0); }
 
 bool COrvanexView::eventFilter(QObject* watched, QEvent* event) {
-  // The caret comes back once the user clicks into the pane or types there.
   if (watched == pane_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
     const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
     if (const auto path = OutputPathOfLine(pane_->cursorForPosition(at).block().text())) {
@@ -187,9 +209,6 @@ bool COrvanexView::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  const bool click = watched == pane_->viewport() && event->type() == QEvent::MouseButtonPress;
-  const bool key = watched == pane_ && event->type() == QEvent::KeyPress;
-  if (click || key) pane_->setCursorWidth(1);
   return QWidget::eventFilter(watched, event);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gui/InfoConverter.h"
 #include "gui/WidgetMessageBox.h"
@@ -58,8 +60,11 @@ class COrvanexView : public QWidget, public LogPane {
   // selection inside it stays and is scrolled into view.
   void AppendLine(std::string_view text) override;
 
-  // Hides the pane's caret until the user puts the focus there.
+  // Hides the pane's caret: the log is read, never typed into (a selection
+  // still shows).
   void HideCaret();
+  // The Preview windows OpenPreview opened that are still open.
+  [[nodiscard]] std::vector<CPreviewWnd*> Previews() const;
 
   [[nodiscard]] QPlainTextEdit* Pane() const { return pane_; }
   [[nodiscard]] CInfoConverter& Converter() { return converter_; }
@@ -80,6 +85,7 @@ class COrvanexView : public QWidget, public LogPane {
   std::string logPath_;
   LogFileSink logFile_;
   ConversionJob job_;
+  std::vector<QPointer<CPreviewWnd>> previews_;
 };
 
 }  // namespace orvanex

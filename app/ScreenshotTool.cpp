@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     orvanex::CPreviewWnd* preview =
         frame->View()->OpenPreview(QFile::encodeName(folder + "/evening_song.vlm").toStdString());
     preview->resize(900, 470);
+    preview->FitNotes();
     ok = preview->grab().save(output.filePath("preview-window.png")) && ok;
     preview->close();
     QApplication::quit();

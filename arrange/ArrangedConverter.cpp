@@ -16,7 +16,7 @@ int ArrangedConverter::ConvertSmf(ByteBuffer& in, ByteBuffer& out) {
 }
 
 std::string ArrangedConverter::FailureReason() const {
-  return arranged_ ? converter_.FailureReason() : ProblemReason(problem_);
+  return arranged_ ? converter_.FailureReason() : ReasonOf(problem_);
 }
 
 ChannelUse ArrangedConverter::LastChannelUse() const {

@@ -17,7 +17,7 @@ bool ReportArrangement(const std::uint8_t* data, std::size_t size, std::uint16_t
                        SmfProblem& problem) {
   report = {};
   if (!ArrangeSmf(data, size, sources, report.arrangement, &problem)) return false;
-  FixedMaskConverter converter({false, kArrangedChannels});
+  FixedMaskConverter converter(ChoiceAsRead(kArrangedChannels));
   for (int v = 0; v < kArrangedVoices; ++v)
     report.voiceNames[v] = VoiceNameOf(converter.FindVoice(0, report.arrangement.voices[v].program));
   ByteBuffer input, output;

@@ -29,7 +29,9 @@ enum class ConversionResult : int {
 // Throws the failure as the int the job catches.
 [[noreturn]] inline void Throw(ConversionFailure failure) { throw Code(failure); }
 
-// Each code in words, for messages and reports.
+// Each code in words, for messages and reports: the one table type of every
+// code family (these two, the QB-1 results in qb1/QbResult.h), read with
+// the one lookup below.
 struct OutcomeText {
   int code;
   const char* text;

@@ -66,6 +66,8 @@ constexpr ResourceString kStrings[] = {
     {kIdsOnlyDrumsDesktop,
      "WARNING: The chosen channels hold no notes; notes are on channel 10, which the arrangement takes with box 10 "
      "ticked."},
+    {kIdsFailureReason, "  reason: %s"},
+    {kIdsOtherLosses, "WARNING: QB-1 leaves out notes for reasons other than its 3 octaves: %s."},
     {kIdsAppTitle, "QB1 SMF to VELM converter"},
 };
 

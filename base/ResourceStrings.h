@@ -51,6 +51,9 @@ inline constexpr int kIdsSpeedEarlyDesktop = 2103;      // 2101 in the desktop p
 inline constexpr int kIdsArrangeCheckBox = 2104;        // the Information dialog's check box
 inline constexpr int kIdsOnlyDrumsCommandLine = 2105;   // 2014 when the arrangement left out the song's only notes
 inline constexpr int kIdsOnlyDrumsDesktop = 2106;       // 2105 in the desktop program
+// 2200 to 2219: the desktop program in everyday use.
+inline constexpr int kIdsFailureReason = 2200;  // indented under a failure line: why it failed
+inline constexpr int kIdsOtherLosses = 2201;    // after the window lines: notes left out for other reasons
 inline constexpr int kIdsAppTitle = 57344;          // caption of message boxes
 
 // The text under `number`; empty for a number that has none (2001 is unused).

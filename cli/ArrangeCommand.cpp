@@ -73,7 +73,7 @@ int RunArrange(const std::string& in, const std::string& out, std::uint16_t sour
   Arrangement arrangement;
   SmfProblem problem;
   if (!ArrangeSmf(data.get(), length, sources, arrangement, &problem)) {
-    err << "smf2velm: " << in << ": " << ProblemReason(problem) << '\n';
+    err << "smf2velm: " << in << ": " << ReasonOf(problem) << '\n';
     return 1;
   }
   std::string reason;

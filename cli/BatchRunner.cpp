@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 #include <system_error>
+#include <utility>
 
 #include "process/StopRequest.h"
 
@@ -23,6 +24,81 @@ void RunOne(const RunJob& run, std::size_t worker, std::size_t input, JobOutput&
   } catch (...) {}
 }
 
+// The workers' side of a batch. Each worker holds the groups it took and
+// runs, of their next inputs, the lowest one that may start: one less than
+// `ahead` inputs past the one the writer waits for. A worker with nothing
+// that may start takes the next group when its first input may start, and
+// otherwise waits for the writer. So no group ever waits for a worker that
+// waits for the writer, and at most `ahead` jobs are finished but not yet
+// taken by the writer (each may hold a written save and its descriptors).
+class Pool {
+ public:
+  Pool(const std::vector<std::vector<std::size_t>>& groups, const RunJob& run, std::size_t ahead, std::size_t inputs)
+      : groups_(groups), run_(run), ahead_(ahead == 0 ? 1 : ahead), outputs_(inputs), done_(inputs, 0) {}
+
+  void Work(std::size_t worker) {
+    std::vector<std::pair<std::size_t, std::size_t>> held;  // group, its next input's place
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      std::size_t best = held.size();
+      for (std::size_t k = 0; k < held.size(); ++k) {
+        const std::size_t input = groups_[held[k].first][held[k].second];
+        if (MayStart(input) && (best == held.size() || input < groups_[held[best].first][held[best].second])) best = k;
+      }
+      if (best < held.size()) {
+        const std::size_t input = groups_[held[best].first][held[best].second];
+        if (++held[best].second == groups_[held[best].first].size())
+          held.erase(held.begin() + static_cast<std::ptrdiff_t>(best));
+        lock.unlock();
+        JobOutput output;
+        RunOne(run_, worker, input, output);
+        lock.lock();
+        outputs_[input] = std::move(output);
+        done_[input] = 1;
+        finished_.notify_all();
+        continue;
+      }
+      if (nextGroup_ < groups_.size() && MayStart(groups_[nextGroup_].front())) {
+        held.emplace_back(nextGroup_++, 0);
+        continue;
+      }
+      if (held.empty() && nextGroup_ == groups_.size()) return;
+      room_.wait(lock);
+    }
+  }
+
+  // The writer's side: waits for input i's job (calling `idle` every
+  // kIdleWait meanwhile) and takes its output.
+  JobOutput Take(std::size_t i, const std::function<void()>& idle) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!finished_.wait_for(lock, kIdleWait, [&] { return done_[i] != 0; })) {
+      if (!idle) continue;
+      lock.unlock();
+      idle();
+      lock.lock();
+    }
+    JobOutput output = std::move(outputs_[i]);
+    outputs_[i] = JobOutput{};
+    writerAt_ = i + 1;
+    room_.notify_all();
+    return output;
+  }
+
+ private:
+  [[nodiscard]] bool MayStart(std::size_t input) const { return input < writerAt_ || input - writerAt_ < ahead_; }
+
+  const std::vector<std::vector<std::size_t>>& groups_;
+  const RunJob& run_;
+  const std::size_t ahead_;
+  std::mutex mutex_;
+  std::condition_variable finished_;  // a job is done
+  std::condition_variable room_;      // the writer took a job
+  std::vector<JobOutput> outputs_;
+  std::vector<char> done_;
+  std::size_t nextGroup_ = 0;
+  std::size_t writerAt_ = 0;  // the input the writer waits for next
+};
+
 }  // namespace
 
 std::size_t WorkerCount(unsigned requested) {
@@ -32,10 +108,10 @@ std::size_t WorkerCount(unsigned requested) {
 }
 
 BatchResult RunBatch(const std::vector<std::vector<std::size_t>>& groups, std::size_t workers, const RunJob& run,
-                     const WriteJob& write, const StartThread& startThread, const std::function<void()>& idle) {
+                     const WriteJob& write, const StartThread& startThread, const std::function<void()>& idle,
+                     std::size_t ahead) {
   std::size_t inputs = 0;
   for (const auto& group : groups) inputs += group.size();
-  std::vector<JobOutput> outputs(inputs);
   BatchResult result;
 
   const auto runHere = [&] {
@@ -43,40 +119,22 @@ BatchResult RunBatch(const std::vector<std::vector<std::size_t>>& groups, std::s
     // other groups' inputs, so walk the inputs, not the groups.
     result.workers = 1;
     for (std::size_t i = 0; i < inputs; ++i) {
-      RunOne(run, 0, i, outputs[i]);
-      write(i, outputs[i]);
-      outputs[i] = JobOutput{};
+      JobOutput output;
+      RunOne(run, 0, i, output);
+      write(i, output);
     }
     return result;
   };
   if (workers <= 1 || groups.size() <= 1) return runHere();
 
-  std::mutex mutex;
-  std::condition_variable finished;
-  std::vector<char> done(inputs, 0);
-  std::atomic<std::size_t> nextGroup{0};
+  Pool pool(groups, run, ahead, inputs);
   const std::size_t threads = workers < groups.size() ? workers : groups.size();
-
-  auto work = [&](std::size_t worker) {
-    for (std::size_t g = nextGroup++; g < groups.size(); g = nextGroup++) {
-      for (const std::size_t input : groups[g]) {
-        JobOutput output;
-        RunOne(run, worker, input, output);
-        {
-          const std::lock_guard<std::mutex> lock(mutex);
-          outputs[input] = std::move(output);
-          done[input] = 1;
-        }
-        finished.notify_all();
-      }
-    }
-  };
-  std::vector<std::thread> pool;
-  pool.reserve(threads);
+  std::vector<std::thread> threadList;
+  threadList.reserve(threads);
   for (std::size_t w = 0; w < threads; ++w) {
     try {
-      std::function<void()> body = [&work, w] { work(w); };
-      pool.push_back(startThread ? startThread(std::move(body)) : std::thread(std::move(body)));
+      std::function<void()> body = [&pool, w] { pool.Work(w); };
+      threadList.push_back(startThread ? startThread(std::move(body)) : std::thread(std::move(body)));
     } catch (const std::system_error& error) {
       result.startFailure = error.code().message();
       break;
@@ -85,24 +143,14 @@ BatchResult RunBatch(const std::vector<std::vector<std::size_t>>& groups, std::s
       break;
     }
   }
-  if (pool.empty()) return runHere();
-  result.workers = pool.size();
+  if (threadList.empty()) return runHere();
+  result.workers = threadList.size();
 
   for (std::size_t i = 0; i < inputs; ++i) {
-    JobOutput output;
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      while (!finished.wait_for(lock, kIdleWait, [&] { return done[i] != 0; })) {
-        if (!idle) continue;
-        lock.unlock();
-        idle();
-        lock.lock();
-      }
-      output = std::move(outputs[i]);
-    }
+    JobOutput output = pool.Take(i, idle);
     write(i, output);
   }
-  for (std::thread& t : pool) t.join();
+  for (std::thread& t : threadList) t.join();
   return result;
 }
 

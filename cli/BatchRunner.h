@@ -52,12 +52,17 @@ struct BatchResult {
 // false. An exception from `run` ends that job alone.
 using RunJob = std::function<void(std::size_t worker, std::size_t input, JobOutput& output)>;
 // While the calling thread waits for the next job in input order, `idle`
-// (when given) is called every kIdleWait.
+// (when given) is called every kIdleWait. A job starts only when fewer than
+// `ahead` inputs lie between it and the one the writer waits for, so that
+// at most `ahead` jobs are finished and waiting for the writer (a slow
+// reader of standard output holds the workers back instead of piling up
+// their saves and descriptors).
 using WriteJob = std::function<void(std::size_t input, JobOutput& output)>;
 inline constexpr std::chrono::milliseconds kIdleWait{5};
+inline constexpr std::size_t kUnbounded = static_cast<std::size_t>(-1);
 BatchResult RunBatch(const std::vector<std::vector<std::size_t>>& groups, std::size_t workers, const RunJob& run,
                      const WriteJob& write, const StartThread& startThread = nullptr,
-                     const std::function<void()>& idle = nullptr);
+                     const std::function<void()>& idle = nullptr, std::size_t ahead = kUnbounded);
 
 // The number of workers that `-j N` asks for: N, or one per core for 0.
 [[nodiscard]] std::size_t WorkerCount(unsigned requested);

@@ -5,9 +5,11 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "job/ChannelLogLines.h"
 #include "job/ConversionJob.h"
 #include "save/InputFile.h"
 #include "qb1/QbCheck.h"
+#include "qb1/QbRunner.h"
 #include "qb1/QbResult.h"
 
 namespace orvanex {
@@ -41,9 +43,12 @@ int CheckOne(const std::string& path, bool json, std::ostream& out, std::ostream
     err << "smf2velm: out of memory\n";
     return 1;
   }
-  std::uint32_t written = 0;
-  const int result =
-      QbCheck().Convert(data.get(), static_cast<std::uint32_t>(length), area.get(), kQbAreaSize, &written);
+  QbNoteReport report;
+  const QbRun run = RunQb1(data.get(), length, area.get(), kQbAreaSize, &report);
+  const int result = run.result;
+  const std::uint32_t written = run.qbSize;
+  const std::vector<QbLossCount> losses =
+      result >= 0 && report.complete ? LossCountsOf(report.Counts()) : std::vector<QbLossCount>{};
   const std::vector<std::string> meaning = QbResultMeaning(result);
   if (json) {
     nlohmann::ordered_json j;
@@ -53,6 +58,10 @@ int CheckOne(const std::string& path, bool json, std::ostream& out, std::ostream
     j["result"] = result;
     j["meaning"] = meaning;
     j["qb1Size"] = result >= 0 ? nlohmann::ordered_json(written) : nlohmann::ordered_json(nullptr);
+    // The notes left out by reason, as the desktop's dialog and log count them.
+    nlohmann::ordered_json leftOut = nlohmann::ordered_json::object();
+    for (const QbLossCount& loss : losses) leftOut[std::string(loss.name)] = loss.notes;
+    j["leftOut"] = result >= 0 ? leftOut : nlohmann::ordered_json(nullptr);
     out << j.dump() << '\n';
   } else {
     out << "FILE: " << path << '\n';
@@ -60,6 +69,7 @@ int CheckOne(const std::string& path, bool json, std::ostream& out, std::ostream
     out << "Result: " << result << '\n';
     for (const std::string& line : meaning) out << "  " << line << '\n';
     if (result >= 0) out << "QB1 size = " << written << "[byte]\n";
+    if (!losses.empty()) out << "Left out: " << LossCountsText(losses) << '\n';
   }
   return result < 0 ? 1 : 0;
 }

@@ -20,17 +20,9 @@ std::vector<std::string> SlotCutRemarks(const ShownSongInfo& shown) {
 }
 
 int CliConverter::ConfirmSongInfo() {
-  SongInfo& info = SongInformation();
-  // What the dialog would show, with the options typed over it. The
-  // contents type's list gives back the code it shows (and leaves any other
-  // code as it was), so it passes unchanged.
-  ShownSongInfo shown = ShowSongInfo(info);
-  for (std::size_t f = 0; f < kInfoFieldCount; ++f)
-    if (choices_.texts[f]) shown.texts[f] = *choices_.texts[f];
-  shown.copyStatus = choices_.copyStatus ? *choices_.copyStatus : CopyStatusThroughList(shown.copyStatus);
+  // What the dialog would show, with the options typed over it.
+  const ShownSongInfo shown = Choose(choices_);
   for (const std::string& remark : SlotCutRemarks(shown)) Remark(remark);
-  TakeShownSongInfo(info, shown);
-  SetChannelMask(choices_.channelMask);
   if (verbose_) Remark("channels " + ChannelNumbers(choices_.channelMask));
   return 1;
 }

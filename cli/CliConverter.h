@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "pipeline/ConversionChoice.h"
 #include "pipeline/DefaultVoiceConverter.h"
 #include "songinfo/ShownSongInfo.h"
 
@@ -16,11 +17,7 @@ namespace orvanex {
 
 // What the command line's options put in place of the Information dialog:
 // the texts and copy status a user would type, and the channels to keep.
-struct SongInfoChoices {
-  std::array<std::optional<std::string>, kTextFieldCount> texts;  // CP932, unescaped
-  std::optional<std::uint8_t> copyStatus;
-  std::uint16_t channelMask = 0x000F;
-};
+using SongInfoChoices = ConversionChoice;
 
 // The converter of the command line. Its ConfirmSongInfo does what a user
 // does in the dialog: it starts from the values the dialog shows on opening

@@ -19,10 +19,6 @@ constexpr const char* kTextOptions[kTextFieldCount] = {"--vendor",    "--carrier
                                                        "--artist",    "--lyricist",     "--composer",    "--arranger",
                                                        "--copyright", "--created-date", "--updated-date"};
 
-struct UsageError {
-  std::string message;
-};
-
 std::uint8_t CopyStatusOf(const std::string& word) {
   if (word == "ok") return 0x00;       // "Save:OK, Copy:OK"
   if (word == "no-copy") return 0x01;  // "Save:OK, Copy:No"

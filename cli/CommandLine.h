@@ -69,6 +69,12 @@ struct CommandLine {
 
 inline constexpr int kExitUsage = 2;
 
+// A wrong argument found while reading a command line (smf2velm's or
+// smf2velm-render's), thrown to where ReportUsageError says it.
+struct UsageError {
+  std::string message;
+};
+
 // Says what is wrong with the command line on `err` ("smf2velm: ..." and
 // where to read more) and gives the exit status of a usage error.
 int ReportUsageError(std::ostream& err, std::string_view message);

@@ -7,11 +7,13 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
 #include "arrange/ArrangedConverter.h"
 #include "cli/ArrangeCommand.h"
+#include "base/ResourceStrings.h"
 #include "cli/AutoChannels.h"
 #include "cli/BatchRunner.h"
 #include "cli/CliConverter.h"
@@ -21,16 +23,15 @@
 #include "cli/Signals.h"
 #include "job/ConversionJob.h"
 #include "job/ConversionLog.h"
-#include "save/FileSystem.h"
-#include "save/InputFile.h"
 #include "job/LogPane.h"
 #include "job/OutputClaims.h"
 #include "job/OutputPath.h"
 #include "job/ProgramDirectory.h"
-#include "base/ResourceStrings.h"
-#include "save/SaveGroup.h"
 #include "process/StopRequest.h"
 #include "qb1/Qb1CheckFactory.h"
+#include "save/FileSystem.h"
+#include "save/InputFile.h"
+#include "save/SaveGroup.h"
 #include "songinfo/SongInfoDefaultsFile.h"
 
 namespace orvanex {
@@ -226,6 +227,32 @@ std::optional<std::string> UnreadableReason(const std::string& path) {
   return ReadFailureText(status);
 }
 
+// How far a batch runs ahead of its writer. Each job that is finished but
+// not yet written, and each save of the group in flight, holds a pending
+// save's descriptors (SaveGroup::kDescriptorsPerSave), so that together
+// they must fit under the process's descriptor limit beside the
+// descriptors the run holds anyway (standard streams, the log, each
+// worker's input and folder listing). Under the usual limits: four groups
+// of 32 saves, one in flight and three ahead of the writer.
+struct PipelineLimits {
+  std::size_t ahead = 0;       // jobs finished ahead of the writer
+  std::size_t groupFiles = 0;  // saves of one group
+};
+PipelineLimits LimitsFor(std::size_t workers) {
+  constexpr std::size_t kMostPending = 4 * SaveGroup::kMostFiles;
+  std::size_t descriptors = 1024;
+  if (rlimit limit{}; ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    descriptors = static_cast<std::size_t>(limit.rlim_cur);
+  const std::size_t kept = 16 + 2 * workers;
+  std::size_t pending = descriptors > kept ? (descriptors - kept) / SaveGroup::kDescriptorsPerSave : 0;
+  if (pending > kMostPending) pending = kMostPending;
+  if (pending < 2) pending = 2;
+  PipelineLimits limits;
+  limits.groupFiles = pending / 2 < SaveGroup::kMostFiles ? pending / 2 : SaveGroup::kMostFiles;
+  limits.ahead = pending - limits.groupFiles;
+  return limits;
+}
+
 }  // namespace
 
 int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& err, bool progress,
@@ -294,28 +321,44 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   bool allWritten = true;
   BatchCounts counts;
   bool outputFailed = false;
-  const auto writeOne = [&](std::size_t input, const JobOutput& output) {
+  // A closed pipe (SIGPIPE is ignored), a full disk, /dev/full: the batch
+  // stops as if interrupted, and the log still gets every job that ran.
+  // With `flush` the buffer is written now; without, a write the buffer
+  // made on its own (it filled up) is checked. errno is cleared before each
+  // job's lines, so that it still tells why.
+  const auto flushOut = [&](bool flush = true) {
+    if (outputFailed) return;
+    if (flush) out.flush();
+    if (out) {
+      errno = 0;
+      return;
+    }
+    const int error = errno != 0 ? errno : EIO;
+    outputFailed = true;
+    RequestStop(kStopOutputFailed);
+    err << "smf2velm: " << FillText(LoadResourceString(kIdsOutputFailed), {ErrorText(error)}) << '\n';
+  };
+  // Standard output is written once per group of saves (flushEach false),
+  // but around a job with lines on standard error, or with a progress line
+  // there, at each job as before: one stream that takes both gets them in
+  // the same order.
+  const auto writeOne = [&](std::size_t input, const JobOutput& output, bool flushEach) {
     if (!output.ran) {
       allWritten = false;
       return;
     }
     if (progress) err << "\r\033[K";
     if (!outputFailed) {
+      bool toErr = progress;
+      for (const JobOutput::Entry& e : output.entries) toErr = toErr || e.reason || e.messageBox;
+      if (toErr && !flushEach) flushOut();
       errno = 0;
       // Log lines end in LF on the console; the log file keeps CR LF.
       for (const JobOutput::Entry& e : output.entries) {
         if (e.reason || e.messageBox) err << "smf2velm: " << e.text << '\n';
         else if (!commandLine.quiet) out << e.text << '\n';
       }
-      // A closed pipe (SIGPIPE is ignored), a full disk, /dev/full: the
-      // batch stops as if interrupted, and the log still gets every job
-      // that ran.
-      if (!out.flush()) {
-        const int error = errno != 0 ? errno : EIO;
-        outputFailed = true;
-        RequestStop(kStopOutputFailed);
-        err << "smf2velm: " << FillText(LoadResourceString(kIdsOutputFailed), {ErrorText(error)}) << '\n';
-      }
+      flushOut(flushEach || toErr);
     }
     log.Append(output);
     if (!HasOutLine(output) && !HasSkippedLine(output)) allWritten = false;
@@ -327,15 +370,17 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   // with every later one, until its group has been committed, so that the
   // lines still come in input order and OUT: only for a durable file. A
   // stop abandons the group in flight.
-  SaveGroup group;
+  const PipelineLimits limits = LimitsFor(workers.size());
+  SaveGroup group(DefaultFileSystem(), limits.groupFiles);
   std::vector<std::pair<std::size_t, JobOutput>> waiting;
   const auto flush = [&] {
     if (StopRequested() != 0) group.Abandon(LoadResourceString(kIdsInterrupted));
     else group.Commit();
     for (auto& [input, output] : waiting) {
       if (output.deferred) InsertSaveLines(output);
-      writeOne(input, output);
+      writeOne(input, output, false);
     }
+    flushOut();
     waiting.clear();
   };
   const BatchResult batch = RunBatch(
@@ -354,7 +399,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
       },
       [&](std::size_t input, JobOutput& output) {
         if (!output.deferred && waiting.empty()) {
-          writeOne(input, output);
+          writeOne(input, output, true);
           return;
         }
         if (output.deferred) group.Add(output.deferred.get());
@@ -364,7 +409,8 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
       startThread,
       [&] {
         if (group.Due()) flush();
-      });
+      },
+      limits.ahead);
   flush();
   if (batch.workers < workers.size())
     err << "smf2velm: "

@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 
+#include "base/Problem.h"
 #include "save/FileSystem.h"
 #include "save/InputFile.h"
 #include "save/OutputFile.h"
@@ -32,7 +33,7 @@ int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, st
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
   const VelmReport report = DecodeVelm(data.get(), length);
   for (const VelmProblem& problem : report.problems)
-    err << "smf2velm: " << in << ": at byte " << problem.offset << ": " << problem.text << '\n';
+    err << "smf2velm: " << in << ": " << ReasonOf(problem) << '\n';
   const VelmScore score = ReadVelmScore(report);
   if (!score.hasSequence) {
     err << "smf2velm: " << in << ": no sequence data could be read; nothing written\n";

@@ -5,6 +5,7 @@
 
 #include "base/KeyName.h"
 #include "cli/TextOption.h"
+#include "velm/TimeMath.h"
 
 namespace orvanex {
 
@@ -37,9 +38,6 @@ std::string CopyStatusName(std::uint8_t code) {
 
 std::string ContentsTypeName(std::uint8_t code) { return code == 0x00 ? "Melody" : "unknown"; }
 
-// The tempo in beats per minute that a player realises for a rate byte.
-double RateTempo(int rate) { return 8739.0 / (rate + 1) / 4.0; }
-
 std::string Fixed1(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", value);
@@ -52,21 +50,22 @@ std::string CheckText(const CheckResult& c) {
 }
 
 std::string EventText(const SequenceEvent& ev, int unitMs) {
-  if (ev.kind == "note") {
-    std::string text = "note ";
-    text += ev.key >= 0 ? KeyName(ev.key) + " (key " + std::to_string(ev.key) + ")" : "?";
-    text += " octave " + std::to_string(ev.octave) + " index " + std::to_string(ev.octaveIndex) + " note " +
-            std::to_string(ev.note) + ", gate " + std::to_string(ev.gate) + " (" +
-            std::to_string(static_cast<std::uint64_t>(ev.gate) * unitMs) + " ms)";
-    return text;
+  switch (ev.kind) {
+    case SequenceKind::kNote: break;
+    case SequenceKind::kControl: return ControlName(ev) + " " + std::to_string(ev.value);
+    case SequenceKind::kOctave: return "octave shift " + std::to_string(ev.octave);
+    case SequenceKind::kExclusive: return "exclusive " + HexBytes(ev.bytes);
+    case SequenceKind::kNop: return "no operation";
+    case SequenceKind::kEnd: return "end of sequence";
+    case SequenceKind::kShortControl: return "short control " + HexBytes(ev.bytes);
+    case SequenceKind::kOther: return "other " + HexBytes(ev.bytes);
   }
-  if (ev.kind == "control") return ev.control + " " + std::to_string(ev.value);
-  if (ev.kind == "octave") return "octave shift " + std::to_string(ev.octave);
-  if (ev.kind == "exclusive") return "exclusive " + HexBytes(ev.bytes);
-  if (ev.kind == "nop") return "no operation";
-  if (ev.kind == "end") return "end of sequence";
-  if (ev.kind == "short-control") return "short control " + HexBytes(ev.bytes);
-  return "other " + HexBytes(ev.bytes);
+  std::string text = "note ";
+  text += ev.key >= 0 ? KeyName(ev.key) + " (key " + std::to_string(ev.key) + ")" : "?";
+  text += " octave " + std::to_string(ev.octave) + " index " + std::to_string(ev.octaveIndex) + " note " +
+          std::to_string(ev.note) + ", gate " + std::to_string(ev.gate) + " (" +
+          std::to_string(static_cast<std::uint64_t>(ev.gate) * unitMs) + " ms)";
+  return text;
 }
 
 void PrintChunk(const ChunkNode& node, int depth, std::ostream& out) {
@@ -120,9 +119,9 @@ void PrintInspectText(const VelmReport& r, const std::string& path, std::ostream
     out << "  Setup data:\n";
     for (const SetupMessage& m : t.setup) {
       out << "    " << Hex(m.offset, 8) << "  ";
-      if (m.kind == "rate")
-        out << "rate " << Hex(m.rate, 2) << " (" << Fixed1(RateTempo(m.rate)) << " beats per minute)\n";
-      else if (m.kind == "voice")
+      if (m.kind == SetupKind::kRate)
+        out << "rate " << Hex(m.rate, 2) << " (" << Fixed1(RateBeatsPerMinute(m.rate)) << " beats per minute)\n";
+      else if (m.kind == SetupKind::kVoice)
         out << "voice slot " << m.slot << ": bank " << m.bank << ", program " << m.program << ", window flags "
             << Hex(m.windowFlags, 2) << ", voice " << HexBytes(m.bytes) << '\n';
       else out << "exclusive " << HexBytes(m.bytes) << '\n';
@@ -185,11 +184,11 @@ nlohmann::ordered_json InspectJson(const VelmReport& r, const std::string& path)
     track["channelStatus"] = t.channelStatus;
     nlohmann::ordered_json setup = nlohmann::ordered_json::array();
     for (const SetupMessage& m : t.setup) {
-      nlohmann::ordered_json s{{"offset", m.offset}, {"kind", m.kind}};
-      if (m.kind == "rate") {
+      nlohmann::ordered_json s{{"offset", m.offset}, {"kind", NameOf(m.kind)}};
+      if (m.kind == SetupKind::kRate) {
         s["rate"] = m.rate;
-        s["tempo"] = RateTempo(m.rate);
-      } else if (m.kind == "voice") {
+        s["tempo"] = RateBeatsPerMinute(m.rate);
+      } else if (m.kind == SetupKind::kVoice) {
         s["slot"] = m.slot;
         s["bank"] = m.bank;
         s["program"] = m.program;
@@ -213,19 +212,19 @@ nlohmann::ordered_json InspectJson(const VelmReport& r, const std::string& path)
     nlohmann::ordered_json events = nlohmann::ordered_json::array();
     for (const SequenceEvent& ev : t.events) {
       nlohmann::ordered_json e{
-          {"offset", ev.offset}, {"duration", ev.duration}, {"timeMs", ev.timeMs}, {"kind", ev.kind}};
+          {"offset", ev.offset}, {"duration", ev.duration}, {"timeMs", ev.timeMs}, {"kind", NameOf(ev.kind)}};
       if (ev.channel >= 0) e["channel"] = ev.channel;
-      if (ev.kind == "note") {
+      if (ev.kind == SequenceKind::kNote) {
         e["key"] = ev.key;
         if (ev.key >= 0) e["name"] = KeyName(ev.key);
         e["octave"] = ev.octave;
         e["octaveIndex"] = ev.octaveIndex;
         e["note"] = ev.note;
         e["gate"] = ev.gate;
-      } else if (ev.kind == "control") {
-        e["control"] = ev.control;
+      } else if (ev.kind == SequenceKind::kControl) {
+        e["control"] = ControlName(ev);
         e["value"] = ev.value;
-      } else if (ev.kind == "octave") {
+      } else if (ev.kind == SequenceKind::kOctave) {
         e["octave"] = ev.octave;
       } else if (!ev.bytes.empty()) {
         e["bytes"] = HexBytes(ev.bytes);

@@ -16,9 +16,8 @@ std::vector<std::string> KeysOf(const std::string& output) {
   SaveTarget target;
   if (!ResolveSaveTarget(DefaultFileSystem(), output, &target)) return {"text:" + output};
   std::vector<std::string> keys = {"path:" + target.path};
-  struct stat info {};
-  if (::stat(target.path.c_str(), &info) == 0)
-    keys.push_back("file:" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino));
+  if (target.exists)
+    keys.push_back("file:" + std::to_string(target.info.st_dev) + ":" + std::to_string(target.info.st_ino));
   return keys;
 }
 

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "base/KeyName.h"
+#include "base/Problem.h"
 #include "job/ChannelLogLines.h"
 #include "survey/SurveyText.h"
 
@@ -104,7 +105,7 @@ nlohmann::ordered_json SurveyJson(const SongSurvey& s, const std::string& path) 
 
 void PrintSmfProblemText(const SmfProblem& problem, const std::string& path, std::ostream& out) {
   out << path << ": Standard MIDI File that cannot be read\n";
-  out << "  at byte " << problem.offset << ": " << problem.text << '\n';
+  out << "  " << ReasonOf(problem) << '\n';
 }
 
 nlohmann::ordered_json SmfProblemJson(const SmfProblem& problem, const std::string& path) {

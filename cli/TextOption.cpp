@@ -1,43 +1,11 @@
 #include "cli/TextOption.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <iconv.h>
-
-#include "base/CodePage.h"
 
 namespace orvanex {
 
 namespace {
-
-// One iconv descriptor per call: iconv state is not shared between threads.
-class Iconv {
- public:
-  Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Iconv() {
-    if (ok()) iconv_close(cd_);
-  }
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
-  [[nodiscard]] bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-  // Converts all of `in`; false at the first sequence that cannot be
-  // converted, with `in` left pointing at it.
-  bool Convert(const char*& in, std::size_t& inLeft, std::string& out) {
-    char buffer[256];
-    while (inLeft > 0) {
-      char* outPtr = buffer;
-      std::size_t outLeft = sizeof buffer;
-      const std::size_t r = iconv(cd_, const_cast<char**>(&in), &inLeft, &outPtr, &outLeft);
-      out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-      if (r == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
-    }
-    return true;
-  }
-
- private:
-  iconv_t cd_;
-};
 
 // Decodes the UTF-8 sequence at s[i]; 0 when it is not well formed.
 std::size_t Utf8Length(std::string_view s, std::size_t i, std::uint32_t& cp) {
@@ -86,38 +54,19 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8, std::string& error
     error = "the value has " + std::to_string(characters) + " characters, more than 1024";
     return std::nullopt;
   }
-  Iconv cd("CP932", "UTF-8");
-  if (!cd.ok()) {
+  std::size_t stoppedAt = 0;
+  std::optional<std::string> out = Utf8ToCp932(utf8, &stoppedAt);
+  if (!out && stoppedAt == utf8.size()) {
     error = "this system cannot convert to CP932";
     return std::nullopt;
   }
-  std::string out;
-  const char* in = utf8.data();
-  std::size_t left = utf8.size();
-  if (!cd.Convert(in, left, out)) {
+  if (!out) {
     std::uint32_t cp = 0;
-    Utf8Length(utf8, static_cast<std::size_t>(in - utf8.data()), cp);
+    Utf8Length(utf8, stoppedAt, cp);
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
     error = std::string("the character ") + code + " cannot be written in CP932";
     return std::nullopt;
-  }
-  return out;
-}
-
-std::string Cp932ToUtf8(std::string_view cp932) {
-  Iconv cd("UTF-8", "CP932");
-  std::string out;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(cp932.data());
-  // Character by character, so that one bad byte costs one replacement sign.
-  for (std::size_t i = 0; i < cp932.size();) {
-    const std::size_t n = CharLength(bytes, cp932.size(), i);
-    const char* in = cp932.data() + i;
-    std::size_t left = n;
-    std::string piece;
-    if (cd.ok() && cd.Convert(in, left, piece) && left == 0) out += piece;
-    else out += "\xEF\xBF\xBD";
-    i += n;
   }
   return out;
 }

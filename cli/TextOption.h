@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Cp932.h"
+
 namespace orvanex {
 
 // Song texts given on the command line are UTF-8 whatever the locale; the
@@ -15,8 +17,7 @@ inline constexpr std::size_t kMaxTextCharacters = 1024;
 // in `error` (invalid UTF-8, a character CP932 cannot hold, too long).
 [[nodiscard]] std::optional<std::string> Utf8ToCp932(std::string_view utf8, std::string& error);
 
-// The reverse, for showing song texts of a file; bytes that are not CP932 are
-// shown as U+FFFD so that the result is always valid UTF-8.
-[[nodiscard]] std::string Cp932ToUtf8(std::string_view cp932);
+// The reverse, for showing song texts of a file, is base/Cp932.h's
+// Cp932ToUtf8.
 
 }  // namespace orvanex

@@ -1,6 +1,7 @@
 #include "gui/ChannelSurveyRow.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "gui/DialogUnits.h"
+#include "gui/ToolTipText.h"
 #include "job/ChannelLogLines.h"
 #include "survey/ChannelSurvey.h"
 #include "survey/SurveyText.h"
@@ -34,15 +36,34 @@ namespace {
 
 std::size_t workerThreshold = 256 * 1024;
 
+constexpr const char* kSurveying = "Surveying the channels...";
+// The summary line when OK would write a file without notes.
+constexpr const char* kWarningProperty = "warning";
+constexpr const char* kWarningStyle = "QLabel { color: #c00000; font-weight: bold; }";
+
+constexpr int kCountGap = 4;  // pixels at least between two counts
+
 // Row of the counts and the summary line, in dialog units.
 constexpr int kCountY = 257;
 constexpr int kSummaryY = 268;
 
-// Up to three digits fit under a box: 999, then 1.2k, then 12k.
-QString CountText(std::uint32_t notes) {
-  if (notes < 1000) return QString::number(notes);
-  if (notes < 10000) return QString::number(notes / 1000) + "." + QString::number(notes % 1000 / 100) + "k";
-  return QString::number(notes / 1000) + "k";
+// The longest form of a count that fits `width` pixels: 577, then 6.6k or
+// 7k, then 12k, 0.1M or 1M.
+QString CountText(std::uint32_t notes, const QFontMetrics& metrics, int width) {
+  const auto tenths = [](std::uint32_t n, std::uint32_t unit, const char* suffix) {
+    return QString::number(n / unit) + "." + QString::number(n % unit / (unit / 10)) + suffix;
+  };
+  const auto whole = [](std::uint32_t n, std::uint32_t unit, const char* suffix) {
+    return QString::number((n + unit / 2) / unit) + suffix;
+  };
+  QStringList forms;
+  if (notes < 1000) forms << QString::number(notes);
+  if (notes >= 1000 && notes < 10000) forms << tenths(notes, 1000, "k");
+  if (notes >= 1000 && notes < 999500) forms << whole(notes, 1000, "k");
+  if (notes >= 100000) forms << tenths(notes, 1000000, "M") << whole(notes, 1000000, "M");
+  for (const QString& form : forms)
+    if (metrics.horizontalAdvance(form) <= width) return form;
+  return forms.back();
 }
 
 // Reads and surveys; false when the song cannot be read or converted.
@@ -66,11 +87,14 @@ CChannelSurveyRow::CChannelSurveyRow(QWidget* dialog, const std::array<QCheckBox
     : QObject(dialog), boxes_(boxes) {
   QFont small = FormFont();
   small.setPixelSize(9);
+  // Centred under its box, as the channel number is above it, and no wider
+  // than the space between two boxes less a gap.
+  const int pitch = boxes[1]->geometry().center().x() - boxes[0]->geometry().center().x();
+  countWidth_ = pitch - kCountGap;
   for (int n = 0; n < 16; ++n) {
-    // Centred under its box, as the channel number is above it.
     auto* count = new QLabel(dialog);
     const QRect box = boxes[static_cast<std::size_t>(n)]->geometry();
-    count->setGeometry(box.x() - DialogUnitsX(3), DialogUnitsY(kCountY), DialogUnitsX(15), DialogUnitsY(8));
+    count->setGeometry(box.center().x() - countWidth_ / 2, DialogUnitsY(kCountY), countWidth_, DialogUnitsY(8));
     count->setFont(small);
     count->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     count->setObjectName("notes" + QString::number(n + 1));
@@ -102,7 +126,7 @@ void CChannelSurveyRow::SetSource(const std::uint8_t* smf, std::size_t size) {
     OnReady();
     return;
   }
-  summary_->setText("Surveying the channels...");
+  summary_->setText(kSurveying);
   task_ = std::make_shared<SurveyTask>();
   task_->smf.assign(smf, smf + size);
   task_->receiver = this;
@@ -145,11 +169,8 @@ std::uint16_t CChannelSurveyRow::WithNotes() const {
 }
 
 void CChannelSurveyRow::OnReady() {
-  if (!ready_) {
-    summary_->setText("");
-    return;
-  }
-  ShowSurvey();
+  if (ready_) ShowSurvey();
+  else summary_->setText("");
   FollowTicks(ticked_);
 }
 
@@ -158,29 +179,48 @@ void CChannelSurveyRow::ShowSurvey() {
   for (int n = 0; n < 16; ++n) {
     const ChannelSurveyLine& line = s.channels[static_cast<std::size_t>(n)];
     QLabel* count = counts_[static_cast<std::size_t>(n)];
-    count->setText(CountText(line.midiNotes));
+    count->setText(CountText(line.midiNotes, QFontMetrics(count->font()), countWidth_));
     count->setEnabled(line.midiNotes > 0);  // greyed without notes
-    const QString tip = QString::fromStdString(ChannelLineText(line));
+    const QString tip = WrappedToolTip(QString::fromStdString(ChannelLineText(line)));
     count->setToolTip(tip);
     boxes_[static_cast<std::size_t>(n)]->setToolTip(tip);
   }
   suggest_->setEnabled(s.suggestion != 0);
   suggest_->setToolTip(s.suggestion == 0
                            ? QString()
-                           : QString::fromStdString("Ticks channels " + ChannelNumbers(s.suggestion) + ": " +
+                           : WrappedToolTip(QString::fromStdString("Ticks channels " + ChannelNumbers(s.suggestion) + ": " +
                                                     std::to_string(s.suggested.velmNotes) + " VELM notes, " +
-                                                    std::to_string(s.suggested.Kept()) + " kept by the QB-1"));
+                                                    std::to_string(s.suggested.Kept()) + " kept by the QB-1")));
 }
+
+bool CChannelSurveyRow::TickedHoldNoNotes() const {
+  if (!ready_ || ticked_ == 0) return false;
+  for (const ChannelSurveyLine& line : survey_.channels)
+    if (((ticked_ >> line.channel) & 1) != 0 && line.midiNotes > 0) return false;
+  return true;
+}
+
+void CChannelSurveyRow::ShowSummary(const QString& text, bool warning) {
+  summary_->setText(text);
+  summary_->setProperty(kWarningProperty, warning);
+  summary_->setStyleSheet(warning ? kWarningStyle : "");
+}
+
+void CChannelSurveyRow::ShowRefusal(const QString& text) { ShowSummary(text, true); }
 
 void CChannelSurveyRow::FollowTicks(std::uint16_t mask) {
   ticked_ = mask;
-  if (!ready_) return;
+  // OK is disabled then; the line says why, survey or not.
   if (mask == 0) {
-    summary_->setText("");
+    ShowSummary("OK needs at least one ticked channel.", false);
+    return;
+  }
+  if (!ready_) {
+    ShowSummary(summary_->text() == kSurveying ? kSurveying : QString(), false);
     return;
   }
   const ChoiceFigures figures = song_->Convert(mask);
-  summary_->setText(QString::fromStdString(ChoiceSummaryText(survey_, figures)));
+  ShowSummary(QString::fromStdString(ChoiceSummaryText(survey_, figures)), TickedHoldNoNotes());
 }
 
 }  // namespace orvanex

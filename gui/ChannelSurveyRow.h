@@ -11,6 +11,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QString;
 class QWidget;
 
 namespace orvanex {
@@ -42,7 +43,13 @@ class CChannelSurveyRow : public QObject {
   // The figures for the ticked channels (bit n: channel n + 1).
   void FollowTicks(std::uint16_t mask);
 
+  // Shows why a tick was refused, as a warning, until the next tick.
+  void ShowRefusal(const QString& text);
+
   [[nodiscard]] bool Ready() const { return ready_; }
+  // The survey is done and the ticked channels hold no note (OK would write
+  // a file without notes); the summary line then shows a warning.
+  [[nodiscard]] bool TickedHoldNoNotes() const;
   [[nodiscard]] std::uint16_t Suggestion() const;
   // The channels with notes (bit n: channel n + 1); 0 before the survey is done.
   [[nodiscard]] std::uint16_t WithNotes() const;
@@ -62,6 +69,7 @@ class CChannelSurveyRow : public QObject {
   Q_INVOKABLE void OnSurveyDone();
   void OnReady();
   void ShowSurvey();
+  void ShowSummary(const QString& text, bool warning);
   // Stops listening to a worker still busy (it finishes on its own).
   void Forget();
 
@@ -72,6 +80,7 @@ class CChannelSurveyRow : public QObject {
   std::shared_ptr<SurveyTask> task_;    // a worker's survey under way
   std::unique_ptr<SurveyedSong> song_;  // this thread's, for the summary
   SongSurvey survey_;
+  int countWidth_ = 0;  // pixels
   bool ready_ = false;
   std::uint16_t ticked_ = 0;
 };

@@ -6,7 +6,7 @@
 #include <string_view>
 
 // Song texts are CP932 bytes; the dialog shows and edits Unicode. Both
-// directions go through glibc's iconv ("CP932").
+// directions are base/Cp932.h's, in the toolkit's string type.
 namespace orvanex {
 
 // The text of CP932 bytes. A character that is not valid CP932 (one byte, or
@@ -16,5 +16,9 @@ namespace orvanex {
 // The CP932 bytes of a text, or nothing when the text holds a character that
 // CP932 cannot store.
 [[nodiscard]] std::optional<std::string> EncodeCp932(const QString& text);
+
+// The characters of a text that CP932 cannot store, each once, in the order
+// they first appear; empty when it can store the whole text.
+[[nodiscard]] QString UnstorableCharacters(const QString& text);
 
 }  // namespace orvanex

@@ -3,6 +3,7 @@
 #include "arrange/Arrangement.h"
 #include "base/ErrorCodes.h"
 #include "gui/InformationDlg.h"
+#include "job/OutputPath.h"
 #include "songinfo/ShownSongInfo.h"
 
 namespace orvanex {
@@ -48,14 +49,16 @@ int CInfoConverter::ConvertSmf(ByteBuffer& input, ByteBuffer& output) {
 int CInfoConverter::ConfirmSongInfo() {
   SongInfo& info = SongInformation();
   if (replaying_) {
-    TakeShownSongInfo(info, confirmed_);
-    SetChannelMask(kArrangedChannels);
+    ConversionChoice arranged = confirmed_;
+    arranged.channelMask = kArrangedChannels;
+    Choose(arranged);
     return kConfirmed;
   }
   const ShownSongInfo shown = ShowSongInfo(info);
 
   CInformationDlg dialog(messageBox_, dialogParent_);
   dialog.SetSourceName(SourceName());
+  if (const auto output = MakeOutputPath(SourceName())) dialog.SetOutputPath(*output);
   if (input_ != nullptr) {
     dialog.SetPreviewSource(input_->Data(), static_cast<std::size_t>(input_->Size()));
     dialog.SetSurveySource(input_->Data(), static_cast<std::size_t>(input_->Size()));
@@ -70,15 +73,17 @@ int CInfoConverter::ConfirmSongInfo() {
 
   if (dialog.exec() != QDialog::Accepted) return kCancelled;
 
-  ShownSongInfo taken;
-  taken.contentsType = dialog.ContentsType();
-  taken.copyStatus = dialog.CopyStatus();
-  for (InfoField field : kInfoFields) taken.Text(field) = dialog.Text(field);
-  TakeShownSongInfo(info, taken);
-  SetChannelMask(dialog.ChannelMask());
+  // What the user left in the controls, as the one value every front end
+  // gives the converter.
+  ConversionChoice choice;
+  choice.channelMask = dialog.ChannelMask();
+  choice.contentsType = dialog.ContentsType();
+  choice.copyStatus = dialog.CopyStatus();
+  for (InfoField field : kInfoFields) choice.texts[Index(field)] = dialog.Text(field);
+  Choose(choice);
   if (dialog.Arranging()) {
     arrangeSources_ = dialog.ChannelMask();
-    confirmed_ = taken;
+    confirmed_ = choice;
   }
   return kConfirmed;
 }

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "pipeline/DefaultVoiceConverter.h"
-#include "songinfo/ShownSongInfo.h"
+#include "pipeline/ConversionChoice.h"
 
 class QWidget;
 
@@ -38,7 +38,7 @@ class CInfoConverter : public DefaultVoiceConverter {
   QWidget* dialogParent_;
   const ByteBuffer* input_ = nullptr;  // during ConvertSmf
   std::optional<std::uint16_t> arrangeSources_;  // the dialog's choice with Arrange for the QB-1
-  ShownSongInfo confirmed_;                      // what OK took, for the arranged song's conversion
+  ConversionChoice confirmed_;                   // what OK took, for the arranged song's conversion
   bool replaying_ = false;                       // converting the arranged song: no dialog
 };
 

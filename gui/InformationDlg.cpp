@@ -2,11 +2,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 #include <limits>
 
 #include "arrange/ArrangedReport.h"
@@ -14,7 +18,9 @@
 #include "gui/Cp932Text.h"
 #include "gui/DialogUnits.h"
 #include "gui/PreviewWnd.h"
+#include "gui/ToolTipText.h"
 #include "gui/TypingLimitValidator.h"
+#include "job/ChannelLogLines.h"
 #include "base/ResourceStrings.h"
 #include "songinfo/InfoText.h"
 #include "songinfo/SongInfo.h"
@@ -46,6 +52,7 @@ constexpr std::array<FieldRow, kInfoFieldCount> kFieldRows = {{
     {178, 177},
     {195, 194},
 }};
+constexpr int kLoadOptionX = 28, kLoadOptionY = 224, kLoadOptionWidth = 275, kLoadOptionHeight = 38 + kSurveyRows;
 constexpr int kFirstFieldNumber = 1001;
 constexpr int kFirstChannelBoxNumber = 1235;
 
@@ -68,9 +75,14 @@ Widget* Place(Widget* widget, int x, int y, int width, int height) {
 
 QString ControlName(int number) { return QString::number(number); }
 
-// The mark of a field cut to fit its slot.
+// Why a fifth box cannot be ticked.
+constexpr const char* kFifthTickRefused = "Channel %1 cannot be ticked: at most %2 channels; untick one first.";
+
+// The mark of a field cut to fit its slot, or holding characters CP932
+// cannot store (the property holds them).
 constexpr const char* kCutProperty = "slotCut";
-constexpr const char* kCutStyle = "QLineEdit { border: 2px solid #c00000; }";
+constexpr const char* kUnstorableProperty = "unstorable";
+constexpr const char* kMarkStyle = "QLineEdit { border: 2px solid #c00000; }";
 
 }  // namespace
 
@@ -79,6 +91,9 @@ CInformationDlg::CInformationDlg(MessageBox& messageBox, QWidget* parent) : QDia
   setFont(FormFont());
   setWindowTitle("Information");
   setFixedSize(DialogUnitsX(kDialogWidth), DialogUnitsY(kDialogHeight));
+  // Modal to the main window, not to the program: a Preview window opened
+  // from the File menu stays usable beside it.
+  setWindowModality(Qt::WindowModal);
   CreateControls();
 }
 
@@ -121,18 +136,20 @@ void CInformationDlg::CreateControls() {
     edit->setObjectName(ControlName(kFirstFieldNumber + static_cast<int>(i)));
     label->setBuddy(edit);
     fields_[i] = edit;
-    if (IsSlotField(field)) connect(edit, &QLineEdit::textChanged, this, [this, i] { MarkSlotCut(i); });
+    connect(edit, &QLineEdit::textChanged, this, [this, i] { MarkField(i); });
   }
 
-  Place(new QGroupBox("Load Option", this), 28, 224, 275, 38 + kSurveyRows);
+  Place(new QGroupBox("Load Option", this), kLoadOptionX, kLoadOptionY, kLoadOptionWidth, kLoadOptionHeight);
   Place(new QLabel("Ch", this), 34, 237, 9, 12);
   for (int n = 0; n < kChannelCount; ++n) {
     const int x = ChannelBoxX(n);
     auto* number = Place(new QLabel(QString::number(n + 1), this), x - 3, 238, 15, 8);
     number->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    channelNumbers_[static_cast<std::size_t>(n)] = number;
     auto* box = Place(new QCheckBox(this), x, 247, 9, 9);
     box->setObjectName(ControlName(kFirstChannelBoxNumber + n));
     connect(box, &QCheckBox::clicked, this, [this, n] { OnChannelToggled(n); });
+    box->installEventFilter(this);
     channelBoxes_[static_cast<std::size_t>(n)] = box;
   }
   surveyRow_ = new CChannelSurveyRow(this, channelBoxes_);
@@ -261,9 +278,25 @@ void CInformationDlg::OnChannelToggled(int index) {
     --checkedCount_;
   }
   ok_->setEnabled(checkedCount_ > 0);
+  // A box that is off looks off: its number is greyed with it.
+  for (std::size_t n = 0; n < channelBoxes_.size(); ++n) {
+    channelNumbers_[n]->setEnabled(channelBoxes_[n]->isEnabled());
+  }
   UpdatePreview();
   surveyRow_->FollowTicks(channelMask_);
   if (Arranging()) ShowArrangedSummary();
+}
+
+bool CInformationDlg::eventFilter(QObject* watched, QEvent* event) {
+  // A disabled box takes its clicks without a word (as buttons do); say why.
+  if (event->type() == QEvent::MouseButtonPress) {
+    for (std::size_t n = 0; n < channelBoxes_.size(); ++n) {
+      if (watched != channelBoxes_[n] || channelBoxes_[n]->isEnabled()) continue;
+      surveyRow_->ShowRefusal(QString(kFifthTickRefused).arg(n + 1).arg(maxChannels_));
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void CInformationDlg::TickChannels(std::uint16_t mask) {
@@ -305,7 +338,13 @@ CPreviewWnd* CInformationDlg::PreviewWindow() const {
 
 void CInformationDlg::OnPreview() {
   if (previewSmf_ == nullptr) return;
-  if (previewWindow_ == nullptr) previewWindow_ = new CPreviewWnd(this);
+  if (previewWindow_ == nullptr) {
+    previewWindow_ = new CPreviewWnd(this);
+    // Opened first where the Load Option group stays in sight; where the
+    // user moves it afterwards, it stays.
+    const QRect group = DialogRect(kLoadOptionX, kLoadOptionY, kLoadOptionWidth, kLoadOptionHeight);
+    previewWindow_->PlaceClearOf(QRect(mapToGlobal(group.topLeft()), group.size()));
+  }
   previewWindow_->show();
   UpdatePreview();
   previewWindow_->raise();
@@ -337,32 +376,73 @@ void CInformationDlg::UpdatePreview() {
   previewWindow_->SetSound(std::move(velm));
 }
 
-void CInformationDlg::MarkSlotCut(std::size_t i) {
+void CInformationDlg::MarkField(std::size_t i) {
   QLineEdit* edit = fields_[i];
   const QString text = edit->text();
-  // The bytes OK would take; a text CP932 cannot hold is refused on OK, not
-  // cut, so it is not marked.
-  std::optional<std::string> bytes;
-  if (text == shown_[i]) {
-    bytes = texts_[i];
-  } else {
-    QString typed = text;
+  // A field as it was opened keeps its bytes; an edited one is encoded, the
+  // U+FFFD of bytes that were not CP932 dropped (OK does the same).
+  QString typed;
+  if (text != shown_[i]) {
+    typed = text;
     typed.remove(QChar::ReplacementCharacter);
-    bytes = EncodeCp932(typed);
   }
-  const SlotFit fit = bytes ? FitInSlot(*bytes) : SlotFit{};
+  const QString unstorable = typed.isEmpty() ? QString() : UnstorableCharacters(typed);
+  std::optional<std::string> bytes;
+  if (text == shown_[i]) bytes = texts_[i];
+  else if (unstorable.isEmpty()) bytes = EncodeCp932(typed);
+  const SlotFit fit = IsSlotField(kInfoFields[i]) && bytes ? FitInSlot(*bytes) : SlotFit{};
   const bool cut = fit.Cut();
-  if (cut == edit->property(kCutProperty).toBool() && !cut) return;
+  const bool marked = cut || !unstorable.isEmpty();
   edit->setProperty(kCutProperty, cut);
-  edit->setStyleSheet(cut ? kCutStyle : "");
-  edit->setToolTip(cut ? QString::fromUtf8(FillText(
-                             LoadResourceString(kIdsSlotCut),
-                             {kInfoFieldTexts[i].label, std::to_string(fit.kept), std::to_string(fit.characters)}))
-                       : QString());
+  edit->setProperty(kUnstorableProperty, unstorable);
+  if (!marked && edit->styleSheet().isEmpty()) return;
+  edit->setStyleSheet(marked ? kMarkStyle : "");
+  QString tip;
+  if (!unstorable.isEmpty()) {
+    QStringList named;
+    for (qsizetype c = 0; c < unstorable.size(); c += unstorable[c].isHighSurrogate() ? 2 : 1)
+      named << "\u201C" + unstorable.mid(c, unstorable[c].isHighSurrogate() ? 2 : 1) + "\u201D";
+    tip = QString::fromUtf8(FillText(LoadResourceString(kIdsUnstorableText), {kInfoFieldTexts[i].label})) + " " +
+          named.join(", ");
+  } else if (cut) {
+    tip = QString::fromUtf8(FillText(LoadResourceString(kIdsSlotCut), {kInfoFieldTexts[i].label,
+                                                                      std::to_string(fit.kept),
+                                                                      std::to_string(fit.characters)}));
+  }
+  edit->setToolTip(WrappedToolTip(tip));
+}
+
+bool CInformationDlg::ConfirmNoteless() {
+  if (outputPath_.empty() || !surveyRow_->TickedHoldNoNotes()) return true;
+  const QString output = QFile::decodeName(QByteArray::fromStdString(outputPath_));
+  if (!QFileInfo::exists(output)) return true;
+  const std::uint16_t suggestion = surveyRow_->Suggestion();
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(LoadResourceString(kIdsAppTitle)),
+                  "The ticked channels hold no notes: OK would replace " + output + " with a file without notes.",
+                  QMessageBox::NoButton, this);
+  box.setObjectName("replaceNoteless");
+  QPushButton* convert = box.addButton("Convert anyway", QMessageBox::DestructiveRole);
+  QPushButton* suggest = nullptr;
+  if (suggestion != 0) {
+    suggest = box.addButton("Suggest", QMessageBox::ActionRole);
+    suggest->setToolTip(surveyRow_->SuggestButton()->toolTip());
+    box.setInformativeText("Suggest ticks channels " + QString::fromStdString(ChannelNumbers(suggestion)) + ".");
+  }
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(suggest != nullptr ? suggest : cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == convert) return true;
+  if (suggest != nullptr && box.clickedButton() == suggest) TickChannels(suggestion);
+  return false;
 }
 
 bool CInformationDlg::IsMarkedCut(InfoField field) const {
   return fields_[Index(field)]->property(kCutProperty).toBool();
+}
+
+QString CInformationDlg::MarkedUnstorable(InfoField field) const {
+  return fields_[Index(field)]->property(kUnstorableProperty).toString();
 }
 
 void CInformationDlg::accept() {
@@ -389,6 +469,8 @@ void CInformationDlg::accept() {
     }
     taken[i] = std::move(*bytes);
   }
+
+  if (!ConfirmNoteless()) return;
 
   const int contentsPosition = contentsTypeList_->currentIndex();
   if (contentsPosition >= 0 && contentsPosition < static_cast<int>(kContentsTypeCodes.size())) {

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -39,6 +40,9 @@ class CInformationDlg : public QDialog {
   void SetContentsType(std::uint8_t code) { contentsType_ = code; }
   void SetCopyStatus(std::uint8_t code) { copyStatus_ = code; }
   void SetText(InfoField field, std::string bytes) { texts_[Index(field)] = std::move(bytes); }
+  // The file OK writes (none: not known). When it exists and the ticked
+  // channels hold no note, OK first asks whether to replace it.
+  void SetOutputPath(std::string path) { outputPath_ = std::move(path); }
   // The MIDI file's bytes for the Preview button (not copied; they must
   // outlive the dialog). Without them the button is disabled.
   void SetPreviewSource(const std::uint8_t* smf, std::size_t size);
@@ -74,24 +78,35 @@ class CInformationDlg : public QDialog {
 
   // Whether a field is marked as cut to fit its slot.
   [[nodiscard]] bool IsMarkedCut(InfoField field) const;
+  // The characters a field is marked for as CP932 cannot store them (as
+  // the user types), or empty.
+  [[nodiscard]] QString MarkedUnstorable(InfoField field) const;
 
   // OK: takes the list positions and the texts, then closes with Accepted;
-  // stays open when an edited text holds a character CP932 cannot store.
+  // stays open when an edited text holds a character CP932 cannot store, or
+  // when the user declines to replace an existing output with a file
+  // without notes.
   void accept() override;
   // Every way the dialog ends also closes its Preview window.
   void done(int result) override;
 
+  // The channel number above box `index` (greyed with its box).
+  [[nodiscard]] QLabel* ChannelNumber(int index) const { return channelNumbers_[static_cast<std::size_t>(index)]; }
+
  protected:
   void showEvent(QShowEvent* event) override;
+  // A click on a box that is off because four are ticked says why.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateControls();
   void OnInitDialog();
   void OnChannelToggled(int index);
-  // Marks a text-block field whose text its 255-byte slot cannot hold whole
-  // (a tooltip saying how much is kept, and a red border), and unmarks it
-  // once the text fits.
-  void MarkSlotCut(std::size_t field);
+  // Marks, with a red border and a tooltip, a field holding characters
+  // CP932 cannot store (naming them), or else a text-block field whose text
+  // its 255-byte slot cannot hold whole (saying how much is kept); unmarks
+  // it once the text can be stored whole.
+  void MarkField(std::size_t field);
   // Ticks exactly the channels of `mask` (at most four), as clicks would.
   void TickChannels(std::uint16_t mask);
   // Opens the Preview window for the ticked channels, or brings it up.
@@ -104,9 +119,14 @@ class CInformationDlg : public QDialog {
   [[nodiscard]] std::uint16_t ArrangedPreset() const;
   // The summary line while arranging: the arrangement of the ticked channels.
   void ShowArrangedSummary();
+  // Before OK replaces an existing output with a file without notes: true
+  // to go on (Convert anyway), false to stay in the dialog (Suggest, which
+  // ticks the suggestion, or Cancel).
+  bool ConfirmNoteless();
 
   MessageBox& messageBox_;
   std::string sourceName_;
+  std::string outputPath_;
   std::array<std::string, kInfoFieldCount> texts_;
   std::array<QString, kInfoFieldCount> shown_;  // the fields' texts as they were opened
   std::uint8_t contentsType_ = 0;
@@ -127,6 +147,7 @@ class CInformationDlg : public QDialog {
   std::array<QLineEdit*, kInfoFieldCount> fields_{};
   std::array<TypingLimitValidator*, kInfoFieldCount> limits_{};
   std::array<QCheckBox*, kChannelCount> channelBoxes_{};
+  std::array<QLabel*, kChannelCount> channelNumbers_{};
   CChannelSurveyRow* surveyRow_ = nullptr;
   QCheckBox* arrangeBox_ = nullptr;  // an addition under the Load Option group
   std::uint16_t ticksBeforeArranging_ = 0;

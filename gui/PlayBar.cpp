@@ -38,14 +38,20 @@ CPlayBar::CPlayBar(std::unique_ptr<AudioOutput> output, QWidget* parent)
       notice_(new QLabel(this)),
       timer_(new QTimer(this)) {
   notes_->addItems({Text(kIdsAllNotes), Text(kIdsWithoutLeftOut), Text(kIdsOnlyLeftOut)});
+  // The choice may shorten its text, never below a readable width.
+  notes_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  notes_->setMinimumContentsLength(12);
   volume_->setRange(0, 100);
   volume_->setValue(80);
   volume_->setMaximumWidth(120);
+  volume_->setMinimumWidth(80);  // a slider, not a square, at the window's smallest
   volume_->setToolTip(Text(kIdsVolume));
   notice_->setText(Text(kIdsGeneralMidiNotice));
   notice_->setWordWrap(true);
   notice_->setEnabled(false);          // quiet grey: a remark, not a control
   play_->setFocusPolicy(Qt::NoFocus);  // Space belongs to the window
+  notes_->setFocusPolicy(Qt::ClickFocus);  // and so do the other keys, until one is clicked
+  volume_->setFocusPolicy(Qt::ClickFocus);
 
   auto* row = new QHBoxLayout;
   row->addWidget(play_);
@@ -91,7 +97,16 @@ void CPlayBar::UpdateEnabled() {
   const bool device = output_ && output_->Available();
   const bool font = FindSoundFont(soundFontPaths_ ? *soundFontPaths_ : DefaultSoundFontPaths()).has_value();
   play_->setEnabled(device && font && !velm_.empty());
-  play_->setToolTip(!device ? Text(kIdsNoAudioDevice) : !font ? Text(kIdsNoSoundFont) : QString());
+  play_->setToolTip(!device ? Text(kIdsNoAudioDevice)
+                    : !font  ? Text(kIdsNoSoundFont)
+                    : velm_.empty() && !noSongReason_.isEmpty()
+                        ? "Nothing to play: " + noSongReason_
+                        : QString());
+}
+
+void CPlayBar::SetNoSongReason(const QString& reason) {
+  noSongReason_ = reason;
+  UpdateEnabled();
 }
 
 void CPlayBar::TogglePlay() {

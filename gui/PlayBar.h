@@ -36,6 +36,9 @@ class CPlayBar : public QWidget {
   // The song as VELM bytes (the file, or a MIDI file converted in memory);
   // stops what plays.
   void SetSong(std::vector<std::uint8_t> velm);
+  // What Play's tooltip says while there is no song to play (why the
+  // window has none).
+  void SetNoSongReason(const QString& reason);
   // Where a General MIDI sound font is looked for (the system's by default).
   void SetSoundFontPaths(std::vector<std::string> paths);
   // Called with the playhead (milliseconds of the song), or none when
@@ -60,6 +63,7 @@ class CPlayBar : public QWidget {
 
   std::unique_ptr<AudioOutput> output_;
   std::vector<std::uint8_t> velm_;
+  QString noSongReason_;
   std::optional<std::vector<std::string>> soundFontPaths_;
   std::function<void(std::optional<std::uint32_t>)> listener_;
   std::unique_ptr<SmfSynth> synth_;

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 #include "gui/Cp932Text.h"
 
@@ -15,6 +16,8 @@ QColor ColourOf(RollColour c) { return QColor(c.r, c.g, c.b, c.a); }
 
 QRectF RectOf(const RollRect& r) { return QRectF(r.x, r.y, r.w, r.h); }
 
+constexpr double kEndMargin = 8;  // between a shortened text and the edge
+
 // The room a text item may take, for skipping those outside the exposed
 // part: generous, since the painter alone measures text.
 QRectF TextBounds(const RollItem& item) {
@@ -22,12 +25,23 @@ QRectF TextBounds(const RollItem& item) {
   return QRectF(item.rect.x - reach, item.rect.y - item.textSize * 1.5, 2 * reach, item.textSize * 2);
 }
 
-void PaintText(QPainter& painter, const RollItem& item) {
-  const QString text = item.cp932 ? DecodeCp932(item.text) : QString::fromStdString(item.text);
-  QFont font = painter.font();
+QFont FontOf(const RollItem& item, QFont font) {
   font.setPixelSize(static_cast<int>(item.textSize));
   font.setBold(item.bold);
+  return font;
+}
+
+QString FittedText(const RollItem& item, double room, const QFont& font) {
+  const QString text = item.cp932 ? DecodeCp932(item.text) : QString::fromStdString(item.text);
+  if ((item.layer != RollLayer::kTitle && item.layer != RollLayer::kLegend) || item.anchor != RollAnchor::kLeft)
+    return text;
+  return QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max(0.0, room - kEndMargin));
+}
+
+void PaintText(QPainter& painter, const RollItem& item, const QRectF& exposed) {
+  const QFont font = FontOf(item, painter.font());
   painter.setFont(font);
+  const QString text = FittedText(item, exposed.right() - item.rect.x, font);
   double x = item.rect.x;
   if (item.anchor != RollAnchor::kLeft) {
     const double advance = QFontMetricsF(font).horizontalAdvance(text);
@@ -39,25 +53,31 @@ void PaintText(QPainter& painter, const RollItem& item) {
 
 void PaintLeftOut(QPainter& painter, const RollItem& item) {
   const RollRect& r = item.rect;
+  // Too small to hatch: the hatching's colour alone.
   if (r.w < 2 || r.h < 2) {
-    painter.fillRect(RectOf(r), ColourOf(item.colour));
+    painter.fillRect(RectOf(r), ColourOf(item.hatch));
     return;
   }
-  QPainterPath path;
-  path.addRect(r.x + 0.5, r.y + 0.5, r.w - 1, r.h - 1);
+  painter.fillRect(RectOf(r), ColourOf(item.colour));
+  QPainterPath hatch;
   for (const RollSegment& s : CrossHatch(r)) {
-    path.moveTo(s.x0, s.y0);
-    path.lineTo(s.x1, s.y1);
+    hatch.moveTo(s.x0, s.y0);
+    hatch.lineTo(s.x1, s.y1);
   }
-  painter.setPen(QPen(ColourOf(item.colour), 1));
   painter.setBrush(Qt::NoBrush);
-  painter.drawPath(path);
+  painter.setPen(QPen(ColourOf(item.hatch), 1));
+  painter.drawPath(hatch);
+  painter.setPen(QPen(ColourOf(Opaque(item.colour)), 1));
+  painter.drawRect(QRectF(r.x + 0.5, r.y + 0.5, r.w - 1, r.h - 1));
 }
 
 }  // namespace
 
-void PaintRoll(QPainter& painter, const RollScene& scene, const QRectF& exposed) {
+QString FittedText(const RollItem& item, double room) { return FittedText(item, room, FontOf(item, QFont())); }
+
+void PaintRoll(QPainter& painter, const RollScene& scene, const QRectF& exposed, std::optional<RollLayer> layer) {
   for (const RollItem& item : scene.items) {
+    if (layer && item.layer != *layer) continue;
     switch (item.shape) {
       case RollShape::kFill:
         if (RectOf(item.rect).intersects(exposed)) painter.fillRect(RectOf(item.rect), ColourOf(item.colour));
@@ -73,7 +93,7 @@ void PaintRoll(QPainter& painter, const RollScene& scene, const QRectF& exposed)
         break;
       }
       case RollShape::kText:
-        if (TextBounds(item).intersects(exposed)) PaintText(painter, item);
+        if (TextBounds(item).intersects(exposed)) PaintText(painter, item, exposed);
         break;
     }
   }

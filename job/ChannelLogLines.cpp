@@ -27,6 +27,22 @@ std::optional<std::string> NoNotesWarning(const ChannelUse& use, ArrangeAdvice a
                   {ChannelNumbers(use.withNotes)});
 }
 
+std::string LossCountsText(const std::vector<QbLossCount>& counts, bool withWindow) {
+  std::string text;
+  for (const QbLossCount& c : counts) {
+    if (c.notes == 0 || (c.window && !withWindow)) continue;
+    if (!text.empty()) text += ", ";
+    text += std::string(c.reason) + ": " + std::to_string(c.notes);
+  }
+  return text;
+}
+
+std::optional<std::string> OtherLossLine(const std::vector<QbLossCount>& counts) {
+  const std::string text = LossCountsText(counts, false);
+  if (text.empty()) return std::nullopt;
+  return FillText(LoadResourceString(kIdsOtherLosses), {text});
+}
+
 std::vector<std::string> WindowLossLines(const ChannelUse& use, const std::vector<QbWindowLoss>& losses) {
   std::vector<std::string> lines;
   for (const QbWindowLoss& loss : losses) {

@@ -25,4 +25,12 @@ namespace orvanex {
 // channel's VELM notes and the window's keys.
 [[nodiscard]] std::vector<std::string> WindowLossLines(const ChannelUse& use, const std::vector<QbWindowLoss>& losses);
 
+// "outside the window: 14, displaced by another note: 6": counts by reason,
+// those outside the window left out unless `withWindow`; empty when none.
+[[nodiscard]] std::string LossCountsText(const std::vector<QbLossCount>& counts, bool withWindow = true);
+
+// The line after the window lines when the QB-1 leaves out notes for
+// other reasons than its windows, or nothing.
+[[nodiscard]] std::optional<std::string> OtherLossLine(const std::vector<QbLossCount>& counts);
+
 }  // namespace orvanex

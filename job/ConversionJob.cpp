@@ -7,6 +7,7 @@
 
 #include "base/ErrorCodes.h"
 #include "job/ChannelLogLines.h"
+#include "job/ConversionAttempt.h"
 #include "job/ConversionLog.h"
 #include "save/InputFile.h"
 #include "job/OutputPath.h"
@@ -21,30 +22,23 @@ namespace {
 
 std::string Message(int number, std::string_view value) { return FillText(LoadResourceString(number), {value}); }
 
-// What a thrown code says, when the converter has no reason of its own.
-std::string ThrownCodeText(int code) {
-  const char* text = TextOfCode(kConversionFailureTexts, code);
-  return text != nullptr ? text : "failure code " + std::to_string(code);
-}
-
-// What a nonzero ConvertSmf result other than the user's cancel says.
-std::string ResultText(int result) {
-  const char* text = TextOfCode(kConversionResultTexts, result);
-  return text != nullptr ? text : "result " + std::to_string(result);
-}
-
 }  // namespace
 
-// The job's log with its reason sink.
+std::string ReasonLogLine(std::string_view reason) { return Message(kIdsFailureReason, reason); }
+
+// The job's log with its reason sink and its reason lines.
 class ConversionJob::Log : public ConversionLog {
  public:
-  Log(LogPane& pane, LineSink& logFile, ReasonSink* reasons) : ConversionLog(pane, logFile), reasons_(reasons) {}
+  Log(LogPane& pane, LineSink& logFile, ReasonSink* reasons, const ReasonLineMaker& makeLine)
+      : ConversionLog(pane, logFile), reasons_(reasons), makeLine_(makeLine) {}
   void Explain(std::string_view subject, std::string_view reason) {
     if (reasons_ != nullptr) reasons_->Explain(subject, reason);
+    if (makeLine_ && !reason.empty()) AppendLogLine(makeLine_(reason));
   }
 
  private:
   ReasonSink* reasons_;
+  const ReasonLineMaker& makeLine_;
 };
 
 ConversionJob::ConversionJob(ConverterContract& converter, QbCheckFactory makeQbCheck, LogPane& pane,
@@ -67,7 +61,7 @@ void ConversionJob::ConvertFile(const std::string& inputPath, const std::optiona
 }
 
 void ConversionJob::Convert(const std::string& inputPath, const std::optional<std::string>* chosenOutput) {
-  Log log(pane_, logFile_, reasons_);
+  Log log(pane_, logFile_, reasons_, makeReasonLine_);
   try {
     log.Open();
     Run(inputPath, chosenOutput, log);
@@ -77,6 +71,7 @@ void ConversionJob::Convert(const std::string& inputPath, const std::optional<st
     // removed its temporary on the way out.
     try {
       log.AppendLogLine(Message(kIdsFailedToConvert, inputPath));
+      log.Explain(inputPath, ThrownCodeText(Code(ConversionFailure::kNoMemory)));
     } catch (...) {}
   }
   try {
@@ -101,30 +96,15 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
   ByteBuffer source;
   source.Attach(data, static_cast<std::int32_t>(length));  // the zero byte after it is not input
   ByteBuffer output;
-  int result = 0;
-  std::string thrown;
-  try {
-    result = converter_.ConvertSmf(source, output);
-  } catch (int code) {
-    thrown = ThrownCodeText(code);
-  } catch (const std::bad_alloc&) {
-    thrown = ThrownCodeText(Code(ConversionFailure::kNoMemory));
-  } catch (const std::exception& e) {
-    thrown = e.what();
-  } catch (...) {
-    thrown = "an unexpected failure";
-  }
-  if (!thrown.empty()) {
+  const ConversionAttempt attempt = AttemptConversion(converter_, source, output);
+  if (attempt.thrown.failed) {
     log.AppendLogLine(Message(kIdsFailedToConvert, inputPath));
-    const std::string known = converter_.FailureReason();
-    log.Explain(inputPath, known.empty() ? thrown : known);
+    log.Explain(inputPath, attempt.reason);
     return;
   }
-  if (result != 0) {
+  if (attempt.result != 0) {
     log.AppendLogLine(Message(kIdsCanceledToConvert, inputPath));
-    // The user's own cancel needs no explaining.
-    const std::string known = converter_.FailureReason();
-    if (result != Code(ConversionResult::kDeclined)) log.Explain(inputPath, known.empty() ? ResultText(result) : known);
+    if (!attempt.reason.empty()) log.Explain(inputPath, attempt.reason);  // none for the user's own cancel
     return;
   }
   log.AppendLogLine("IN:\t" + inputPath + "\tSMF size = " + std::to_string(length) + "[byte]");
@@ -151,6 +131,8 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
         log.AppendLogLine(line);
       }
     }
+    if (verdict >= 0 && check != nullptr)
+      if (const std::optional<std::string> line = OtherLossLine(check->LossCounts())) log.AppendLogLine(*line);
   }
 
   // Made before the save, so that nothing is left to allocate between a

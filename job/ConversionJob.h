@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "job/ConverterContract.h"
 #include "save/FileSystem.h"
@@ -18,6 +19,9 @@
 #include "save/SaveGroup.h"
 
 namespace orvanex {
+
+// "  reason: %s": the line under a failure line that says why.
+[[nodiscard]] std::string ReasonLogLine(std::string_view reason);
 
 // Makes the QB-1 checker of one job. An empty factory, or one that gives no
 // checker, skips the check as a missing scratch area does (QB1 size 0).
@@ -52,6 +56,11 @@ class ConversionJob {
 
   // Where the reasons for failures go (none: they are not said).
   void SetReasonSink(ReasonSink* reasons) { reasons_ = reasons; }
+  // Makes the log line that follows a failure line with its reason (the
+  // desktop program, whose log is all its user reads); none: the log holds
+  // no reasons.
+  using ReasonLineMaker = std::function<std::string(std::string_view reason)>;
+  void SetReasonLines(ReasonLineMaker makeLine) { makeReasonLine_ = std::move(makeLine); }
   // The run's outputs: with them, a job whose output is the same file as an
   // earlier job's is refused (the command line). Without, a later job
   // replaces an earlier one's output (the desktop program).
@@ -82,6 +91,7 @@ class ConversionJob {
   LineSink& logFile_;
   FileSystem& fs_;
   ReasonSink* reasons_ = nullptr;
+  ReasonLineMaker makeReasonLine_;
   OutputClaims* claims_ = nullptr;
   SaveDeferral* deferral_ = nullptr;
   bool noClobber_ = false;

@@ -35,23 +35,23 @@ bool LogFileSink::Open() {
   // overwritten; O_CREAT makes the log when it is missing; O_NONBLOCK: a
   // FIFO without a reader is refused (ENXIO), not waited for.
   constexpr int kFlags = O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY;
+  // Read access too, only to look at a regular file's last byte; a FIFO
+  // (whose reader that would make this program) is opened again for
+  // writing alone, before anything is written, and so is a file this user
+  // may only write to. Without read access the log is appended to without
+  // that look.
+  readable_ = false;
+  fd_ = fs_.Open(path_.c_str(), O_RDWR | kFlags, 0666);
+  if (fd_ >= 0) {
+    struct stat info {};
+    readable_ = fs_.Fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+    if (readable_) return true;
+    fs_.Close(fd_);
+  }
   fd_ = fs_.Open(path_.c_str(), O_WRONLY | kFlags, 0666);
   if (fd_ < 0) {
     error_ = errno;
     return false;
-  }
-  // A regular file is opened again with read access, only to look at its
-  // last byte (never for a FIFO, whose reader that would be). Without it,
-  // the log is appended to without that look.
-  struct stat info {};
-  readable_ = false;
-  if (fs_.Fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
-    const int both = fs_.Open(path_.c_str(), O_RDWR | kFlags, 0666);
-    if (both >= 0) {
-      fs_.Close(fd_);
-      fd_ = both;
-      readable_ = true;
-    }
   }
   return true;
 }
@@ -88,9 +88,8 @@ void LogFileSink::Close() {
     // still being copied in would look cut off.
     struct stat info {};
     char last = '\n';
-    if (readable_ && fs_.Fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && LockBriefly(fs_, fd_) &&
-        fs_.Fstat(fd_, &info) == 0 && info.st_size > 0 && fs_.Pread(fd_, &last, 1, info.st_size - 1) == 1 &&
-        last != '\n') {
+    if (readable_ && LockBriefly(fs_, fd_) && fs_.Fstat(fd_, &info) == 0 && info.st_size > 0 &&
+        fs_.Pread(fd_, &last, 1, info.st_size - 1) == 1 && last != '\n') {
       try {
         block_.insert(0, kLogLineEnd);
       } catch (...) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace orvanex {
@@ -16,6 +17,14 @@ struct QbWindowLoss {
   std::uint32_t outside = 0;  // of them, outside the window
   std::uint8_t lowKey = 0;    // the window's lowest and highest key
   std::uint8_t highKey = 0;
+};
+
+// The notes the QB-1 left out for one reason.
+struct QbLossCount {
+  std::string_view reason;  // words: "displaced by another note"
+  std::string_view name;    // an identifier, as in JSON: "displaced"
+  std::uint32_t notes = 0;
+  bool window = false;  // outside the 3-octave window (the reason WindowLosses tells by channel)
 };
 
 // What the conversion job needs from the QB-1 compatibility check. One
@@ -35,6 +44,10 @@ class QbCheckContract {
   // with notes outside its window, in channel order. Empty from a check that
   // does not tell.
   [[nodiscard]] virtual std::vector<QbWindowLoss> WindowLosses() const { return {}; }
+  // After a Convert with a result of 0 or more: the notes left out, one entry
+  // per reason that has any, in a fixed order. Empty from a check that does
+  // not tell.
+  [[nodiscard]] virtual std::vector<QbLossCount> LossCounts() const { return {}; }
 };
 
 }  // namespace orvanex

@@ -14,6 +14,10 @@ enum EventKind : std::int32_t {
   // 10 to 15: marks that no table labels
 };
 
+// A channel message's status byte (0x80-0xEF): its low four bits are the
+// MIDI channel.
+[[nodiscard]] constexpr bool IsChannelStatus(std::uint8_t status) { return status >= 0x80 && status <= 0xEF; }
+
 // One timed event with its raw bytes, which always begin with a status byte
 // (0x80-0xEF channel messages, 0xF0-0xFE system exclusive, 0xFF meta, 0x00
 // for the start and stop points that preparation adds). Up to 16 bytes are

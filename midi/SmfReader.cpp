@@ -15,6 +15,7 @@
 #include "base/ErrorCodes.h"
 #include "midi/EventList.h"
 #include "midi/MidiEvent.h"
+#include "midi/SmfMeta.h"
 #include "midi/SmfOpenNotes.h"
 #include "songinfo/InfoText.h"
 #include "songinfo/SongInfo.h"
@@ -34,15 +35,6 @@ constexpr std::uint32_t kDefaultTempo = 120;  // beats per minute
 constexpr int kTrackBits = 16;
 constexpr std::int64_t kReservedEvents = 65536;  // track index in a merge key
 
-enum MetaType : std::uint8_t {
-  kMetaText = 0x01,
-  kMetaCopyright = 0x02,
-  kMetaCuePoint = 0x07,
-  kMetaEndOfTrack = 0x2F,
-  kMetaSetTempo = 0x51,
-  kMetaSequencerSpecific = 0x7F,
-};
-
 [[noreturn]] void Malformed() { Throw(ConversionFailure::kMalformedSmf); }
 
 std::string Number(std::uint64_t value) { return std::to_string(value); }
@@ -56,15 +48,15 @@ std::int32_t CuePointKind(const std::uint8_t* data, std::size_t length) {
   const void* zero = std::memchr(data, 0, length);
   if (zero != nullptr) length = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - data);
   const std::string_view cue(reinterpret_cast<const char*>(data), length);
-  if (cue == "START") return StartPoint;
-  if (cue == "STOP") return StopPoint;
+  if (cue == kStartCue) return StartPoint;
+  if (cue == kStopCue) return StopPoint;
   return Ordinary;
 }
 
 // Sequencer-specific 43 7B 02 x: mark kind x AND 0x0F, where 0 and 1 give
 // 1 and 2.
 std::int32_t SequencerKind(const std::uint8_t* data, std::size_t length) {
-  if (length < 4 || data[0] != 0x43 || data[1] != 0x7B || data[2] != 0x02) return Ordinary;
+  if (length < 4 || std::memcmp(data, kPhraseMarkPrefix, sizeof kPhraseMarkPrefix) != 0) return Ordinary;
   const std::int32_t x = data[3] & 0x0F;
   return x <= 1 ? x + 1 : x;
 }
@@ -96,6 +88,7 @@ class Reader {
     // "RIFF", size (4), "RMID": a Standard MIDI File wrapped in a RIFF form.
     if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "RMID", 4) == 0)
       Fail(data, "RIFF MIDI files (RMID) are not supported");
+    if (size >= 4 && ChunkIdAt(data) == kFileChunkId) Fail(data, std::string(kVelmNotSmfText));
     if (size < kHeaderSize) Fail(data, "the file holds " + Number(size) + " bytes, less than the 14-byte header");
     if (ChunkIdAt(data) != kSmfHeaderId) Fail(data, "the file does not begin with \"MThd\"");
     const std::uint16_t format = ReadBigEndian16(data + 8);
@@ -332,11 +325,6 @@ class Reader {
 };
 
 }  // namespace
-
-std::string ProblemReason(const SmfProblem& problem) {
-  if (problem.text.empty()) return {};
-  return "at byte " + std::to_string(problem.offset) + ": " + problem.text;
-}
 
 std::uint32_t ReadVarLength(const std::uint8_t*& p, const std::uint8_t* end) {
   std::uint32_t value = 0;

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/BigEndian.h"
+#include "base/Problem.h"
 #include "midi/SmfSongText.h"
 
 namespace orvanex {
@@ -15,14 +17,11 @@ class SongInfo;
 // Where and why ReadSmf refused a file: the byte offset of what it could not
 // read (from the start of the file) and what was wrong there. Empty text:
 // no problem.
-struct SmfProblem {
-  std::uint64_t offset = 0;
-  std::string text;
-};
+using SmfProblem = Problem;
 
-// The problem as a reason: "at byte 120: track chunk 1 of 2 claims 400
-// bytes; 80 follow"; empty when there is none.
-[[nodiscard]] std::string ProblemReason(const SmfProblem& problem);
+// The problem of a VELM file handed to the reader (it begins with the VELM
+// file chunk's identifier), so that a front end can point to what opens it.
+inline constexpr std::string_view kVelmNotSmfText = "a VELM file (it begins with \"MMMD\"), not a Standard MIDI File";
 
 // Reads a whole Standard MIDI File (formats 0 and 1) and merges every track
 // into `events`, ordered by tick, then chunk number, then order within the

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "midi/SmfMeta.h"
+
 namespace orvanex {
 
 namespace {
@@ -43,7 +45,7 @@ void SmfTrack::AppendChunk(std::vector<std::uint8_t>& out) {
     out.insert(out.end(), e.bytes.begin(), e.bytes.end());
     last = e.tick;
   }
-  out.insert(out.end(), {0x00, 0xFF, 0x2F, 0x00});
+  out.insert(out.end(), {0x00, 0xFF, kMetaEndOfTrack, 0x00});
   const auto length = static_cast<std::uint32_t>(out.size() - begin);
   for (int i = 0; i < 4; ++i) out[begin - 4 + i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
 }

@@ -10,10 +10,7 @@ namespace orvanex {
 
 namespace {
 
-bool IsChannelMessage(const MidiEvent& event) {
-  const std::uint8_t status = event.ByteAt(0);
-  return status >= 0x80 && status <= 0xEF;
-}
+bool IsChannelMessage(const MidiEvent& event) { return IsChannelStatus(event.ByteAt(0)); }
 
 // A copy of `event` whose status byte carries `channel`. Channel messages
 // are at most 3 bytes; a longer one is copied through the heap.

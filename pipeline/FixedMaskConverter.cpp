@@ -1,12 +1,9 @@
 #include "pipeline/FixedMaskConverter.h"
 
-#include "songinfo/ShownSongInfo.h"
-
 namespace orvanex {
 
 int FixedMaskConverter::ConfirmSongInfo() {
-  if (answer_.takeAsShown) TakeAsShown(SongInformation());
-  SetChannelMask(answer_.channelMask);
+  Choose(choice_);
   return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "pipeline/SmfConverter.h"
 
+#include "base/Problem.h"
 #include "midi/EventOwnership.h"
 #include "midi/EventPool.h"
 #include "midi/SmfReader.h"
@@ -28,7 +29,10 @@ const VoiceEntry& SmfConverter::FindVoice(int bank, int program) const {
   return ::orvanex::FindVoice(*voiceLibraries_[0], *voiceLibraries_[1], bank, program);
 }
 
-std::string SmfConverter::FailureReason() const { return ProblemReason(readProblem_); }
+std::string SmfConverter::FailureReason() const {
+  if (readProblem_.Empty()) return {};
+  return ReasonOf(readProblem_);
+}
 
 int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {
   readProblem_ = {};  // no file read yet: the last one's problem is not this one's

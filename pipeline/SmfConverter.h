@@ -10,6 +10,7 @@
 #include "midi/EventList.h"
 #include "midi/SetupRecord.h"
 #include "midi/SmfReader.h"
+#include "pipeline/ConversionChoice.h"
 #include "songinfo/SongInfo.h"
 #include "velm/VoiceLibrary.h"
 
@@ -39,8 +40,17 @@ class SmfConverter : public ConverterContract {
   virtual int BuildFile(ByteBuffer& out, const SetupRecord& setup, std::uint16_t tempo, std::uint16_t division,
                         EventList& events) = 0;
   // 1 goes on with the conversion, anything else stops it. On 1 the
-  // confirmer has written the song information and ChannelMask.
+  // confirmer has written the song information and ChannelMask, as Choose
+  // does with what was chosen.
   virtual int ConfirmSongInfo();
+
+  // Takes the choice of one conversion: its song information as OK writes
+  // it back (ApplyChoice; the shown form is given back) and its channels.
+  ShownSongInfo Choose(const ConversionChoice& choice) {
+    ShownSongInfo shown = ApplyChoice(songInfo_, choice);
+    SetChannelMask(choice.channelMask);
+    return shown;
+  }
 
   void SetSourceName(const std::string& path) override { sourceName_ = path; }
   [[nodiscard]] const std::string& SourceName() const { return sourceName_; }

@@ -4,6 +4,7 @@
 
 #include "pipeline/SmfConverter.h"
 #include "velm/SequenceDataStream.h"
+#include "velm/TimeBase.h"
 
 namespace orvanex {
 
@@ -11,7 +12,7 @@ namespace orvanex {
 // voices, and assembles the file, in 4 ms time units.
 class VelmConverter : public SmfConverter {
  public:
-  static constexpr unsigned kTimeBaseMs = 4;
+  static constexpr unsigned kTimeBaseMs = kGeneratedUnitMs;
 
   VelmConverter();
   ~VelmConverter() override;

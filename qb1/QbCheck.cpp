@@ -19,4 +19,14 @@ std::vector<QbWindowLoss> WindowLossesOf(const QbNoteReport& report) {
   return losses;
 }
 
+std::vector<QbLossCount> LossCountsOf(const std::array<std::uint32_t, kQbNoteOutcomeCount>& counts) {
+  std::vector<QbLossCount> losses;
+  for (const QbNoteOutcomeName& o : kQbNoteOutcomeNames) {
+    const std::uint32_t n = counts[static_cast<std::size_t>(o.outcome)];
+    if (o.outcome == QbNoteOutcome::kKept || n == 0) continue;
+    losses.push_back({o.text, o.name, n, o.outcome == QbNoteOutcome::kOutsideWindow});
+  }
+  return losses;
+}
+
 }  // namespace orvanex

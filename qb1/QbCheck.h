@@ -1,11 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "job/QbCheckContract.h"
-#include "qb1/QbConverter.h"
 #include "qb1/QbNoteReport.h"
+#include "qb1/QbRunner.h"
 
 namespace orvanex {
 
@@ -13,24 +14,28 @@ namespace orvanex {
 // not listed).
 [[nodiscard]] std::vector<QbWindowLoss> WindowLossesOf(const QbNoteReport& report);
 
-// The conversion job's QB-1 check, answered by one QbConverter with a note
-// report, from which it tells the notes left outside the windows.
+// The notes left out of `counts` (notes by outcome), by reason.
+[[nodiscard]] std::vector<QbLossCount> LossCountsOf(const std::array<std::uint32_t, kQbNoteOutcomeCount>& counts);
+
+// The conversion job's QB-1 check, run by RunQb1 with a note report, from
+// which it tells the notes left outside the windows.
 class QbCheck final : public QbCheckContract {
  public:
   int Convert(const std::uint8_t* data, std::uint32_t size, std::uint8_t* area, std::uint32_t capacity,
               std::uint32_t* written) override {
-    std::uint32_t n = 0;
-    const int result = converter_.Convert(data, size, area, capacity, n, &report_);
-    if (result >= 0 && written != nullptr) *written = n;
-    return result;
+    const QbRun run = RunQb1(data, size, area, capacity, &report_);
+    if (run.result >= 0 && written != nullptr) *written = run.qbSize;
+    return run.result;
   }
 
   [[nodiscard]] std::vector<QbWindowLoss> WindowLosses() const override {
     return report_.complete ? WindowLossesOf(report_) : std::vector<QbWindowLoss>{};
   }
+  [[nodiscard]] std::vector<QbLossCount> LossCounts() const override {
+    return report_.complete ? LossCountsOf(report_.Counts()) : std::vector<QbLossCount>{};
+  }
 
  private:
-  QbConverter converter_;
   QbNoteReport report_;
 };
 

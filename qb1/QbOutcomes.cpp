@@ -3,23 +3,16 @@
 #include <memory>
 
 #include "job/QbCheckContract.h"
-#include "qb1/QbConverter.h"
-#include "qb1/QbResult.h"
+#include "qb1/QbRunner.h"
 
 namespace orvanex {
 
 QbOutcomes CheckQbOutcomes(const std::uint8_t* velm, std::size_t size) {
   QbOutcomes outcomes;
-  if (size > UINT32_MAX) {
-    outcomes.result = kQbBadFile;
-    return outcomes;
-  }
   const auto area = std::make_unique<std::uint8_t[]>(kQbAreaSize);
-  QbConverter converter;
-  std::uint32_t written = 0;
-  outcomes.result =
-      converter.Convert(velm, static_cast<std::uint32_t>(size), area.get(), kQbAreaSize, written, &outcomes.report);
-  if (outcomes.result >= 0) outcomes.qbSize = written;
+  const QbRun run = RunQb1(velm, size, area.get(), kQbAreaSize, &outcomes.report);
+  outcomes.result = run.result;
+  outcomes.qbSize = run.qbSize;
   return outcomes;
 }
 

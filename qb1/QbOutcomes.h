@@ -7,9 +7,9 @@
 
 namespace orvanex {
 
-// The QB-1 check as the conversion job runs it (a fresh converter, the job's
-// scratch area), with its note report: where the roll, the export and the
-// player learn each VELM note's outcome.
+// The QB-1 check as the conversion job runs it (RunQb1 in an area of the
+// job's size, allocated here), with its note report: where the survey, the
+// roll, the export and the player learn each VELM note's outcome.
 struct QbOutcomes {
   int result = 0;            // of QbConverter::Convert; negative: not convertible
   std::uint32_t qbSize = 0;  // bytes of the QB-1 form when the result is 0 or more

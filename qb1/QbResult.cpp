@@ -4,11 +4,7 @@ namespace orvanex {
 
 namespace {
 
-const char* TextOf(int code) {
-  for (const QbResultText& entry : kQbResultTexts)
-    if (entry.code == code) return entry.text;
-  return nullptr;
-}
+const char* TextOf(int code) { return TextOfCode(kQbResultTexts, code); }
 
 std::string Line(int code, const char* text) { return std::to_string(code) + ": " + text; }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/ErrorCodes.h"
+
 // Results of QbConverter::Convert: 0, a sum of the remarks, or one failure.
 // Convert returns them as int; the int constants below are the enums'
 // values as they cross that interface.
@@ -41,13 +43,8 @@ inline constexpr int kQbChunkEnd = Code(QbFailure::kChunkEnd);
 inline constexpr int kQbExclusive = Code(QbFailure::kExclusive);
 inline constexpr int kQbChecksum = Code(QbFailure::kChecksum);
 
-// What each result means, in words for the user.
-struct QbResultText {
-  int code;
-  const char* text;
-};
-
-inline constexpr QbResultText kQbResultTexts[] = {
+// What each result means, in words for the user (looked up with TextOfCode).
+inline constexpr OutcomeText kQbResultTexts[] = {
     {0, "the QB-1 can play the file"},
     {Code(QbFailure::kBadFile),
      "a seek or skip failed, the first chunk is not \"MMMD\", more than four channels have notes, or a gate time "

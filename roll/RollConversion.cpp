@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
+#include "job/ConversionAttempt.h"
 #include "midi/EventOwnership.h"
 #include "midi/SmfReader.h"
 #include "pipeline/FixedMaskConverter.h"
@@ -61,28 +63,32 @@ std::vector<RollNote> ContextNotes(const ByteBuffer& input, std::uint16_t channe
 }  // namespace
 
 RollConversion ConvertForRoll(const std::uint8_t* data, std::size_t size, std::uint16_t channelMask) {
-  RollConversion conversion;
   // The Information dialog answered as OK answers it when nothing is touched
   // but the channel boxes.
-  FixedMaskConverter converter({.takeAsShown = true, .channelMask = channelMask});
+  return ConvertForRoll(data, size, ChoiceOfChannels(channelMask));
+}
+
+RollConversion ConvertForRoll(const std::uint8_t* data, std::size_t size, const ConversionChoice& choice) {
+  RollConversion conversion;
+  const std::uint16_t channelMask = choice.channelMask;
+  FixedMaskConverter converter(choice);
   ByteBuffer input;
   if (!AttachCopy(input, data, size)) {
     conversion.problem = "not enough memory to convert the MIDI file";
+    conversion.reason = ThrownCodeText(Code(ConversionFailure::kNoMemory));
     return conversion;
   }
   ByteBuffer output;
-  int result = 0;
-  try {
-    result = converter.ConvertSmf(input, output);
-  } catch (int code) {
-    conversion.problem = code == 0 ? "the MIDI file cannot be read"
-                                   : "the MIDI file cannot be converted (code " + std::to_string(code) + ")";
-    return conversion;
-  } catch (...) {
-    conversion.problem = "the MIDI file cannot be converted";
+  const ConversionAttempt attempt = AttemptConversion(converter, input, output);
+  conversion.reason = attempt.reason;
+  if (attempt.thrown.failed) {
+    const std::optional<int> code = attempt.thrown.code;
+    conversion.problem = !code                ? "the MIDI file cannot be converted"
+                         : *code == 0         ? "the MIDI file cannot be read"
+                                              : "the MIDI file cannot be converted (code " + std::to_string(*code) + ")";
     return conversion;
   }
-  if (result != 0) {
+  if (attempt.result != 0) {
     conversion.problem = "the MIDI file holds no events to convert";
     return conversion;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ClockTime.h"
 #include "base/KeyName.h"
 
 namespace orvanex {
@@ -27,8 +28,10 @@ RollItem Line(double x0, double y0, double x1, double y1, RollColour colour) {
   return item;
 }
 
-RollItem Text(double x, double baseline, std::string text, double size, RollAnchor anchor, RollColour colour) {
+RollItem Text(double x, double baseline, std::string text, double size, RollAnchor anchor, RollColour colour,
+              RollLayer layer) {
   RollItem item;
+  item.layer = layer;
   item.shape = RollShape::kText;
   item.rect = {x, baseline, 0, 0};
   item.text = std::move(text);
@@ -40,7 +43,7 @@ RollItem Text(double x, double baseline, std::string text, double size, RollAnch
 
 // The key range: every note, context note and window, widened to whole
 // octaves from a C to a B.
-void ChooseKeys(const RollModel& model, RollScene& scene) {
+void ChooseKeys(const RollModel& model, const RollLayoutOptions& options, RollScene& scene) {
   int low = 128, high = -1;
   auto take = [&](int key) {
     low = std::min(low, key);
@@ -57,7 +60,8 @@ void ChooseKeys(const RollModel& model, RollScene& scene) {
   scene.lowKey = low / 12 * 12;
   scene.highKey = std::min(127, high / 12 * 12 + 11);
   const int keys = scene.highKey - scene.lowKey + 1;
-  scene.keyHeight = std::clamp(std::floor(kRowKeyPixels / keys), kMinKeyHeight, kMaxKeyHeight);
+  scene.keyHeight = options.keyHeight > 0 ? std::clamp(options.keyHeight, 1.0, kMaxZoomedKeyHeight)
+                                          : std::clamp(std::floor(kRowKeyPixels / keys), kMinKeyHeight, kMaxKeyHeight);
 }
 
 // Rows and scale. At least one second is laid out, so that an empty or very
@@ -81,7 +85,9 @@ void ChooseRows(const RollModel& model, const RollLayoutOptions& options, RollSc
   }
   scene.pixelsPerSecond = kMinPixelsPerSecond;
   const auto rowMs = static_cast<std::uint32_t>(scene.plotWidth * 1000.0 / kMinPixelsPerSecond);
-  for (std::uint32_t from = 0; from < length; from += rowMs) scene.rows.push_back({from, from + rowMs, 0});
+  // The last row ends where the song does.
+  for (std::uint32_t from = 0; from < length; from += rowMs)
+    scene.rows.push_back({from, std::min(length, from + rowMs), 0});
 }
 
 int GridStep(double pixelsPerSecond) {
@@ -109,40 +115,53 @@ void PlaceNote(const RollScene& scene, const RollNote& note, Emit emit) {
   }
 }
 
+// "12 s" in a song shorter than a minute, else "1:05".
+std::string TimeLabel(std::uint32_t ms, bool clock) { return clock ? ClockTime(ms) : std::to_string(ms / 1000) + " s"; }
+
 void PlaceRow(const RollModel& model, RollScene& scene, const RollRow& row) {
-  const double rowWidth = scene.plotWidth;
+  const double rowWidth = std::min(scene.plotWidth, std::ceil((row.toMs - row.fromMs) * scene.pixelsPerSecond / 1000));
   const double bottom = row.top + scene.RowHeight();
   auto& items = scene.items;
 
+  // Each channel's QB-1 window: a strip of its colour beside the key labels
+  // and a line of its pale colour along each edge, drawn opaque so that the
+  // windows of several channels cover one another and never blend.
   for (std::size_t c = 0; c < model.channels.size(); ++c) {
     const RollChannel& channel = model.channels[c];
     if (!channel.used || !channel.window) continue;
     const int high = std::min<int>(channel.window->highestKey, scene.highKey);
     const int low = std::max<int>(channel.window->lowestKey, scene.lowKey);
     if (low > high) continue;
-    RollColour band = kChannelColours[c];
-    band.a = kWindowBandAlpha;
-    items.push_back(
-        Fill({scene.plotLeft, scene.KeyTop(row, high), rowWidth, (high - low + 1) * scene.keyHeight}, band));
+    const double top = scene.KeyTop(row, high), height = (high - low + 1) * scene.keyHeight;
+    RollItem strip = Fill({2 + kWindowStripPitch * static_cast<double>(c), top, kWindowStripWidth, height},
+                          kChannelColours[c]);
+    strip.layer = RollLayer::kKeyAxis;
+    items.push_back(strip);
+    const RollColour pale = Pale(kChannelColours[c], kWindowLineWeight);
+    for (const double y : {top + 0.5, top + height - 0.5})
+      items.push_back(Line(scene.plotLeft, y, scene.plotLeft + rowWidth, y, pale));
   }
 
   const int step = GridStep(scene.pixelsPerSecond);
   const std::uint32_t stepMs = static_cast<std::uint32_t>(step) * 1000;
+  const bool clock = model.lengthMs >= 60000;
   for (std::uint32_t t = (row.fromMs + stepMs - 1) / stepMs * stepMs; t <= row.toMs; t += stepMs) {
     const double x = std::floor(scene.X(row, t)) + 0.5;
     if (x > scene.plotLeft + rowWidth) break;
     items.push_back(Line(x, row.top, x, bottom, kGridColour));
-    items.push_back(
-        Text(x, bottom + 12, std::to_string(t / 1000) + " s", kLabelTextSize, RollAnchor::kCentre, kTextColour));
+    items.push_back(Text(x, bottom + 12, TimeLabel(t, clock), kLabelTextSize, RollAnchor::kCentre, kTextColour,
+                         RollLayer::kTimeAxis));
   }
   for (int key = scene.lowKey; key <= scene.highKey; ++key) {
     if (key % 12 != 0) continue;
     const double y = scene.KeyTop(row, key) + scene.keyHeight - 0.5;  // under the C
     items.push_back(Line(scene.plotLeft, y, scene.plotLeft + rowWidth, y, kOctaveLineColour));
     items.push_back(Text(scene.plotLeft - 4, scene.KeyTop(row, key) + scene.keyHeight / 2 + 3.5, KeyName(key),
-                         kLabelTextSize, RollAnchor::kRight, kTextColour));
+                         kLabelTextSize, RollAnchor::kRight, kTextColour, RollLayer::kKeyAxis));
   }
-  items.push_back(Line(scene.plotLeft - 0.5, row.top, scene.plotLeft - 0.5, bottom, kOctaveLineColour));
+  RollItem axis = Line(scene.plotLeft - 0.5, row.top, scene.plotLeft - 0.5, bottom, kOctaveLineColour);
+  axis.layer = RollLayer::kKeyAxis;
+  items.push_back(axis);
 }
 
 }  // namespace
@@ -170,22 +189,26 @@ std::string LegendText(const RollChannel& channel, int index) {
   if (!channel.voiceName.empty()) text += " " + channel.voiceName;
   if (channel.noOutcome > 0) text += " - " + std::to_string(channel.noOutcome) + " notes, no QB-1 outcome";
   else text += " - " + std::to_string(channel.kept) + " kept, " + std::to_string(channel.leftOut) + " left out";
+  if (channel.window)
+    text += " - window " + KeyName(channel.window->lowestKey) + " to " + KeyName(channel.window->highestKey);
   return text;
 }
 
 RollScene LayOutRoll(const RollModel& model, const RollLayoutOptions& options) {
   RollScene scene;
-  ChooseKeys(model, scene);
+  ChooseKeys(model, options, scene);
   ChooseRows(model, options, scene);
 
-  const std::size_t problemsShown = std::min<std::size_t>(model.problems.size(), kProblemLinesShown);
-  const bool moreProblems = model.problems.size() > problemsShown;
+  const std::size_t problemCount = options.problems ? model.problems.size() : 0;
+  const std::size_t problemsShown = std::min<std::size_t>(problemCount, kProblemLinesShown);
+  const bool moreProblems = problemCount > problemsShown;
   double y = kTitleHeight + static_cast<double>(problemsShown + (moreProblems ? 1 : 0)) * kProblemLineHeight;
   for (RollRow& row : scene.rows) {
     row.top = y;
     y += scene.RowHeight() + kTimeLabelHeight + kRowGap;
   }
   const double legendTop = y;
+  scene.legendTop = legendTop;
   int legendLines = 1;  // the left-out key
   for (const RollChannel& c : model.channels) legendLines += c.used ? 1 : 0;
   if (!model.context.empty()) ++legendLines;
@@ -194,18 +217,19 @@ RollScene LayOutRoll(const RollModel& model, const RollLayoutOptions& options) {
   auto& items = scene.items;
   items.reserve(model.notes.size() + model.context.size() + scene.rows.size() * 40 + 16);
   items.push_back(Fill({0, 0, scene.width, scene.height}, kBackgroundColour));
-  RollItem title =
-      Text(12, 24, model.title.empty() ? model.fileName : model.title, kTitleTextSize, RollAnchor::kLeft, kTextColour);
+  items.back().layer = RollLayer::kBackground;
+  RollItem title = Text(12, 24, model.title.empty() ? model.fileName : model.title, kTitleTextSize, RollAnchor::kLeft,
+                        kTextColour, RollLayer::kTitle);
   title.cp932 = !model.title.empty();
   title.bold = true;
   items.push_back(std::move(title));
   for (std::size_t p = 0; p < problemsShown; ++p)
     items.push_back(Text(12, kTitleHeight + (p + 1) * kProblemLineHeight - 4, model.problems[p], kLabelTextSize,
-                         RollAnchor::kLeft, kWarningColour));
+                         RollAnchor::kLeft, kWarningColour, RollLayer::kTitle));
   if (moreProblems)
     items.push_back(Text(12, kTitleHeight + (problemsShown + 1) * kProblemLineHeight - 4,
-                         "and " + std::to_string(model.problems.size() - problemsShown) + " more problems",
-                         kLabelTextSize, RollAnchor::kLeft, kWarningColour));
+                         "and " + std::to_string(problemCount - problemsShown) + " more problems",
+                         kLabelTextSize, RollAnchor::kLeft, kWarningColour, RollLayer::kTitle));
 
   for (const RollRow& row : scene.rows) PlaceRow(model, scene, row);
 
@@ -220,8 +244,14 @@ RollScene LayOutRoll(const RollModel& model, const RollLayoutOptions& options) {
   for (std::size_t i = 0; i < model.notes.size(); ++i) {
     const RollNote& note = model.notes[i];
     PlaceNote(scene, note, [&](const RollRect& rect) {
-      RollItem item = Fill(rect, note.kept ? kChannelColours[note.channel % kRollChannels] : kWarningColour);
-      if (!note.kept) item.shape = RollShape::kLeftOut;
+      const RollColour colour = kChannelColours[note.channel % kRollChannels];
+      RollItem item = Fill(rect, colour);
+      if (!note.kept) {
+        // Its channel's colour, paler, under the hatching.
+        item.shape = RollShape::kLeftOut;
+        item.colour.a = kLeftOutTintAlpha;
+        item.hatch = kWarningColour;
+      }
       item.note = static_cast<int>(i);
       items.push_back(std::move(item));
     });
@@ -231,19 +261,22 @@ RollScene LayOutRoll(const RollModel& model, const RollLayoutOptions& options) {
   double line = legendTop;
   auto legendLine = [&](RollItem swatch, std::string text) {
     swatch.rect = {scene.plotLeft, line + 3, kSwatchSize, kSwatchSize};
+    swatch.layer = RollLayer::kLegend;
     items.push_back(std::move(swatch));
     items.push_back(Text(scene.plotLeft + kSwatchSize + 6, line + 13, std::move(text), kLegendTextSize,
-                         RollAnchor::kLeft, kTextColour));
+                         RollAnchor::kLeft, kTextColour, RollLayer::kLegend));
     line += kLegendLineHeight;
   };
   for (std::size_t c = 0; c < model.channels.size(); ++c) {
     if (model.channels[c].used)
       legendLine(Fill({}, kChannelColours[c]), LegendText(model.channels[c], static_cast<int>(c)));
   }
-  RollItem leftOut = Fill({}, kWarningColour);
+  RollItem leftOut = Fill({}, {kContextColour.r, kContextColour.g, kContextColour.b, kLeftOutTintAlpha});
   leftOut.shape = RollShape::kLeftOut;
+  leftOut.hatch = kWarningColour;
   legendLine(std::move(leftOut), "Outlined and hatched: left out by the QB-1 (" + std::to_string(model.LeftOutCount()) +
-                                     " notes); faint bands: QB-1 windows");
+                                     " notes), over their channel's colour; strips at the left and pale lines: each "
+                                     "channel's QB-1 window");
   if (!model.context.empty())
     legendLine(Fill({}, kContextColour),
                "Grey: MIDI notes of the channels not chosen (" + std::to_string(model.context.size()) + " notes)");

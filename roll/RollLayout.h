@@ -36,6 +36,7 @@ inline constexpr double kMaxPixelsPerSecond = 200;
 inline constexpr double kRowKeyPixels = 320;  // a row's key area aims at this height
 inline constexpr double kMinKeyHeight = 3;
 inline constexpr double kMaxKeyHeight = 12;
+inline constexpr double kMaxZoomedKeyHeight = 48;  // the window's vertical zoom
 inline constexpr double kHatchSpacing = 4;
 inline constexpr double kMinGridPixels = 50;  // between two time grid lines
 inline constexpr double kTitleTextSize = 16;
@@ -59,7 +60,19 @@ inline constexpr RollColour kBackgroundColour = {255, 255, 255, 255};
 inline constexpr RollColour kGridColour = {228, 228, 228, 255};
 inline constexpr RollColour kOctaveLineColour = {200, 200, 200, 255};
 inline constexpr RollColour kTextColour = {32, 32, 32, 255};
-inline constexpr std::uint8_t kWindowBandAlpha = 36;  // of a channel colour, for its QB-1 window
+inline constexpr std::uint8_t kLeftOutTintAlpha = 110;  // of a channel colour, under a left-out note's hatching
+inline constexpr double kWindowStripWidth = 4;          // a channel's window beside the key labels
+inline constexpr double kWindowStripPitch = 6;
+
+// The opaque mix of a colour with the background, `weight` of 255 of the
+// colour: window lines of several channels cover one another, never blend.
+[[nodiscard]] constexpr RollColour Pale(RollColour c, int weight) {
+  auto mix = [weight](int v) { return static_cast<std::uint8_t>((v * weight + 255 * (255 - weight)) / 255); };
+  return {mix(c.r), mix(c.g), mix(c.b), 255};
+}
+inline constexpr int kWindowLineWeight = 150;
+
+[[nodiscard]] constexpr RollColour Opaque(RollColour c) { return {c.r, c.g, c.b, 255}; }
 
 struct RollRect {
   double x = 0, y = 0, w = 0, h = 0;
@@ -75,18 +88,32 @@ struct RollSegment {
 
 enum class RollShape : std::uint8_t {
   kFill,     // a filled rectangle
-  kLeftOut,  // a rectangle's outline (one pixel inside its edge) with the cross-hatch of CrossHatch()
+  kLeftOut,  // filled with `colour`, the cross-hatch of CrossHatch() in `hatch`, then its outline (one
+             // pixel inside its edge) in Opaque(`colour`)
   kLine,     // from (rect.x, rect.y) to (rect.x + rect.w, rect.y + rect.h)
   kText,     // `text` with its baseline at rect.y, anchored at rect.x
 };
 
 enum class RollAnchor : std::uint8_t { kLeft, kCentre, kRight };
 
+// Which part of the roll an item belongs to. A picture paints every item in
+// place; the window keeps the title and the legend still, the key axis still
+// across time and the time axis still across keys, while the body scrolls.
+enum class RollLayer : std::uint8_t {
+  kBackground,  // the picture's white ground
+  kBody,        // notes, bands and grid lines: scroll with time and keys
+  kKeyAxis,     // key labels and the axis line: scroll with keys only
+  kTimeAxis,    // time labels under a row: scroll with time only
+  kTitle,       // title and problems, above the rows
+  kLegend,      // below the rows
+};
+
 // One thing to paint. Items are painted in order.
 struct RollItem {
   RollShape shape = RollShape::kFill;
   RollRect rect;
   RollColour colour;
+  RollColour hatch;  // kLeftOut: the outline and the hatching
   double lineWidth = 1;
   std::string text;  // UTF-8, or CP932 when `cp932` (the song title)
   bool cp932 = false;
@@ -95,6 +122,7 @@ struct RollItem {
   RollAnchor anchor = RollAnchor::kLeft;
   int note = -1;  // index into the model's notes (or context when `context`)
   bool context = false;
+  RollLayer layer = RollLayer::kBody;
 };
 
 // One row of the roll: a stretch of time over the whole key range.
@@ -107,6 +135,8 @@ struct RollRow {
 struct RollLayoutOptions {
   int width = kRollDefaultWidth;  // of a picture
   double pixelsPerSecond = 0;     // > 0: one row at this scale (the window)
+  bool problems = true;           // the model's problems under the title (the window lists them itself)
+  double keyHeight = 0;           // > 0: pixels per key (the window's vertical zoom), else chosen to fit
 };
 
 struct RollScene {
@@ -115,6 +145,7 @@ struct RollScene {
   double keyHeight = 0;
   double plotLeft = kMarginLeft;
   double plotWidth = 0;
+  double legendTop = 0;  // below the last row's time labels and gap
   int lowKey = 60, highKey = 71;  // a whole number of octaves, C to B
   std::vector<RollRow> rows;
   std::vector<RollItem> items;
@@ -142,7 +173,8 @@ struct RollScene {
 // `spacing` pixels apart along each edge, cut to the rectangle.
 [[nodiscard]] std::vector<RollSegment> CrossHatch(const RollRect& rect, double spacing = kHatchSpacing);
 
-// "Channel 2 (MIDI channel 5): program 24 Nylon Gt: 310 kept, 12 left out"
+// "Channel 2 (MIDI channel 5) - program 24 Nylon Gt - 310 kept, 12 left out -
+// window C#3 to C6"
 [[nodiscard]] std::string LegendText(const RollChannel& channel, int index);
 
 }  // namespace orvanex

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/ClockTime.h"
 #include "base/KeyName.h"
+#include "base/Problem.h"
 #include "roll/RollConversion.h"
 #include "roll/RollOutcomes.h"
+#include "velm/TimeBase.h"
 #include "velm/VelmDecoder.h"
+#include "velm/VelmScore.h"
 #include "velm/VoiceLibrary.h"
 #include "velm/VoiceTableData.h"
 
@@ -25,12 +29,6 @@ std::string VoiceName(int program) {
     return loaded;
   }();
   return VoiceNameOf(FindVoice(library, library, 0, program));
-}
-
-std::string ProblemText(const VelmProblem& problem) {
-  char where[32];
-  std::snprintf(where, sizeof where, "at byte %llu: ", static_cast<unsigned long long>(problem.offset));
-  return where + problem.text;
 }
 
 // Milliseconds as seconds with three decimals: "12.345 s".
@@ -52,7 +50,7 @@ RollModel RollFromVelm(const std::uint8_t* data, std::size_t size, std::string f
   RollModel model;
   model.fileName = std::move(fileName);
   const VelmReport report = DecodeVelm(data, size);
-  for (const VelmProblem& p : report.problems) model.problems.push_back(ProblemText(p));
+  for (const VelmProblem& p : report.problems) model.problems.push_back(ReasonOf(p));
   for (const ContentsField& f : report.contents.fields)
     if (f.tag == "ST") model.title = f.text;
 
@@ -63,39 +61,29 @@ RollModel RollFromVelm(const std::uint8_t* data, std::size_t size, std::string f
   if (track == nullptr) return model;
   model.hasSequence = true;
 
-  const std::uint32_t unit = track->unitMs != 0 ? static_cast<std::uint32_t>(track->unitMs) : 4u;
-  std::array<int, kRollChannels> volume{}, program{}, bank{};
-  volume.fill(100);
-  std::uint32_t noteEvents = 0;
-  for (const SequenceEvent& ev : track->events) {
-    const std::uint32_t at = static_cast<std::uint32_t>(std::min<std::uint64_t>(ev.timeMs, UINT32_MAX));
-    model.lengthMs = std::max(model.lengthMs, at);
-    if (ev.channel < 0 || ev.channel >= kRollChannels) continue;
-    const auto c = static_cast<std::size_t>(ev.channel);
-    if (ev.kind == "control") {
-      if (ev.control == "volume") volume[c] = ev.value;
-      else if (ev.control == "program") program[c] = ev.value;
-      else if (ev.control == "bank") bank[c] = ev.value;
-      continue;
-    }
-    if (ev.kind != "note") continue;
-    const std::uint32_t sequenceIndex = noteEvents++;
-    if (ev.key < 0) continue;
+  // The notes as the score reads them, in stream order: the one walk of the
+  // sequence data that the export and the player make too.
+  const VelmScore score = ReadVelmScore(report, *track);
+  const auto unit = static_cast<std::uint64_t>(score.unitMs);
+  auto ms = [](std::uint64_t t) { return static_cast<std::uint32_t>(std::min<std::uint64_t>(t, UINT32_MAX)); };
+  model.lengthMs = ms(static_cast<std::uint64_t>(score.lastEventUnit) * unit);
+  for (const VelmNote& v : score.velmNotes) {
+    const std::uint32_t at = ms(static_cast<std::uint64_t>(v.startUnit) * unit);
     RollNote note;
-    note.sequenceIndex = sequenceIndex;
+    note.sequenceIndex = static_cast<std::uint32_t>(v.eventIndex);
     note.startMs = at;
-    note.lengthMs = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{ev.gate} * unit, UINT32_MAX));
-    note.key = static_cast<std::uint8_t>(ev.key);
-    note.channel = static_cast<std::uint8_t>(ev.channel);
-    note.volume = static_cast<std::uint8_t>(volume[c]);
+    note.lengthMs = ms(static_cast<std::uint64_t>(v.gate) * unit);
+    note.key = static_cast<std::uint8_t>(v.key);
+    note.channel = static_cast<std::uint8_t>(v.channel);
+    note.volume = static_cast<std::uint8_t>(v.volume);
     model.notes.push_back(note);
     model.lengthMs = std::max(model.lengthMs, at + std::min(note.lengthMs, UINT32_MAX - at));
-    RollChannel& channel = model.channels[c];
+    RollChannel& channel = model.channels[static_cast<std::size_t>(v.channel)];
     if (!channel.used) {
       channel.used = true;
-      channel.bank = bank[c];
-      channel.program = program[c];
-      channel.voiceName = VoiceName(program[c]);
+      channel.bank = v.bank;
+      channel.program = v.program;
+      channel.voiceName = VoiceName(v.program);
     }
   }
   ApplyQbOutcomes(model, data, size);
@@ -139,7 +127,7 @@ std::string NoteDescription(const RollModel& model, const RollNote& note) {
   text += "Channel " + std::to_string(note.channel + 1);
   const int midi = model.channels[note.channel % kRollChannels].midiChannel;
   if (midi >= 0) text += " (MIDI channel " + std::to_string(midi + 1) + ")";
-  text += "\nStart " + Seconds(note.startMs) + ", length " + Seconds(note.lengthMs) + "\n";
+  text += "\nStart " + ClockTimeTenths(note.startMs) + ", length " + Seconds(note.lengthMs) + "\n";
   text += "Volume " + std::to_string(note.volume) + "\n";
   if (model.qbResult < 0) return text + "QB-1: no outcome (it cannot convert the file)";
   text += note.kept ? std::string("QB-1: kept") : "QB-1: left out (" + std::string(note.reason) + ")";
@@ -148,7 +136,7 @@ std::string NoteDescription(const RollModel& model, const RollNote& note) {
 
 std::string ContextNoteDescription(const RollNote& note) {
   return KeyName(note.key) + " (key " + std::to_string(note.key) + ")\nMIDI channel " +
-         std::to_string(note.channel + 1) + ", not chosen\nStart " + Seconds(note.startMs) + ", length " +
+         std::to_string(note.channel + 1) + ", not chosen\nStart " + ClockTimeTenths(note.startMs) + ", length " +
          Seconds(note.lengthMs) + "\nVelocity " + std::to_string(note.volume);
 }
 

@@ -92,6 +92,7 @@ int FileSystem::Fallocate(int fd, int mode, off_t offset, off_t length) {
 int FileSystem::Ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 int FileSystem::Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
 int FileSystem::Flock(int fd, int operation) { return ::flock(fd, operation); }
+int FileSystem::Mkdir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
 int FileSystem::OpenUnnamed(const char* folder) { return ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); }
 uid_t FileSystem::Geteuid() { return ::geteuid(); }
 

@@ -28,6 +28,7 @@ class FileSystem {
   virtual int MakeTemp(char* pattern);  // mkstemp
   virtual int Rename(const char* from, const char* to);
   virtual int Unlink(const char* path);
+  virtual int Mkdir(const char* path, mode_t mode);
   // realpath: false with errno set when `path` cannot be resolved.
   virtual bool RealPath(const char* path, std::string* resolved);
   // readlink: false with errno set when `path` is not a readable link.

@@ -2,11 +2,81 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace orvanex {
 
 namespace {
+
+// Threads that sync and rename the groups' files, started once and kept
+// for the whole process (never destroyed: they wait for work until the
+// process ends), so that a batch of many groups starts no threads per
+// group. A thread that cannot start leaves fewer; a forked child, which
+// has none of them, starts its own.
+class SyncHelpers {
+ public:
+  static SyncHelpers& Get() {
+    static SyncHelpers* helpers = new SyncHelpers;
+    return *helpers;
+  }
+
+  // Runs `work` on this thread and on up to `wanted` helpers at once;
+  // returns when every run of it has returned.
+  void Run(std::size_t wanted, const std::function<void()>& work) {
+    const std::lock_guard<std::mutex> one(runMutex_);  // one group at a time
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (const pid_t pid = ::getpid(); pid != pid_) {
+      pid_ = pid;
+      threads_ = 0;
+    }
+    while (threads_ < wanted) {
+      try {
+        std::thread([this] { Loop(); }).detach();
+        ++threads_;
+      } catch (...) {
+        break;
+      }
+    }
+    work_ = &work;
+    waiting_ = wanted < threads_ ? wanted : threads_;
+    wake_.notify_all();
+    lock.unlock();
+    work();
+    lock.lock();
+    waiting_ = 0;  // helpers that have not begun are not needed any more
+    idle_.wait(lock, [&] { return running_ == 0; });
+    work_ = nullptr;
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return waiting_ > 0; });
+      --waiting_;
+      ++running_;
+      const std::function<void()>* work = work_;
+      lock.unlock();
+      (*work)();
+      lock.lock();
+      if (--running_ == 0) idle_.notify_all();
+    }
+  }
+
+  std::mutex runMutex_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  const std::function<void()>* work_ = nullptr;
+  std::size_t waiting_ = 0;  // helpers asked for and not yet begun
+  std::size_t running_ = 0;  // helpers inside work
+  std::size_t threads_ = 0;
+  pid_t pid_ = 0;
+};
 
 // Runs step(i) for every i below count on up to SaveGroup::kSyncThreads
 // threads, the calling one included; with fewer when threads cannot start,
@@ -14,17 +84,12 @@ namespace {
 template <typename Step>
 void OnThreads(std::size_t count, const Step& step) {
   std::atomic<std::size_t> next{0};
-  const auto work = [&] {
+  const std::function<void()> work = [&] {
     for (std::size_t i = next++; i < count; i = next++) step(i);
   };
-  std::vector<std::thread> helpers;
   const std::size_t wanted = count < SaveGroup::kSyncThreads ? count : SaveGroup::kSyncThreads;
-  try {
-    helpers.reserve(wanted);
-    while (helpers.size() + 1 < wanted) helpers.emplace_back(work);
-  } catch (...) {}
-  work();
-  for (std::thread& t : helpers) t.join();
+  if (wanted <= 1) return work();
+  SyncHelpers::Get().Run(wanted - 1, work);
 }
 
 void Failed(DeferredSave& d, std::string reason) {
@@ -41,7 +106,7 @@ void SaveGroup::Add(DeferredSave* save) {
 
 bool SaveGroup::Due() const {
   if (saves_.empty()) return false;
-  return saves_.size() >= kMostFiles || std::chrono::steady_clock::now() - first_ >= kLongestWait;
+  return saves_.size() >= mostFiles_ || std::chrono::steady_clock::now() - first_ >= kLongestWait;
 }
 
 void SaveGroup::Commit() {

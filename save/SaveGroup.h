@@ -43,14 +43,18 @@ class SaveDeferral {
 // replaced only by a complete, durable file.
 class SaveGroup {
  public:
-  // A group is committed once it holds kMostFiles saves or its first save
-  // has waited kLongestWait.
+  // A group is committed once it holds kMostFiles saves (or fewer, see the
+  // constructor) or its first save has waited kLongestWait.
   static constexpr std::size_t kMostFiles = 32;
   static constexpr std::chrono::milliseconds kLongestWait{20};
   // Threads that sync a group's files, the calling one included.
   static constexpr std::size_t kSyncThreads = 8;
+  // Descriptors a pending save holds: its temporary and its folder.
+  static constexpr std::size_t kDescriptorsPerSave = 2;
 
-  explicit SaveGroup(FileSystem& fs = DefaultFileSystem()) : fs_(fs) {}
+  // A descriptor limit may ask for smaller groups (mostFiles, at least 1).
+  explicit SaveGroup(FileSystem& fs = DefaultFileSystem(), std::size_t mostFiles = kMostFiles)
+      : fs_(fs), mostFiles_(mostFiles == 0 ? 1 : mostFiles) {}
 
   // Not owned; it stays until Commit or Abandon.
   void Add(DeferredSave* save);
@@ -66,6 +70,7 @@ class SaveGroup {
 
  private:
   FileSystem& fs_;
+  std::size_t mostFiles_;
   std::vector<DeferredSave*> saves_;
   std::chrono::steady_clock::time_point first_;
 };

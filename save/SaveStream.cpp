@@ -76,7 +76,10 @@ bool SaveStream::Open(const std::string& path, std::string* reason) {
   inPlace_ = createdTarget_ = false;
   try {
     if (!ResolveSaveTarget(fs_, path, &target_)) return Fail(errno, reason);
-    if (fs_.Stat(target_.path.c_str(), &old_) == 0) {
+    // The resolved target is no link: what the walk found is what a stat
+    // would find.
+    if (target_.exists) {
+      old_ = target_.info;
       // A FIFO, a device or a folder is neither opened nor replaced.
       if (!S_ISREG(old_.st_mode)) return Fail(LoadResourceString(kIdsNotRegularFile), reason);
       replaced_ = FileId{old_.st_dev, old_.st_ino};
@@ -84,10 +87,8 @@ bool SaveStream::Open(const std::string& path, std::string* reason) {
       // Permission bits only: set-user-ID and set-group-ID bits are not
       // carried over to a file that may belong to someone else now.
       mode_ = old_.st_mode & 0777;
-    } else if (errno == ENOENT) {
-      mode_ = 0666 & ~fs_.Umask();
     } else {
-      return Fail(errno, reason);
+      mode_ = 0666 & ~fs_.Umask();
     }
     RemoveStaleTemporaries(fs_, target_.folder);
     folderFd_ = fs_.Open(target_.folder.c_str(), O_RDONLY | O_DIRECTORY, 0);

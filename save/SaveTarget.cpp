@@ -77,7 +77,7 @@ bool ResolveSaveTarget(FileSystem& fs, const std::string& path, SaveTarget* targ
     if (fs.Lstat(candidate.c_str(), &info) != 0) {
       // Only the last component may be missing: it is the file to create.
       if (errno != ENOENT || !parts.empty()) return false;
-      *target = SaveTarget{candidate, resolved, part};
+      *target = SaveTarget{candidate, resolved, part, false, {}};
       return true;
     }
     if (S_ISLNK(info.st_mode)) {
@@ -109,7 +109,7 @@ bool ResolveSaveTarget(FileSystem& fs, const std::string& path, SaveTarget* targ
       return false;
     }
     if (parts.empty()) {
-      *target = SaveTarget{candidate, resolved, part};
+      *target = SaveTarget{candidate, resolved, part, true, info};
       return true;
     }
     resolved = candidate;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <sys/stat.h>
 
 #include "save/FileSystem.h"
 
@@ -12,6 +13,8 @@ struct SaveTarget {
   std::string path;    // absolute, without symbolic links
   std::string folder;  // the folder that holds it
   std::string name;    // its name in that folder
+  bool exists = false;  // the file is there; then `info` is what lstat said of it
+  struct stat info {};
 };
 
 // Resolves `path` as a save does: every symbolic link is followed (up to 40,

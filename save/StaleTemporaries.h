@@ -22,9 +22,20 @@ inline constexpr std::string_view kTemporaryPattern = ".orvanex-XXXXXX";
 // temporary's name are taken, and only when the name still names the file
 // that was locked. Each folder is looked at once per process (by device and
 // inode); a folder that cannot be listed is left alone.
+//
+// Listing a folder costs as much as the folder is large, so where the user
+// has a runtime folder ($XDG_RUNTIME_DIR, emptied at every boot) the saves
+// keep a register there (SaveRegister) and a folder is listed only when it
+// may hold a stale temporary: the first time since boot, or when a process
+// that saved into it died.
 void RemoveStaleTemporaries(FileSystem& fs, const std::string& folder);
 
 // Forgets which folders were looked at (for tests).
 void ForgetCleanedFolders();
+
+// The register's folder: "orvanex" in $XDG_RUNTIME_DIR, or none (empty:
+// every folder is listed once per process). Tests set their own; an empty
+// text switches the register off.
+void SetSaveRegister(std::string folder);
 
 }  // namespace orvanex

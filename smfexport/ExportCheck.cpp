@@ -1,6 +1,8 @@
 #include "smfexport/ExportCheck.h"
 
+#include "base/CaughtFailure.h"
 #include "pipeline/FixedMaskConverter.h"
+#include "velm/TimeBase.h"
 #include "velm/VelmDecoder.h"
 
 namespace orvanex {
@@ -10,20 +12,18 @@ std::optional<std::vector<NoteKey>> ReconvertedNotes(const std::vector<std::uint
   ByteBuffer input;
   input.Wrap(copy.data(), static_cast<std::int32_t>(copy.size()), false);
   ByteBuffer output;
-  try {
-    // Confirmed as the dialog does after the default ticks, channels 1 to 4,
-    // with OK.
-    FixedMaskConverter converter({.takeAsShown = false, .channelMask = 0x000F});
-    if (converter.RunConversion(input, output) != 0) return std::nullopt;
-  } catch (int) {
-    return std::nullopt;
-  }
+  // Confirmed as the dialog does after the default ticks, channels 1 to 4,
+  // with OK.
+  FixedMaskConverter converter(ChoiceAsRead(0x000F));
+  int result = 0;
+  if (CatchFailure([&] { result = converter.RunConversion(input, output); }).failed || result != 0) return std::nullopt;
   const VelmReport report = DecodeVelm(output.Data(), static_cast<std::size_t>(output.Size()));
   std::vector<NoteKey> notes;
   if (report.tracks.empty()) return notes;
-  const int unit = report.tracks[0].unitMs != 0 ? report.tracks[0].unitMs : 4;
+  const int unit = UnitMsOrGenerated(report.tracks[0].unitMs);
   for (const SequenceEvent& ev : report.tracks[0].events)
-    if (ev.kind == "note") notes.push_back({ev.channel, static_cast<std::int64_t>(ev.timeMs / unit), ev.gate, ev.key});
+    if (ev.kind == SequenceKind::kNote)
+      notes.push_back({ev.channel, static_cast<std::int64_t>(ev.timeMs / unit), ev.gate, ev.key});
   return notes;
 }
 

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <string>
 #include <tuple>
 
 #include "midi/MidiEvent.h"
-#include "smfexport/ExportCheck.h"
+#include "midi/SmfMeta.h"
 #include "midi/SmfWriter.h"
+#include "smfexport/ExportCheck.h"
 #include "velm/SequenceDataNotes.h"
 
 namespace orvanex {
@@ -185,22 +188,23 @@ SmfExport BuildExport(const VelmScore& score, const std::vector<bool>* selected,
 
   std::vector<SmfTrack> tracks(5);
   SmfTrack& conductor = tracks[0];
-  if (!score.copyright.empty()) conductor.Meta(0, 0x02, score.copyright);
-  if (!score.title.empty()) conductor.Meta(0, 0x03, score.title);
-  conductor.Meta(0, 0x51, TempoBytes(result.timing.tempoMicros));
+  if (!score.copyright.empty()) conductor.Meta(0, kMetaCopyright, score.copyright);
+  if (!score.title.empty()) conductor.Meta(0, kMetaTrackName, score.title);
+  conductor.Meta(0, kMetaSetTempo, TempoBytes(result.timing.tempoMicros));
   if (result.timing.playerTempoMicros != result.timing.tempoMicros)
-    conductor.Meta(0, 0x51, TempoBytes(result.timing.playerTempoMicros));
+    conductor.Meta(0, kMetaSetTempo, TempoBytes(result.timing.playerTempoMicros));
 
   // Marks as the reader takes them: cue points "START" and "STOP", phrase
   // marks as sequencer-specific events 43 7B 02 x (x = 0 for kind 1).
   const UnitTicks ticks(plan.timing);
   for (const ScoreMark& mark : score.marks) {
     const std::int64_t tick = std::clamp(ticks.Ideal(mark.unit), ticks.First(mark.unit), ticks.Last(mark.unit));
-    if (mark.kind == StartPoint) conductor.Meta(tick, 0x07, "START");
-    else if (mark.kind == StopPoint) conductor.Meta(tick, 0x07, "STOP");
+    if (mark.kind == StartPoint) conductor.Meta(tick, kMetaCuePoint, kStartCue);
+    else if (mark.kind == StopPoint) conductor.Meta(tick, kMetaCuePoint, kStopCue);
     else {
-      const char x = static_cast<char>(mark.kind == 1 ? 0 : mark.kind);
-      conductor.Meta(tick, 0x7F, std::string{'\x43', '\x7B', '\x02', x});
+      std::string data(std::begin(kPhraseMarkPrefix), std::end(kPhraseMarkPrefix));
+      data += static_cast<char>(mark.kind == 1 ? 0 : mark.kind);
+      conductor.Meta(tick, kMetaSequencerSpecific, data);
     }
   }
 
@@ -284,7 +288,8 @@ ExportPlan PlanExport(const VelmScore& score) {
   int tries = 0;
   const std::int64_t cMax = FinestExportClock(score.rate, score.lastUnit);
   for (std::int64_t c = 1; c <= cMax && tries < kTries; ++c) {
-    if (FullNotePart::For(TimeScale::For(score.rate, static_cast<std::uint16_t>(24 * c), 4)).gate != *fullGate)
+    if (FullNotePart::For(TimeScale::For(score.rate, static_cast<std::uint16_t>(24 * c), kGeneratedUnitMs)).gate !=
+        *fullGate)
       continue;
     ++tries;
     ExportPlan plan{ChooseExportTiming(score.rate, score.lastUnit, c), {}};

@@ -4,22 +4,21 @@
 #include <utility>
 #include <vector>
 
+#include "base/CaughtFailure.h"
 #include "midi/EventList.h"
 #include "midi/EventOwnership.h"
 #include "midi/MidiEvent.h"
-#include "survey/ChannelSuggestion.h"
 #include "pipeline/ChannelClicks.h"
 #include "pipeline/ChannelDoubling.h"
 #include "pipeline/FixedMaskConverter.h"
 #include "qb1/QbOutcomes.h"
+#include "survey/ChannelSuggestion.h"
 #include "velm/TempoRate.h"
 #include "velm/TimeMath.h"
 
 namespace orvanex {
 
 namespace {
-
-bool IsChannelMessage(std::uint8_t status) { return status >= 0x80 && status <= 0xEF; }
 
 // The MIDI side of one channel, gathered in one pass over the events.
 struct ChannelNotes {
@@ -51,7 +50,7 @@ struct SurveyedSong::State {
   // The survey never asks for a confirmation: it converts with the song
   // information as the job starts it (the defaults, then what the reader
   // takes from the file).
-  FixedMaskConverter converter;
+  FixedMaskConverter converter{ChoiceAsRead(0)};
   EventList events;
   EventListOwner owner{events};
   std::uint16_t division = 0;
@@ -68,9 +67,7 @@ bool SurveyedSong::Read(const std::uint8_t* data, std::size_t size) {
   ByteBuffer input;
   input.Wrap(const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size), false);
   state_->converter.SongInformation().ApplyDefaults(state_->defaults);
-  try {
-    state_->converter.ReadSmf(input, state_->division, state_->tempo, state_->events);
-  } catch (...) {
+  if (CatchFailure([&] { state_->converter.ReadSmf(input, state_->division, state_->tempo, state_->events); }).failed) {
     DeleteAllEvents(state_->events);
     return false;
   }
@@ -93,7 +90,7 @@ ChoiceFigures SurveyedSong::Convert(std::uint16_t mask) {
   for (std::int32_t i = 0; i < state_->events.Count(); ++i) {
     const MidiEvent& e = *state_->events.At(i);
     const std::uint8_t status = e.ByteAt(0);
-    if (IsChannelMessage(status) && ((mask >> (status & 0x0F)) & 1) == 0) continue;
+    if (IsChannelStatus(status) && ((mask >> (status & 0x0F)) & 1) == 0) continue;
     auto event = std::make_unique<MidiEvent>(e.StartTick(), e.ByteCount(), e.Bytes(), e.EndTick(), e.Kind());
     copy.Append(event.get());
     event.release();

@@ -1,20 +1,13 @@
 #include "survey/SurveyText.h"
 
+#include "base/ClockTime.h"
 #include "base/KeyName.h"
 #include "job/ChannelLogLines.h"
+#include "qb1/QbCheck.h"
 
 namespace orvanex {
 
-std::string LeftOutText(const ChoiceFigures& figures) {
-  std::string text;
-  for (const QbNoteOutcomeName& o : kQbNoteOutcomeNames) {
-    const std::uint32_t n = figures.outcomes[static_cast<std::size_t>(o.outcome)];
-    if (o.outcome == QbNoteOutcome::kKept || n == 0) continue;
-    if (!text.empty()) text += ", ";
-    text += std::string(o.text) + " " + std::to_string(n);
-  }
-  return text;
-}
+std::string LeftOutText(const ChoiceFigures& figures) { return LossCountsText(LossCountsOf(figures.outcomes)); }
 
 std::string ChannelLineText(const ChannelSurveyLine& line) {
   std::string text = "Channel " + std::to_string(line.channel + 1) + ": ";
@@ -23,7 +16,7 @@ std::string ChannelLineText(const ChannelSurveyLine& line) {
   } else {
     text += std::to_string(line.midiNotes) + (line.midiNotes == 1 ? " note, " : " notes, ") + KeyName(line.lowestKey) +
             " to " + KeyName(line.highestKey) + ", " + std::to_string(line.polyphony) + " at once, " +
-            std::to_string(line.firstNoteMs) + " to " + std::to_string(line.lastNoteMs) + " ms";
+            ClockTimeTenths(line.firstNoteMs) + " to " + ClockTimeTenths(line.lastNoteMs);
   }
   text += "; program " + std::to_string(line.program) + " " + line.voiceName;
   if (!line.programGiven) text += " (none given)";

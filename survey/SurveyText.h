@@ -8,12 +8,12 @@
 // Words for the channel survey, shared by the command line and the dialog.
 namespace orvanex {
 
-// "outside the window 14, displaced by another note 6": the notes left out,
+// "outside the window: 14, displaced by another note: 6": the notes left out,
 // by reason; empty when every note is kept.
 [[nodiscard]] std::string LeftOutText(const ChoiceFigures& figures);
 
 // One channel's survey line, as a tooltip: "Channel 3: 2 notes, C4 to E4, 2
-// at once, 0 to 740 ms; program 40 VIOLIN; alone: 2 VELM notes, 2 kept by
+// at once, 0:00.0 to 0:00.7; program 40 VIOLIN; alone: 2 VELM notes, 2 kept by
 // the QB-1".
 [[nodiscard]] std::string ChannelLineText(const ChannelSurveyLine& line);
 

@@ -5,15 +5,16 @@
 #include <limits>
 
 #include "velm/TempoRate.h"
+#include "velm/TimeBase.h"
 
 namespace orvanex {
 
 namespace {
 
-constexpr std::uint32_t kMaxTempoMicros = 0xFFFFFF;  // 24 bits of Set Tempo
-constexpr std::int64_t kMaxDivision = 32767;         // the top bit would mean SMPTE time
-constexpr std::int64_t kMaxTick = 0x7FFFFFFF;        // the reader's tick range
-constexpr double kUnitMicros = 4000.0;               // the 4 ms time unit
+constexpr std::uint32_t kMaxTempoMicros = 0xFFFFFF;        // 24 bits of Set Tempo
+constexpr std::int64_t kMaxDivision = 32767;               // the top bit would mean SMPTE time
+constexpr std::int64_t kMaxTick = 0x7FFFFFFF;              // the reader's tick range
+constexpr double kUnitMicros = 1000.0 * kGeneratedUnitMs;  // the time unit
 
 // The tempo, in beats per minute, that the reader takes from a Set Tempo
 // value, as the build receives it (low 16 bits).
@@ -34,7 +35,7 @@ struct Candidate {
 }  // namespace
 
 std::int64_t FinestExportClock(std::uint8_t rate, std::int64_t lastUnit) {
-  const double m = TimeScale::For(rate, 24, 4).msPerClock;
+  const double m = TimeScale::For(rate, 24, kGeneratedUnitMs).msPerClock;
   // Ticks of the whole song: (lastUnit + slack) * 4c / m must stay in range.
   const double units = static_cast<double>(std::max<std::int64_t>(lastUnit, 0) + 2 * 16512);
   const auto fit = static_cast<std::int64_t>(static_cast<double>(kMaxTick) * m / (4.0 * units) * 0.99);
@@ -42,7 +43,7 @@ std::int64_t FinestExportClock(std::uint8_t rate, std::int64_t lastUnit) {
 }
 
 ExportTiming ChooseExportTiming(std::uint8_t rate, std::int64_t lastUnit, std::int64_t clock) {
-  const double m = TimeScale::For(rate, 24, 4).msPerClock;
+  const double m = TimeScale::For(rate, 24, kGeneratedUnitMs).msPerClock;
   const std::int64_t cMax = clock > 0 ? clock : FinestExportClock(rate, lastUnit);
   const std::int64_t cMin =
       clock > 0 ? clock : std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(4.0 * m)), 1, cMax);
@@ -51,7 +52,7 @@ ExportTiming ChooseExportTiming(std::uint8_t rate, std::int64_t lastUnit, std::i
   for (std::int64_t c = cMin; c <= cMax; ++c) {
     for (std::int64_t k = 0; k < 24 && 24 * c + k <= kMaxDivision; ++k) {
       const auto division = static_cast<std::uint16_t>(24 * c + k);
-      const TimeScale scale = TimeScale::For(rate, division, 4);
+      const TimeScale scale = TimeScale::For(rate, division, kGeneratedUnitMs);
       const double ideal = kUnitMicros * division * static_cast<double>(scale.unitsPerTick);
       if (ideal < 1 || ideal > kMaxTempoMicros) continue;
       const auto micros = static_cast<std::uint32_t>(std::llround(ideal));
@@ -70,9 +71,9 @@ ExportTiming ChooseExportTiming(std::uint8_t rate, std::int64_t lastUnit, std::i
     timing.division = any.division != 0 ? any.division : 24;
     timing.playerTempoMicros = any.micros != 0 ? any.micros : 500000;
     // The first Set Tempo only has to give the rate byte back: the tempo in
-    // whole beats per minute nearest the rate's own, 8739 / (rate + 1) / 4.
+    // whole beats per minute nearest the rate's own.
     timing.tempoMicros = timing.playerTempoMicros;
-    const double beats = 8739.0 / (rate + 1.0) / 4.0;
+    const double beats = RateBeatsPerMinute(rate);
     std::uint32_t best = 0;
     for (std::uint32_t bpm = 1; bpm <= 65535; ++bpm) {
       const auto micros = static_cast<std::uint32_t>(std::llround(60000000.0 / bpm));
@@ -81,7 +82,7 @@ ExportTiming ChooseExportTiming(std::uint8_t rate, std::int64_t lastUnit, std::i
     }
     if (best != 0) timing.tempoMicros = best;
   }
-  timing.scale = TimeScale::For(rate, timing.division, 4);
+  timing.scale = TimeScale::For(rate, timing.division, kGeneratedUnitMs);
   const double converterTick = kUnitMicros * static_cast<double>(timing.scale.unitsPerTick);
   timing.driftPerTick =
       (static_cast<double>(timing.playerTempoMicros) / timing.division - converterTick) / converterTick;

@@ -45,6 +45,9 @@ class Encoder {
     fullPart_ = part.ticks;
     fullGate_ = part.gate;
     fullGateRounded_ = part.gateRounded;
+    // A full part: its duration (one byte at least), the note byte and the
+    // gate.
+    fullPartBytes_ = 2 + (fullGate_ < 128 ? 1 : 2);
   }
 
   void Run(const SetupRecord& setup, const EventList& events, ByteBuffer& out) {
@@ -144,11 +147,24 @@ class Encoder {
     }
     // Too long for one gate: a full part now, the rest held for later.
     WriteNote(stream_, channel, key, fullGate_, octaves_);
+    if (held_.Holds(channel, key)) owed_ -= Owed(held_.Hold(channel, key));
     HeldNote& held = held_.Hold(channel, key);
     held.key = key;
     held.nextTick = start + fullPart_ - 1;
     held.remaining = (end - start) - fullPart_ + 1;
     StartEarlier(held, start);
+    owed_ += Owed(held);
+    stream_.Expect(owed_);
+  }
+
+  // The fewest bytes the held note's parts still write: while more than
+  // 3 * fullPart_ ticks are left, their gate passes 16511 units and a full
+  // part follows, which takes fullPart_ - 1 of them (StartEarlier only
+  // adds ticks). A note held for days at a fast rate is thus refused at
+  // once, not after writing 16 MiB of parts.
+  [[nodiscard]] std::int64_t Owed(const HeldNote& h) const {
+    if (fullPart_ <= 1 || h.remaining <= 3 * fullPart_) return 0;
+    return (h.remaining - 3 * fullPart_) / (fullPart_ - 1) * fullPartBytes_;
   }
 
   // The continuation begins before the previous part's gate has run out:
@@ -179,6 +195,7 @@ class Encoder {
       first = false;
       const std::int64_t end = h.nextTick + h.remaining;
       const std::int64_t gate = time_.Scaled(h.remaining) - time_.Scaled(0);
+      owed_ -= Owed(h);
       if (gate <= kMaxDuration) {
         WriteNote(stream_, channel, h.key, gate, octaves_);
         held_.Release(h);
@@ -187,11 +204,13 @@ class Encoder {
         h.nextTick += fullPart_ - 1;
         h.remaining -= fullPart_ - 1;
         StartEarlier(h, m);
+        owed_ += Owed(h);
       }
       latestEnd_ = std::max(latestEnd_, end);
     });
     lastTime_ = m;
     latestStart_ = std::max(latestStart_, m);
+    stream_.Expect(owed_);
     return true;
   }
 
@@ -217,6 +236,8 @@ class Encoder {
   std::int64_t fullPart_ = 0;         // Q, ticks
   std::int64_t fullGate_ = 0;         // S(Q) - S(0), units
   std::int64_t fullGateRounded_ = 0;  // round(Q * f), units
+  std::int64_t fullPartBytes_ = 0;    // the fewest bytes of a full part
+  std::int64_t owed_ = 0;             // the fewest bytes the held notes still write
   std::int64_t lastTime_ = 0;
   std::int64_t latestStart_ = 0;
   std::int64_t latestEnd_ = 0;

@@ -29,6 +29,12 @@ class SequenceDataHeldNotes {
     return entries_[slot];
   }
 
+  // Whether (channel, key mod 128) is held.
+  [[nodiscard]] bool Holds(std::uint32_t channel, std::uint32_t key) const {
+    const std::uint32_t slot = channel * 128 + key % 128;
+    return (held_[slot / 64] & (std::uint64_t{1} << (slot % 64))) != 0;
+  }
+
   // Clears an entry given by Hold or ForEach.
   void Release(const HeldNote& entry) {
     const auto slot = static_cast<std::uint32_t>(&entry - entries_.data());

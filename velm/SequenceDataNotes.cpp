@@ -25,6 +25,9 @@ std::uint8_t OctaveShiftValue(std::int32_t octave) {
 
 void WriteDuration(SequenceDataStream& stream, std::int64_t value) {
   if (value < 0) value = 0;
+  // A rest of years at a fast rate: its chain is refused before a link of it
+  // is written.
+  if (value > kMaxDuration) stream.Expect((value - 1) / kMaxDuration * 4);
   while (value > kMaxDuration) {
     stream.Put({0xFF, 0x7F, 0xFF, 0x00});
     value -= kMaxDuration;

@@ -32,6 +32,10 @@ class SequenceDataStream {
 
   [[nodiscard]] std::int32_t Size() const { return buffer_.Size(); }
 
+  // At least `bytes` more will certainly follow: a stream that cannot hold
+  // them stops now (-108), as it would once they came.
+  void Expect(std::int64_t bytes) const;
+
  private:
   void Reserve(std::int32_t n) const;
 

@@ -24,6 +24,14 @@ inline constexpr std::array<TimeBaseEntry, 8> kTimeBases = {{
     {19, 50},
 }};
 
+// The time unit of every file the converter writes (code 2), which a reader
+// also takes for a track whose time-base code is not in use.
+inline constexpr std::uint8_t kGeneratedUnitMs = 4;
+
+// A track's milliseconds per unit as read (0: its code is not in use), or
+// the generated unit in place of 0.
+[[nodiscard]] constexpr int UnitMsOrGenerated(int unitMs) { return unitMs != 0 ? unitMs : kGeneratedUnitMs; }
+
 // Milliseconds per unit of a time-base code; 0 for a code not in use.
 [[nodiscard]] constexpr std::uint8_t TimeBaseMs(std::uint32_t code) {
   for (const TimeBaseEntry& entry : kTimeBases)

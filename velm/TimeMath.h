@@ -17,11 +17,15 @@ namespace orvanex {
   return static_cast<std::int64_t>(v);
 }
 
+// The tempo a player realises for a rate byte: E = 8739 / (rate + 1) / 4
+// beats per minute.
+[[nodiscard]] inline double RateBeatsPerMinute(int rate) { return 8739.0 / (static_cast<double>(rate) + 1.0) / 4.0; }
+
 // The clock of a sequence: how SMF ticks map onto time units of the track's
 // time base. Built from the rate byte of the tempo, so that durations follow
 // the tempo the player realises for that byte, not the song's own.
 //   c = division / 24 ticks per MIDI clock (at least 1)
-//   E = 8739 / (rate + 1) / 4 beats per minute
+//   E = RateBeatsPerMinute(rate)
 //   m = 60000 / E / 24 milliseconds per clock, kept as float
 //   f = m / c / timeBase time units per tick, kept as float (time base at
 //     least 1 ms)
@@ -36,7 +40,7 @@ struct TimeScale {
     t.ticksPerClock = division / 24u > 0 ? division / 24u : 1u;
     // Likewise a time base of 0 ms, which would make every tick endless.
     const std::uint32_t timeBase = timeBaseMs > 0 ? timeBaseMs : 1u;
-    const double beats = 8739.0 / (static_cast<double>(rate) + 1.0) / 4.0;
+    const double beats = RateBeatsPerMinute(rate);
     t.msPerClock = static_cast<float>(60000.0 / beats / 24.0);
     t.unitsPerTick = static_cast<float>(static_cast<double>(t.msPerClock) / t.ticksPerClock / timeBase);
     return t;

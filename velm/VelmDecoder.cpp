@@ -259,17 +259,17 @@ class Decoder {
       SetupMessage message;
       message.offset = at;
       if (length == 5 && m[0] == 0x43 && m[1] == 0x02 && m[2] == 0x80 && m[4] == 0xF7) {
-        message.kind = "rate";
+        message.kind = SetupKind::kRate;
         message.rate = m[3];
       } else if (length == 19 && m[0] == 0x43 && m[1] == 0x02 && m[18] == 0xF7) {
-        message.kind = "voice";
+        message.kind = SetupKind::kVoice;
         message.slot = m[2];
         message.bank = m[3];
         message.program = m[4];
         message.windowFlags = m[5];
         message.bytes.assign(m + 6, m + 18);
       } else {
-        message.kind = "exclusive";
+        message.kind = SetupKind::kExclusive;
         message.bytes.assign(m, m + length);
         if (length == 0 || m[length - 1] != 0xF7) Problem(at, "an exclusive message that does not end with F7");
       }
@@ -325,7 +325,7 @@ class Decoder {
 
   void ParseSequence(Range p, TrackInfo& track) {
     track.sequenceOffset = p.begin;
-    const int unit = track.unitMs != 0 ? track.unitMs : 4;
+    const int unit = UnitMsOrGenerated(track.unitMs);
     int octave[4] = {0, 0, 0, 0};
     std::uint64_t units = 0;
     std::uint64_t time = 0;
@@ -365,13 +365,13 @@ class Decoder {
             cut(start);
             return;
           }
-          ev.kind = "exclusive";
+          ev.kind = SequenceKind::kExclusive;
           ev.bytes.assign(data_ + at, data_ + at + length);
           at += length;
         } else if (x == 0x00) {
-          ev.kind = "nop";
+          ev.kind = SequenceKind::kNop;
         } else {
-          ev.kind = "other";
+          ev.kind = SequenceKind::kOther;
           ev.bytes = {s, x};
         }
       } else if (s == 0x00) {
@@ -387,12 +387,12 @@ class Decoder {
           }
           const std::uint8_t d = data_[at++];
           if (d == 0x00 && ev.duration == 0 && at - start == 4) {
-            ev.kind = "end";
+            ev.kind = SequenceKind::kEnd;
             track.events.push_back(std::move(ev));
             ended = true;
             break;
           }
-          ev.kind = "other";
+          ev.kind = SequenceKind::kOther;
           ev.bytes = {s, c, d};
         } else if ((c & 0x30) == 0x30) {
           if (at >= p.end) {
@@ -401,30 +401,22 @@ class Decoder {
           }
           ev.channel = c >> 6;
           ev.value = data_[at++];
-          ev.kind = "control";
-          switch (c & 0x0F) {
-            case 0: ev.control = "program"; break;
-            case 1: ev.control = "bank"; break;
-            case 2: {
-              ev.kind = "octave";
-              ev.control = "octave shift";
-              const int o = (ev.value & 0x80) ? -(ev.value & 0x7F) : ev.value;
-              octave[ev.channel] = o;
-              ev.octave = o;
-              break;
-            }
-            case 3: ev.control = "modulation"; break;
-            case 7: ev.control = "volume"; break;
-            case 11: ev.control = "expression"; break;
-            default: ev.control = "type " + std::to_string(c & 0x0F); break;
+          ev.kind = SequenceKind::kControl;
+          ev.controlType = c & 0x0F;
+          ev.control = ControlKindOf(ev.controlType);
+          if (ev.control == ControlKind::kOctaveShift) {
+            ev.kind = SequenceKind::kOctave;
+            const int o = (ev.value & 0x80) ? -(ev.value & 0x7F) : ev.value;
+            octave[ev.channel] = o;
+            ev.octave = o;
           }
         } else {
-          ev.kind = "short-control";
+          ev.kind = SequenceKind::kShortControl;
           ev.channel = c >> 6;
           ev.bytes = {c};
         }
       } else {
-        ev.kind = "note";
+        ev.kind = SequenceKind::kNote;
         ev.channel = s >> 6;
         ev.octaveIndex = (s >> 4) & 3;
         ev.note = s & 0x0F;
@@ -449,8 +441,7 @@ class Decoder {
       for (SeekPhraseEntry& entry : track.seekPhrase) {
         for (const SequenceEvent& ev : track.events) {
           if (ev.offset == entry.start) {
-            entry.startMs =
-                ev.timeMs - static_cast<std::uint64_t>(ev.duration) * (track.unitMs != 0 ? track.unitMs : 4);
+            entry.startMs = ev.timeMs - static_cast<std::uint64_t>(ev.duration) * UnitMsOrGenerated(track.unitMs);
             break;
           }
         }

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "base/Problem.h"
 
 namespace orvanex {
 
@@ -12,10 +15,8 @@ namespace orvanex {
 // Offsets are from the start of the file unless a field says otherwise;
 // sizes are payload sizes as the chunk headers declare them.
 
-struct VelmProblem {
-  std::uint64_t offset = 0;
-  std::string text;
-};
+// A problem of the file: its offset and what is wrong there.
+using VelmProblem = Problem;
 
 struct ChunkNode {
   std::string id;                // printable: other bytes as \xNN
@@ -45,10 +46,20 @@ struct ContentsInfo {
   std::vector<ContentsField> fields;
 };
 
+// What a setup message or a sequence event is, with the name `smf2velm
+// inspect` gives it.
+enum class SetupKind : std::uint8_t { kRate, kVoice, kExclusive };
+enum class SequenceKind : std::uint8_t { kNote, kControl, kOctave, kExclusive, kNop, kShortControl, kEnd, kOther };
+// The type of a control event (the low four bits of its control byte).
+enum class ControlKind : std::uint8_t { kProgram, kBank, kOctaveShift, kModulation, kVolume, kExpression, kOther };
+
+[[nodiscard]] std::string_view NameOf(SetupKind kind);
+[[nodiscard]] std::string_view NameOf(SequenceKind kind);
+
 struct SetupMessage {
   std::uint64_t offset = 0;
-  std::string kind;  // "rate", "voice", "exclusive"
-  int rate = -1;     // rate byte of a rate message
+  SetupKind kind = SetupKind::kExclusive;
+  int rate = -1;  // rate byte of a rate message
   int slot = -1, bank = -1, program = -1, windowFlags = -1;
   std::vector<std::uint8_t> bytes;  // the voice's twelve bytes, or the whole message
 };
@@ -59,15 +70,23 @@ struct SequenceEvent {
   std::uint64_t time = 0;      // time units (4 ms in a generated file) from the start
   std::uint64_t timeMs = 0;
   int channel = -1;  // VELM channel 0 to 3, -1 for none
-  std::string kind;  // "note", "control", "octave", "exclusive", "nop", "short-control", "end", "other"
-  int key = -1;      // MIDI key of a note (-1: outside 0 to 127)
+  SequenceKind kind = SequenceKind::kOther;
+  int key = -1;  // MIDI key of a note (-1: outside 0 to 127)
   int octaveIndex = -1, note = -1;
-  std::uint32_t gate = 0;  // time units
-  std::string control;     // "program", "bank", "octave shift", "modulation", "volume", "expression"
+  std::uint32_t gate = 0;                     // time units
+  ControlKind control = ControlKind::kOther;  // of a control or octave event
+  int controlType = -1;                       // its type number, 0 to 15
   int value = -1;
   int octave = 0;                   // the channel's window octave after an octave shift, or of a note
   std::vector<std::uint8_t> bytes;  // exclusive data or unknown bytes
 };
+
+// The kind of a control type number (0 to 15).
+[[nodiscard]] ControlKind ControlKindOf(int type);
+
+// The name of a control event's type: "program", "bank", "octave shift",
+// "modulation", "volume", "expression", or "type N".
+[[nodiscard]] std::string ControlName(const SequenceEvent& event);
 
 struct SeekPhraseEntry {
   std::uint64_t offset = 0;

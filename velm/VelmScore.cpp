@@ -11,12 +11,16 @@ namespace {
 
 constexpr int kUnlabelledMark = 10;
 
-std::optional<ScoreControlType> ControlTypeOf(const std::string& name) {
-  if (name == "bank") return ScoreControlType::kBank;
-  if (name == "program") return ScoreControlType::kProgram;
-  if (name == "volume") return ScoreControlType::kVolume;
-  if (name == "modulation") return ScoreControlType::kModulation;
-  if (name == "expression") return ScoreControlType::kExpression;
+std::optional<ScoreControlType> ControlTypeOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kBank: return ScoreControlType::kBank;
+    case ControlKind::kProgram: return ScoreControlType::kProgram;
+    case ControlKind::kVolume: return ScoreControlType::kVolume;
+    case ControlKind::kModulation: return ScoreControlType::kModulation;
+    case ControlKind::kExpression: return ScoreControlType::kExpression;
+    case ControlKind::kOctaveShift:
+    case ControlKind::kOther: break;
+  }
   return std::nullopt;
 }
 
@@ -29,15 +33,23 @@ std::string FieldText(const VelmReport& report, const char* tag) {
 }  // namespace
 
 VelmScore ReadVelmScore(const VelmReport& report) {
+  if (report.tracks.empty()) {
+    VelmScore score;
+    score.title = FieldText(report, "ST");
+    score.copyright = FieldText(report, "CR");
+    return score;
+  }
+  return ReadVelmScore(report, report.tracks.front());
+}
+
+VelmScore ReadVelmScore(const VelmReport& report, const TrackInfo& track) {
   VelmScore score;
   score.title = FieldText(report, "ST");
   score.copyright = FieldText(report, "CR");
-  if (report.tracks.empty()) return score;
-  const TrackInfo& track = report.tracks.front();
   score.hasSequence = !track.events.empty();
-  score.unitMs = track.unitMs != 0 ? track.unitMs : 4;
+  score.unitMs = UnitMsOrGenerated(track.unitMs);
   for (const SetupMessage& message : track.setup) {
-    if (message.kind == "rate" && !score.rateFound) {
+    if (message.kind == SetupKind::kRate && !score.rateFound) {
       score.rate = static_cast<std::uint8_t>(message.rate);
       score.rateFound = true;
     }
@@ -47,12 +59,16 @@ VelmScore ReadVelmScore(const VelmReport& report) {
   // the last event that was not an octave shift.
   std::array<std::array<std::optional<std::size_t>, 128>, 4> open{};
   std::array<std::optional<std::size_t>, 4> lastModulation{};
+  std::array<int, 4> volume{100, 100, 100, 100};
+  std::array<int, 4> bank{};
+  std::array<int, 4> program{};
   std::int64_t unit = 0;
   std::size_t noteEvents = 0;
   bool firstExclusive = true;
   for (const SequenceEvent& ev : track.events) {
     unit += ev.duration;
-    if (ev.kind == "exclusive" && firstExclusive) {
+    score.lastEventUnit = unit;
+    if (ev.kind == SequenceKind::kExclusive && firstExclusive) {
       firstExclusive = false;
       // 43 01 80 31 R F7: the rate byte of the sequence, which the encoder
       // writes first; it wins over the setup data's.
@@ -65,9 +81,12 @@ VelmScore ReadVelmScore(const VelmReport& report) {
     }
     if (ev.channel < 0 || ev.channel > 3) continue;
     const int ch = ev.channel;
-    if (ev.kind == "control") {
+    if (ev.kind == SequenceKind::kControl) {
       const auto type = ControlTypeOf(ev.control);
       if (!type) continue;
+      if (*type == ScoreControlType::kVolume) volume[ch] = ev.value;
+      if (*type == ScoreControlType::kBank) bank[ch] = ev.value;
+      if (*type == ScoreControlType::kProgram) program[ch] = ev.value;
       score.controls.push_back({ch, unit, *type, ev.value, std::nullopt});
       score.order[ch].push_back({false, score.controls.size() - 1});
       lastModulation[ch] =
@@ -75,12 +94,13 @@ VelmScore ReadVelmScore(const VelmReport& report) {
       score.lastUnit = std::max(score.lastUnit, unit);
       continue;
     }
-    if (ev.kind == "note") ++noteEvents;
-    if (ev.kind != "note" || ev.key < 0) {
-      if (ev.kind != "octave") lastModulation[ch].reset();
+    if (ev.kind == SequenceKind::kNote) ++noteEvents;
+    if (ev.kind != SequenceKind::kNote || ev.key < 0) {
+      if (ev.kind != SequenceKind::kOctave) lastModulation[ch].reset();
       continue;
     }
-    VelmNote velm{ch, ev.key, unit, static_cast<std::int64_t>(ev.gate), 0, noteEvents - 1};
+    VelmNote velm{ch,         ev.key,   unit,       static_cast<std::int64_t>(ev.gate), 0, noteEvents - 1,
+                  volume[ch], bank[ch], program[ch]};
     const std::int64_t end = unit + velm.gate;
     score.lastUnit = std::max(score.lastUnit, end);
     std::optional<std::size_t>& held = open[ch][ev.key];

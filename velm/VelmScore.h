@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "velm/TimeBase.h"
 #include "velm/VelmReport.h"
 
 namespace orvanex {
@@ -69,23 +70,31 @@ struct VelmNote {
   std::int64_t gate = 0;
   std::size_t scoreNote = 0;   // the ScoreNote it belongs to
   std::size_t eventIndex = 0;  // among all note events of the sequence data (QbNote::index)
+  // The channel's controls in force when it starts (100, 0 and 0 before any).
+  int volume = 100;
+  int bank = 0;
+  int program = 0;
 };
 
 struct VelmScore {
   std::uint8_t rate = 0x11;  // the rate byte of the sequence (tempo 120 when none is found)
   bool rateFound = false;
-  int unitMs = 4;
+  int unitMs = kGeneratedUnitMs;
   std::string title;      // CP932 bytes as stored
   std::string copyright;  // CP932 bytes as stored
   std::vector<ScoreNote> notes;
   std::vector<ScoreControl> controls;
   std::array<std::vector<ScoreItem>, 4> order;
   std::vector<VelmNote> velmNotes;
-  std::vector<ScoreMark> marks;  // in the order of the seek-and-phrase information
-  std::int64_t lastUnit = 0;     // the latest event time or note end
-  bool hasSequence = false;      // the decoder read sequence data
+  std::vector<ScoreMark> marks;    // in the order of the seek-and-phrase information
+  std::int64_t lastUnit = 0;       // the latest control time or note end
+  std::int64_t lastEventUnit = 0;  // the time of the last event of any kind
+  bool hasSequence = false;        // the decoder read sequence data
 };
 
+// The score of the first track of `report` (the one the QB-1 plays).
 [[nodiscard]] VelmScore ReadVelmScore(const VelmReport& report);
+// The score of `track`, one of the tracks of `report`.
+[[nodiscard]] VelmScore ReadVelmScore(const VelmReport& report, const TrackInfo& track);
 
 }  // namespace orvanex

@@ -11,15 +11,49 @@ namespace orvanex {
 
 namespace {
 
+constexpr double kTextEndMargin = 8;  // between a shortened text and the picture's edge
+
 void SetColour(cairo_t* cr, RollColour c) {
   cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
 }
 
-void PaintText(cairo_t* cr, const RollItem& item) {
-  const std::string text = item.cp932 ? Cp932ToUtf8(item.text) : item.text;
+double Advance(cairo_t* cr, const std::string& text) {
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text.c_str(), &extents);
+  return extents.x_advance;
+}
+
+}  // namespace
+
+std::string FitText(cairo_t* cr, const std::string& text, double room) {
+  if (Advance(cr, text) <= room) return text;
+  static const std::string kEllipsis = "\xE2\x80\xA6";  // U+2026
+  // The longest start, cut between UTF-8 characters, that fits with the
+  // ellipsis after it.
+  std::size_t low = 0, high = text.size();
+  const auto boundary = [&text](std::size_t n) {
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return n;
+  };
+  while (low < high) {
+    const std::size_t middle = boundary((low + high + 1) / 2);
+    if (middle <= low) break;
+    if (Advance(cr, text.substr(0, middle) + kEllipsis) <= room) low = middle;
+    else high = middle - 1;
+  }
+  return text.substr(0, boundary(low)) + kEllipsis;
+}
+
+namespace {
+
+void PaintText(cairo_t* cr, const RollItem& item, double pictureWidth) {
+  std::string text = item.cp932 ? Cp932ToUtf8(item.text) : item.text;
   cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
                          item.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, item.textSize);
+  // The title and the legend lines end in "…" where the picture ends.
+  if ((item.layer == RollLayer::kTitle || item.layer == RollLayer::kLegend) && item.anchor == RollAnchor::kLeft)
+    text = FitText(cr, text, pictureWidth - item.rect.x - kTextEndMargin);
   double x = item.rect.x;
   if (item.anchor != RollAnchor::kLeft) {
     cairo_text_extents_t extents;
@@ -31,22 +65,25 @@ void PaintText(cairo_t* cr, const RollItem& item) {
   cairo_show_text(cr, text.c_str());
 }
 
-// The outline one pixel inside the edge, so that it covers the edge pixels
-// exactly, and the cross-hatch, in one stroke.
+// Its tint, the outline one pixel inside the edge (so that it covers the
+// edge pixels exactly) in the opaque colour, and the cross-hatch in one
+// stroke of the hatching's colour.
 void PaintLeftOut(cairo_t* cr, const RollItem& item) {
   const RollRect& r = item.rect;
-  SetColour(cr, item.colour);
-  if (r.w < 2 || r.h < 2) {
-    cairo_rectangle(cr, r.x, r.y, r.w, r.h);
-    cairo_fill(cr);
-    return;
-  }
-  cairo_rectangle(cr, r.x + 0.5, r.y + 0.5, r.w - 1, r.h - 1);
+  // Too small to hatch: the hatching's colour alone.
+  SetColour(cr, r.w < 2 || r.h < 2 ? item.hatch : item.colour);
+  cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+  cairo_fill(cr);
+  if (r.w < 2 || r.h < 2) return;
+  cairo_set_line_width(cr, 1);
   for (const RollSegment& s : CrossHatch(r)) {
     cairo_move_to(cr, s.x0, s.y0);
     cairo_line_to(cr, s.x1, s.y1);
   }
-  cairo_set_line_width(cr, 1);
+  SetColour(cr, item.hatch);
+  cairo_stroke(cr);
+  cairo_rectangle(cr, r.x + 0.5, r.y + 0.5, r.w - 1, r.h - 1);
+  SetColour(cr, Opaque(item.colour));
   cairo_stroke(cr);
 }
 
@@ -86,7 +123,7 @@ void PaintRoll(cairo_t* cr, const RollScene& scene) {
         cairo_line_to(cr, item.rect.x + item.rect.w, item.rect.y + item.rect.h);
         cairo_stroke(cr);
         break;
-      case RollShape::kText: PaintText(cr, item); break;
+      case RollShape::kText: PaintText(cr, item, scene.width); break;
     }
   }
 }

@@ -10,9 +10,14 @@
 namespace orvanex {
 
 // Paints a laid-out roll on a cairo context, item by item, in the scene's
-// pixels. Every note item becomes one path: a kept note one fill, a
-// left-out note one stroke of its outline and cross-hatch.
+// pixels. Every note item becomes one fill, and a left-out note one stroke
+// of its outline and cross-hatch over it. The title and legend lines end in
+// "…" where the picture ends.
 void PaintRoll(cairo_t* cr, const RollScene& scene);
+
+// `text` (UTF-8) in the context's font as it is, or shortened to end in "…",
+// so that it is at most `room` wide.
+[[nodiscard]] std::string FitText(cairo_t* cr, const std::string& text, double room);
 
 enum class PictureFormat { kPng, kSvg, kPdf };
 

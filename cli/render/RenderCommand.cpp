@@ -22,10 +22,6 @@ namespace orvanex {
 
 namespace {
 
-struct UsageError {
-  std::string message;
-};
-
 struct FreeBlock {
   void operator()(std::uint8_t* block) const { std::free(block); }
 };
@@ -166,7 +162,7 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
     Arrangement arrangement;
     SmfProblem problem;
     if (!ArrangeSmf(data.get(), length, sources, arrangement, &problem)) {
-      err << "smf2velm: " << request.input << ": " << ProblemReason(problem) << '\n';
+      err << "smf2velm: " << request.input << ": " << ReasonOf(problem) << '\n';
       return 1;
     }
     source.model = ArrangedRoll(arrangement, request.input, &source.velm);

@@ -46,6 +46,11 @@ class OrvanexViewTest : public QObject {
   void OutputPathOfLine();
   void DoubleClickOnAnOutLineOpensItsPreview();
   void PreviewInTheDialogUsesTheFileBeingConverted();
+  void EveryFailureLineIsFollowedByItsReason_data();
+  void EveryFailureLineIsFollowedByItsReason();
+  void SaveFailureIsFollowedByItsReason();
+  void ThePaneShowsNoCaretEvenAfterAClick();
+  void APreviewOpenedEarlierStaysUsableWhileTheDialogIsOpen();
 
  private:
   QTemporaryDir dir_;
@@ -230,7 +235,7 @@ void OrvanexViewTest::DoubleClickOnAnOutLineOpensItsPreview() {
   QVERIFY(view.Pane()->toPlainText().contains("OUT:\t" + dir_.filePath("song.vlm")));
 
   // The first line is IN:, which opens nothing.
-  auto windows = [&view] { return view.findChildren<orvanex::CPreviewWnd*>(); };
+  auto windows = [&view] { return view.Previews(); };
   QTextCursor in(view.Pane()->document()->findBlockByNumber(0));
   QTest::mouseDClick(view.Pane()->viewport(), Qt::LeftButton, {}, view.Pane()->cursorRect(in).center());
   QCOMPARE(windows().size(), 0);
@@ -262,6 +267,89 @@ void OrvanexViewTest::PreviewInTheDialogUsesTheFileBeingConverted() {
   view.ConvertFile(song.toStdString());
   QCOMPARE(answers.Answered(), 1);
   QCOMPARE(notes, std::size_t{2});
+}
+
+void OrvanexViewTest::EveryFailureLineIsFollowedByItsReason_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("reason");  // the whole line under "Failed to convert"
+  const orvanex::test::Bytes song = orvanex::test::SmallSong();
+  const QByteArray whole(reinterpret_cast<const char*>(song.data()), static_cast<qsizetype>(song.size()));
+  QTest::newRow("empty") << QByteArray() << "  reason: at byte 0: the file holds 0 bytes, less than the 14-byte header";
+  QTest::newRow("text") << QByteArray("these are notes, not a MIDI file\n")
+                        << "  reason: at byte 0: the file does not begin with \"MThd\"";
+  QTest::newRow("truncated") << whole.left(30)
+                             << "  reason: at byte 18: track chunk 1 of 1 claims 22 bytes; 8 follow";
+  QTest::newRow("velm") << QByteArray("MMMD\0\0\0 CNTI", 12)
+                        << "  reason: at byte 0: a VELM file (it begins with \"MMMD\"), not a Standard MIDI File; "
+                           "File > Preview opens it";
+}
+
+void OrvanexViewTest::EveryFailureLineIsFollowedByItsReason() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, reason);
+  const QString input = dir_.filePath("bad.mid");
+  QFile file(input);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  file.close();
+  COrvanexDoc document;
+  COrvanexView view(document);
+  view.ConvertFile(input.toStdString());
+  QCOMPARE(view.Pane()->toPlainText(), "Failed to convert " + input + "\n" + reason + "\n\n");
+  // The log file holds the same lines.
+  QFile log(QString::fromStdString(view.LogFilePath()));
+  QVERIFY(log.open(QIODevice::ReadOnly));
+  QVERIFY(log.readAll().endsWith(("Failed to convert " + input + "\r\n" + reason + "\r\n\r\n").toUtf8()));
+}
+
+void OrvanexViewTest::SaveFailureIsFollowedByItsReason() {
+  const QString song = dir_.filePath("taken.mid");
+  QVERIFY(orvanex::test::WriteSongFile(song.toStdString()));
+  QVERIFY(QDir(dir_.path()).mkdir("taken.vlm"));  // the output's place is taken by a folder
+  COrvanexDoc document;
+  COrvanexView view(document);
+  ModalAnswers answers;
+  answers.Add<CInformationDlg>([](CInformationDlg& d) { d.OkButton()->click(); });
+  view.ConvertFile(song.toStdString());
+  const QStringList lines = view.Pane()->toPlainText().split('\n');
+  const qsizetype failure = lines.indexOf("ERROR: Could not save " + dir_.filePath("taken.vlm"));
+  QVERIFY(failure > 0);
+  QCOMPARE(lines[failure + 1], QString("  reason: Not a regular file"));
+  QDir(dir_.path()).rmdir("taken.vlm");
+}
+
+void OrvanexViewTest::ThePaneShowsNoCaretEvenAfterAClick() {
+  COrvanexDoc document;
+  COrvanexView view(document);
+  view.show();
+  view.AppendLine("a line to click on");
+  QTest::mouseClick(view.Pane()->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+  QTest::keyClick(view.Pane(), Qt::Key_Right);
+  QCOMPARE(view.Pane()->cursorWidth(), 0);
+}
+
+void OrvanexViewTest::APreviewOpenedEarlierStaysUsableWhileTheDialogIsOpen() {
+  const QString song = dir_.filePath("usable.mid");
+  QVERIFY(orvanex::test::WriteSongFile(song.toStdString()));
+  COrvanexDoc document;
+  COrvanexView view(document);
+  view.show();
+  orvanex::CPreviewWnd* preview = view.OpenPreview(song.toStdString());  // any file: a roll with its problem
+  QVERIFY(QTest::qWaitForWindowExposed(preview));
+  const double fitted = preview->PixelsPerSecond();
+  ModalAnswers answers;
+  double zoomed = 0;
+  answers.Add<CInformationDlg>([&](CInformationDlg& d) {
+    // A key through the window system, where a program-modal dialog would
+    // block it.
+    QTest::keyClick(preview->windowHandle(), Qt::Key_Plus);
+    zoomed = preview->PixelsPerSecond();
+    d.CancelButton()->click();
+  });
+  view.ConvertFile(song.toStdString());
+  QCOMPARE(answers.Answered(), 1);
+  QCOMPARE(zoomed, fitted * orvanex::CPreviewWnd::kZoomStep);
+  preview->close();
 }
 
 QTEST_MAIN(OrvanexViewTest)

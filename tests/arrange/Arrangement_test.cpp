@@ -83,7 +83,7 @@ double TrueMs(const Song& song, std::uint32_t tick) {
 }
 
 std::vector<std::uint8_t> Convert(const std::vector<std::uint8_t>& smf, SongInfo* info = nullptr) {
-  FixedMaskConverter converter({false, 0x000F});
+  FixedMaskConverter converter(ChoiceAsRead(0x000F));
   ByteBuffer input, output;
   std::vector<std::uint8_t> copy = smf;
   input.Wrap(copy.data(), static_cast<std::int32_t>(copy.size()), false);
@@ -295,12 +295,12 @@ TEST(Arrangement, RefusesWhatTheReaderRefusesForTheSameReason) {
   SmfProblem problem;
   EXPECT_FALSE(ArrangeSmf(smf.data(), smf.size(), 0x0001, arrangement, &problem));
 
-  FixedMaskConverter converter({false, 0x000F});
+  FixedMaskConverter converter(ChoiceAsRead(0x000F));
   ByteBuffer input, output;
   input.Wrap(smf.data(), static_cast<std::int32_t>(smf.size()), false);
   EXPECT_THROW((void)converter.RunConversion(input, output), int);
   EXPECT_FALSE(problem.text.empty());
-  EXPECT_EQ(ProblemReason(problem), converter.FailureReason());
+  EXPECT_EQ(ReasonOf(problem), converter.FailureReason());
 }
 
 TEST(Arrangement, ASongWithoutNotesGivesAFileWithoutNotes) {

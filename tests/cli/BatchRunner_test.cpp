@@ -8,6 +8,7 @@
 #include <new>
 #include <set>
 #include <system_error>
+#include <thread>
 
 #include "process/StopRequest.h"
 
@@ -133,6 +134,44 @@ TEST(BatchRunnerTest, ThreadsThatCannotStartLeaveFewerWorkers) {
     EXPECT_EQ(result.workers, startable == 0 ? 1u : static_cast<std::size_t>(startable));
     EXPECT_EQ(result.startFailure, "Resource temporarily unavailable");
     for (const std::size_t w : workersSeen) EXPECT_LT(w, result.workers);
+  }
+}
+
+TEST(BatchRunnerTest, NoJobRunsFurtherAheadOfTheWriterThanAllowed) {
+  // Groups whose later inputs lie far behind their first ones: a worker
+  // that must wait with one group takes the next, so the bound never
+  // leaves the writer waiting for a group nobody took.
+  const std::vector<std::vector<std::size_t>> spread = {{0, 8}, {1, 9}, {2, 10}, {3, 11}, {4}, {5}, {6}, {7}};
+  struct Case {
+    std::size_t workers;
+    std::size_t ahead;
+  };
+  for (const Case c : {Case{2, 1}, Case{2, 3}, Case{4, 2}, Case{9, 4}}) {
+    SCOPED_TRACE(std::to_string(c.workers) + " workers, " + std::to_string(c.ahead) + " ahead");
+    std::mutex mutex;
+    std::size_t writerAt = 0;
+    std::size_t furthest = 0;  // the most inputs a job began past the one written last
+    std::vector<std::size_t> written;
+    RunBatch(
+        spread, c.workers,
+        [&](std::size_t, std::size_t input, JobOutput&) {
+          const std::lock_guard<std::mutex> lock(mutex);
+          furthest = std::max(furthest, input - writerAt);
+        },
+        [&](std::size_t input, const JobOutput&) {
+          {
+            const std::lock_guard<std::mutex> lock(mutex);
+            written.push_back(input);
+            writerAt = input + 1;
+          }
+          // A slow reader: each job's writing takes a while.
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        nullptr, nullptr, c.ahead);
+    EXPECT_EQ(written, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    // The writer takes a job's output just before it writes it: the job
+    // being written aside, at most `ahead` jobs are run ahead of it.
+    EXPECT_LE(furthest, c.ahead);
   }
 }
 

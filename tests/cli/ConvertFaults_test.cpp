@@ -261,6 +261,65 @@ TEST_F(ConvertFaultsTest, SigintAndSigtermStopTheBatchCleanly) {
   }
 }
 
+// A batch whose standard output is read slowly (a pipe of one page, read a
+// few lines at a time with a pause), under a descriptor limit that a few
+// dozen pending saves exhaust: the workers wait for the writer instead of
+// running ahead with their saves open, so every file is written. (The same
+// fault shows with 10,000 files under `ulimit -n 256`; 200 under 64 keep
+// the test quick.)
+TEST_F(ConvertFaultsTest, ASlowReaderHoldsTheWorkersBackUnderADescriptorLimit) {
+  const std::vector<std::string> inputs = Songs(200);
+  for (const char* jobs : {"4", "0"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    fs::remove(dir / "log");
+    for (const std::string& input : inputs) fs::remove(dir / (input.substr(0, input.size() - 3) + "vlm"));
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::fcntl(ends[1], F_SETPIPE_SZ, 4096);
+    const std::string errPath = dir / ".stderr";
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(ends[0]);
+      ::dup2(ends[1], 1);
+      ::close(ends[1]);
+      const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(err, 2);
+      ::close(err);
+      if (::chdir(dir.Path().c_str()) != 0) ::_exit(120);
+      const rlimit limit{64, 64};
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+      std::vector<std::string> argv = {SMF2VELM_PATH, "convert", "--songinfo", "none.dat", "-j", jobs, "--log", "log"};
+      argv.insert(argv.end(), inputs.begin(), inputs.end());
+      std::vector<char*> raw;
+      for (std::string& a : argv) raw.push_back(a.data());
+      raw.push_back(nullptr);
+      ::execv(raw[0], raw.data());
+      ::_exit(121);
+    }
+    ::close(ends[1]);
+    std::string out;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) {
+      out.append(buffer, static_cast<std::size_t>(n));
+      ::usleep(1000);
+    }
+    ::close(ends[0]);
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
+    const std::string err = ReadFile(errPath);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), 0) << err;
+    EXPECT_EQ(err.find("Too many open files"), std::string::npos) << err;
+    const std::string log = ReadFile(dir / "log");
+    EXPECT_EQ(Blocks(log).size(), inputs.size());
+    for (const std::string& input : inputs)
+      EXPECT_NE(out.find("OUT:\t" + input.substr(0, input.size() - 3) + "vlm\t"), std::string::npos) << input;
+    ExpectOutputsMatchTheLog(inputs, log);
+    EXPECT_TRUE(Temporaries(dir.Path()).empty());
+  }
+}
+
 TEST_F(ConvertFaultsTest, TemporariesOfAKilledRunAreRemovedByTheNextRun) {
   const std::vector<std::string> inputs = Songs(1);
   test::WriteFile(dir / "songs/000-" + std::string(40, 's') + ".vlm", "old output");

@@ -86,7 +86,32 @@ TEST_F(ConvertTest, CheckAgreesWithTheLog) {
             "Verdict: convertible to the QB-1 format, with remarks\n"
             "Result: 1\n"
             "  1: at least one note lay outside the 3-octave window of its QB-1 channel and was left out\n"
-            "QB1 size = 192[byte]\n");
+            "QB1 size = 192[byte]\n"
+            "Left out: outside the window: 2\n");
+}
+
+// Four C major chords on channel 1: the QB-1 channel plays one note at a
+// time, so two of each chord give way. No note lies outside the window, so
+// the 3-octave warning stays away; the counts by reason come after where its
+// channel lines would be, and check gives the same.
+TEST_F(ConvertTest, NotesLeftOutForOtherReasonsAreCountedAlikeInTheLogAndByCheck) {
+  std::string track;
+  for (int i = 0; i < 4; ++i)
+    track += std::string("\x00\x90\x3C\x64\x00\x90\x40\x64\x00\x90\x43\x64", 12) +
+             std::string("\x83\x60\x80\x3C\x00\x00\x80\x40\x00\x00\x80\x43\x00", 13);
+  track += std::string("\x00\xFF\x2F\x00", 4);
+  test::WriteFile(dir / "chords.mid", std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xE0MTrk\0\0\0", 21) +
+                                          static_cast<char>(track.size()) + track);
+  const auto r = Run({"convert", "--log", "log", "--songinfo", "none.dat", "chords.mid"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 4u) << r.out;
+  EXPECT_EQ(lines[1], "WARNING: QB-1 leaves out notes for reasons other than its 3 octaves: displaced by another note: 8.");
+  EXPECT_EQ(lines[2].rfind("OUT:\tchords.vlm\t", 0), 0u);
+  const auto text = Run({"check", "chords.vlm"});
+  EXPECT_NE(text.out.find("\nLeft out: displaced by another note: 8\n"), std::string::npos) << text.out;
+  const auto json = Run({"check", "--json", "chords.vlm"});
+  EXPECT_NE(json.out.find(R"("leftOut":{"displaced":8})"), std::string::npos) << json.out;
 }
 
 TEST_F(ConvertTest, CheckRefusesADamagedFile) {

@@ -63,7 +63,8 @@ TEST_F(InspectCheckTest, CheckOverSeveralFilesAndAsJson) {
             "\n"
             "FILE: evening_song.vlm\nVerdict: convertible to the QB-1 format, with remarks\nResult: 1\n"
             "  1: at least one note lay outside the 3-octave window of its QB-1 channel and was left out\n"
-            "QB1 size = 192[byte]\n");
+            "QB1 size = 192[byte]\n"
+            "Left out: outside the window: 2\n");
   std::string damaged = test::ReadFile(dir / "scale.vlm");
   damaged[100] = static_cast<char>(damaged[100] ^ 0x01);
   test::WriteFile(dir / "bad.vlm", damaged);
@@ -74,10 +75,10 @@ TEST_F(InspectCheckTest, CheckOverSeveralFilesAndAsJson) {
   EXPECT_EQ(nlohmann::json::parse(lines[0]), nlohmann::json::parse(R"({"file":"evening_song.vlm",
       "verdict":"convertible to the QB-1 format, with remarks","convertible":true,"result":1,
       "meaning":["1: at least one note lay outside the 3-octave window of its QB-1 channel and was left out"],
-      "qb1Size":192})"));
+      "qb1Size":192,"leftOut":{"outsideWindow":2}})"));
   EXPECT_EQ(nlohmann::json::parse(lines[1]), nlohmann::json::parse(R"({"file":"bad.vlm",
       "verdict":"not convertible to the QB-1 format","convertible":false,"result":-10,
-      "meaning":["-10: the checksum does not match"],"qb1Size":null})"));
+      "meaning":["-10: the checksum does not match"],"qb1Size":null,"leftOut":null})"));
 }
 
 }  // namespace

@@ -59,15 +59,5 @@ TEST_P(TextOptionTest, ConvertsOrRefuses) {
 INSTANTIATE_TEST_SUITE_P(Values, TextOptionTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Cp932ToUtf8Test, ShowsTextsAndReplacesBadBytes) {
-  EXPECT_EQ(Cp932ToUtf8("\x93\xFA\x96\x7B"), "\xE6\x97\xA5\xE6\x9C\xAC");
-  EXPECT_EQ(Cp932ToUtf8("A\x83\x5C"
-                        "B"),
-            "A\xE3\x82\xBD"
-            "B");
-  // A lead byte at the very end stands alone and cannot be shown.
-  EXPECT_EQ(Cp932ToUtf8("A\x93"), "A\xEF\xBF\xBD");
-}
-
 }  // namespace
 }  // namespace orvanex

@@ -4,14 +4,19 @@
 #include "gui/ChannelSurveyRow.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <string>
 #include <vector>
 
 #include "gui/InfoConverter.h"
 #include "gui/InformationDlg.h"
+#include "gui/ToolTipText.h"
 #include "pipeline/DefaultVoiceConverter.h"
 #include "songinfo/SongInfoDefaults.h"
 #include "tests/support/ModalAnswers.h"
@@ -19,6 +24,7 @@
 
 using orvanex::CChannelSurveyRow;
 using orvanex::CInformationDlg;
+using orvanex::PlainToolTip;
 using orvanex::test::Bytes;
 using orvanex::test::SmfBuilder;
 using orvanex::test::TrackBuilder;
@@ -75,6 +81,9 @@ class ChannelSurveyRowTest : public QObject {
   void ALargeSongIsSurveyedOnAWorker();
   void ClosingDoesNotWaitForTheWorker();
   void OkAtOnceGivesTheSameBytes();
+  void ANotelessChoiceIsAWarning();
+  void OkAsksOnceBeforeANotelessFileReplacesAnOutput_data();
+  void OkAsksOnceBeforeANotelessFileReplacesAnOutput();
 };
 
 void ChannelSurveyRowTest::CountsAndTooltips() {
@@ -90,13 +99,13 @@ void ChannelSurveyRowTest::CountsAndTooltips() {
     QCOMPARE(row.CountLabel(n)->text(), QString(holds ? "2" : "0"));
     QCOMPARE(row.CountLabel(n)->isEnabled(), holds);  // greyed without notes
   }
-  QCOMPARE(dialog.ChannelBox(5)->toolTip(),
-           QString("Channel 6: 2 notes, C4 to E4, 2 at once, 0 to 740 ms; program 40 VIOLIN; alone: 2 VELM notes, 2 "
+  QCOMPARE(PlainToolTip(dialog.ChannelBox(5)->toolTip()),
+           QString("Channel 6: 2 notes, C4 to E4, 2 at once, 0:00.0 to 0:00.7; program 40 VIOLIN; alone: 2 VELM notes, 2 "
                    "kept by the QB-1"));
-  QCOMPARE(dialog.ChannelBox(9)->toolTip(),
-           QString("Channel 10: 2 notes, C4 to D4, 1 at once, 0 to 496 ms; program 0 PIANO (none given); percussion; "
+  QCOMPARE(PlainToolTip(dialog.ChannelBox(9)->toolTip()),
+           QString("Channel 10: 2 notes, C4 to D4, 1 at once, 0:00.0 to 0:00.4; program 0 PIANO (none given); percussion; "
                    "alone: 2 VELM notes, 2 kept by the QB-1"));
-  QCOMPARE(dialog.ChannelBox(0)->toolTip(), QString("Channel 1: no notes; program 0 PIANO (none given)"));
+  QCOMPARE(PlainToolTip(dialog.ChannelBox(0)->toolTip()), QString("Channel 1: no notes; program 0 PIANO (none given)"));
   // Under the boxes, inside the grown Load Option group, and clear of OK,
   // Cancel and Preview.
   QVERIFY(row.CountLabel(0)->y() > dialog.ChannelBox(0)->geometry().bottom());
@@ -139,7 +148,7 @@ void ChannelSurveyRowTest::TheSummaryFollowsEveryTick() {
   Click(dialog.ChannelBox(9));
   QCOMPARE(Summary(dialog), QString("Ticked: 2 VELM notes, 2 kept by the QB-1."));
   Click(dialog.ChannelBox(5));
-  QCOMPARE(Summary(dialog), QString(""));  // nothing ticked: OK is disabled anyway
+  QCOMPARE(Summary(dialog), QString("OK needs at least one ticked channel."));  // and OK is disabled
   Click(dialog.ChannelBox(9));
   QCOMPARE(Summary(dialog), QString("Ticked: 2 VELM notes, 2 kept by the QB-1."));
 }
@@ -169,9 +178,18 @@ void ChannelSurveyRowTest::LargeCountsAreShortened() {
   dialog.SetSurveySource(song.data(), song.size());
   dialog.show();
   QTRY_VERIFY_WITH_TIMEOUT(dialog.SurveyRow()->Ready(), 60000);
-  QCOMPARE(dialog.SurveyRow()->CountLabel(0)->text(), QString("1.2k"));
+  // As long as the room under a box allows, and never touching the next.
+  QVERIFY(QStringList({"1.2k", "1k"}).contains(dialog.SurveyRow()->CountLabel(0)->text()));
   QCOMPARE(dialog.SurveyRow()->CountLabel(1)->text(), QString("12k"));
-  QVERIFY(dialog.ChannelBox(1)->toolTip().startsWith("Channel 2: 12345 notes, D4 to D4, 1 at once"));
+  const auto textExtent = [&dialog](int n) {
+    const QLabel* label = dialog.SurveyRow()->CountLabel(n);
+    const int advance = QFontMetrics(label->font()).horizontalAdvance(label->text());
+    const int centre = label->geometry().center().x();
+    return std::pair{centre - advance / 2, centre + (advance + 1) / 2};
+  };
+  for (int n = 0; n + 1 < CInformationDlg::kChannelCount; ++n)
+    QVERIFY(textExtent(n).second + 2 < textExtent(n + 1).first);
+  QVERIFY(PlainToolTip(dialog.ChannelBox(1)->toolTip()).startsWith("Channel 2: 12345 notes, D4 to D4, 1 at once"));
 }
 
 void ChannelSurveyRowTest::ALargeSongIsSurveyedOnAWorker() {
@@ -227,6 +245,68 @@ void ChannelSurveyRowTest::OkAtOnceGivesTheSameBytes() {
   QCOMPARE(plain.ConvertSmf(in, again), 0);
   QCOMPARE(std::vector<std::uint8_t>(withDialog.Data(), withDialog.Data() + withDialog.Size()),
            std::vector<std::uint8_t>(again.Data(), again.Data() + again.Size()));
+}
+
+void ChannelSurveyRowTest::ANotelessChoiceIsAWarning() {
+  NoMessages messages;
+  CInformationDlg dialog(messages);
+  const Bytes song = TwoChannelSong();
+  dialog.SetSurveySource(song.data(), song.size());
+  dialog.show();
+  QLabel* summary = dialog.SurveyRow()->SummaryLabel();
+  QVERIFY(summary->property("warning").toBool());
+  QVERIFY(summary->styleSheet().contains("color"));
+  QTest::mouseClick(dialog.SurveyRow()->SuggestButton(), Qt::LeftButton);
+  QVERIFY(!summary->property("warning").toBool());
+  QCOMPARE(summary->styleSheet(), QString());
+}
+
+void ChannelSurveyRowTest::OkAsksOnceBeforeANotelessFileReplacesAnOutput_data() {
+  QTest::addColumn<bool>("outputExists");
+  QTest::addColumn<QString>("answer");  // the button pressed; empty: no question expected
+  QTest::addColumn<bool>("accepted");
+  QTest::addColumn<QList<int>>("ticked");  // afterwards
+  QTest::newRow("no output yet") << false << "" << true << QList<int>{1, 2, 3, 4};
+  QTest::newRow("convert anyway") << true << "Convert anyway" << true << QList<int>{1, 2, 3, 4};
+  QTest::newRow("suggest") << true << "Suggest" << false << QList<int>{6, 10};
+  QTest::newRow("cancel") << true << "Cancel" << false << QList<int>{1, 2, 3, 4};
+}
+
+void ChannelSurveyRowTest::OkAsksOnceBeforeANotelessFileReplacesAnOutput() {
+  QFETCH(bool, outputExists);
+  QFETCH(QString, answer);
+  QFETCH(bool, accepted);
+  QFETCH(QList<int>, ticked);
+  QTemporaryDir dir;
+  const QString output = dir.filePath("song.vlm");
+  if (outputExists) {
+    QFile earlier(output);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+  }
+  NoMessages messages;
+  CInformationDlg dialog(messages);
+  const Bytes song = TwoChannelSong();
+  dialog.SetSurveySource(song.data(), song.size());
+  dialog.SetOutputPath(output.toStdString());
+  dialog.setWindowModality(Qt::NonModal);  // shown, not run: only the question is modal
+  dialog.show();
+  orvanex::test::ModalAnswers answers;
+  QString question;
+  answers.Add<QMessageBox>([&](QMessageBox& box) {
+    question = box.text();
+    for (QAbstractButton* button : box.buttons())
+      if (button->text() == answer) button->click();
+  });
+  dialog.OkButton()->click();
+  QTest::qWait(20);
+  QCOMPARE(answers.Answered(), answer.isEmpty() ? 0 : 1);
+  QCOMPARE(answers.LeftOpen(), 0);
+  QCOMPARE(answers.Unexpected(), 0);
+  QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
+  QCOMPARE(dialog.isVisible(), !accepted);
+  QCOMPARE(Checked(dialog), ticked);
+  if (!answer.isEmpty())
+    QCOMPARE(question, "The ticked channels hold no notes: OK would replace " + output + " with a file without notes.");
 }
 
 QTEST_MAIN(ChannelSurveyRowTest)

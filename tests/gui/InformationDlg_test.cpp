@@ -1,6 +1,7 @@
 // The Information dialog: opening, the channel choice, OK and Cancel, the
 // typing limit and the message for a text CP932 cannot hold.
 #include "gui/InformationDlg.h"
+#include "gui/ToolTipText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include "tests/support/SmfBuilder.h"
 
 using orvanex::CInformationDlg;
+using orvanex::PlainToolTip;
 using orvanex::InfoField;
 
 namespace {
@@ -74,6 +76,8 @@ class InformationDlgTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  void AFifthTickSaysWhyItIsRefused();
+  void UnstorableCharactersAreMarkedAsTheUserTypes();
   void ChannelClicks_data();
   void ChannelClicks();
   void OpeningShowsTitleListsAndTexts();
@@ -93,6 +97,53 @@ class InformationDlgTest : public QObject {
   void PreviewOpensForTheTicksAndFollowsThem();
   void ArrangeForTheQb1ChangesWhatTheChannelBoxesMean();
 };
+
+void InformationDlgTest::AFifthTickSaysWhyItIsRefused() {
+  RecordingMessageBox messages;
+  CInformationDlg dialog(messages);
+  dialog.show();
+  // Channels 1 to 4 ticked: box 5 is off, and so is its number.
+  QVERIFY(!dialog.ChannelBox(4)->isEnabled());
+  QVERIFY(!dialog.ChannelNumber(4)->isEnabled());
+  QVERIFY(dialog.ChannelNumber(0)->isEnabled());
+  // Through the window, as a real click comes, for the box passes it on.
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, dialog.ChannelBox(4)->geometry().center());
+  QVERIFY(!dialog.ChannelBox(4)->isChecked());
+  QLabel* summary = dialog.SurveyRow()->SummaryLabel();
+  QCOMPARE(summary->text(), QString("Channel 5 cannot be ticked: at most 4 channels; untick one first."));
+  QVERIFY(summary->property("warning").toBool());
+  // The next tick replaces the refusal.
+  QTest::mouseClick(dialog.ChannelBox(0), Qt::LeftButton, {}, dialog.ChannelBox(0)->rect().center());
+  QVERIFY(!summary->property("warning").toBool());
+  QVERIFY(dialog.ChannelNumber(4)->isEnabled());
+}
+
+void InformationDlgTest::UnstorableCharactersAreMarkedAsTheUserTypes() {
+  RecordingMessageBox messages;
+  CInformationDlg dialog(messages);
+  dialog.SetText(InfoField::Vendor, "Orvane");
+  dialog.show();
+  QLineEdit* vendor = dialog.Field(InfoField::Vendor);  // no slot: only this mark applies
+  vendor->end(false);
+  Type(vendor, QString::fromUtf8("\u00E9\u3042"));
+  QKeyEvent note(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\U0001F3B5"));  // two code units
+  QApplication::sendEvent(vendor, &note);
+  Type(vendor, QString::fromUtf8("\u00E9"));
+  QCOMPARE(dialog.MarkedUnstorable(InfoField::Vendor), QString::fromUtf8("\u00E9\U0001F3B5"));
+  QVERIFY(!vendor->styleSheet().isEmpty());
+  QCOMPARE(PlainToolTip(vendor->toolTip()), QString::fromUtf8("The field \"Vendor\" contains characters that cannot be stored in the "
+                                                "song information. \u201C\u00E9\u201D, \u201C\U0001F3B5\u201D"));
+  QVERIFY(messages.shown.empty());  // nothing pops up while typing
+  // Gone once they are deleted; the kana is stored.
+  for (int i = 0; i < 2; ++i) QTest::keyClick(vendor, Qt::Key_Backspace);
+  QCOMPARE(vendor->text(), QString::fromUtf8("Orvane\u00E9\u3042"));
+  QCOMPARE(dialog.MarkedUnstorable(InfoField::Vendor), QString::fromUtf8("\u00E9"));
+  vendor->setText(QString::fromUtf8("Orvane\u3042"));
+  QCOMPARE(dialog.MarkedUnstorable(InfoField::Vendor), QString());
+  QVERIFY(vendor->styleSheet().isEmpty());
+  QVERIFY(vendor->toolTip().isEmpty());
+}
 
 void InformationDlgTest::ChannelClicks_data() {
   QTest::addColumn<QList<int>>("clicks");  // channel numbers 1 to 16, in click order
@@ -309,7 +360,7 @@ void InformationDlgTest::ATextTooLongForItsSlotIsMarkedBeforeOk() {
   dialog.show();
   QLineEdit* title = dialog.Field(InfoField::Title);
   QVERIFY(dialog.IsMarkedCut(InfoField::Title));
-  QCOMPARE(title->toolTip(), QString("Title: only the first 255 of 300 characters fit in the file; the rest is cut."));
+  QCOMPARE(PlainToolTip(title->toolTip()), QString("Title: only the first 255 of 300 characters fit in the file; the rest is cut."));
   QVERIFY(!title->styleSheet().isEmpty());
   QVERIFY(!dialog.IsMarkedCut(InfoField::Vendor));
   QVERIFY(!dialog.IsMarkedCut(InfoField::Artist));  // exactly 255 bytes fit
@@ -321,7 +372,7 @@ void InformationDlgTest::ATextTooLongForItsSlotIsMarkedBeforeOk() {
   QTest::keyClick(artist, Qt::Key_Backspace);
   QTest::keyClicks(artist, ",");
   QVERIFY(dialog.IsMarkedCut(InfoField::Artist));
-  QCOMPARE(artist->toolTip(),
+  QCOMPARE(PlainToolTip(artist->toolTip()),
            QString("Artist: only the first 254 of 255 characters fit in the file; the rest is cut."));
 
   title->setText(QString(255, 't'));

@@ -2,14 +2,22 @@
 // the playhead and the size kept in the settings.
 #include "gui/PreviewWnd.h"
 
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
+#include "gui/PlayBar.h"
+#include "gui/RollPainter.h"
 #include "gui/ProgramSettings.h"
 
 using orvanex::CPreviewWnd;
@@ -60,6 +68,16 @@ class PreviewWndTest : public QObject {
   void TheTooltipDescribesTheNoteUnderTheMouse();
   void ThePlayheadIsAHookThatRepaints();
   void TheSizeIsKeptInTheSettings();
+  void ASavedSizeLargerThanTheScreenIsCutToIt();
+  void PlacedClearOfTheChannelRow();
+  void EscAndCtrlWCloseIt();
+  void EveryProblemIsReadableAndPlaySaysWhyItIsOff();
+  void TitleKeysAndLegendStayWhileTheNotesScroll();
+  void ItOpensFittedToTheChosenNotes();
+  void WheelKeysAndZoomAtThePointer();
+  void TheKeysFillTheHeightAndZoom();
+  void ALongTitleEndsInAnEllipsis();
+  void ThePlayBarStaysUsableAtTheSmallestWidth();
 };
 
 void PreviewWndTest::TheSceneIsOneRowAtTheZoomsScale() {
@@ -69,53 +87,57 @@ void PreviewWndTest::TheSceneIsOneRowAtTheZoomsScale() {
   QCOMPARE(window.Scene().rows.size(), std::size_t{1});
   QCOMPARE(window.PixelsPerSecond(), CPreviewWnd::kDefaultPixelsPerSecond);
   // 20 s at 100 px/s between the margins.
-  QCOMPARE(window.Canvas()->width(), 48 + 2000 + 16);
+  QCOMPARE(window.Scene().width, 48.0 + 2000 + 16);
 }
 
 void PreviewWndTest::ZoomWithKeysAndCtrlWheelWithinLimits() {
   CPreviewWnd window;
   window.SetModel(TwoNoteSong());
   window.show();
+  const double fitted = window.PixelsPerSecond();  // the notes, 1 s to 15.5 s, fill the view
   QTest::keyClick(&window, Qt::Key_Plus);
-  QCOMPARE(window.PixelsPerSecond(), 125.0);
-  QCOMPARE(window.Canvas()->width(), 48 + 2500 + 16);
+  QCOMPARE(window.PixelsPerSecond(), fitted * 1.25);
+  QCOMPARE(window.Scene().width, 48 + std::ceil(20 * fitted * 1.25) + 16);
   QTest::keyClick(&window, Qt::Key_Minus);
   QTest::keyClick(&window, Qt::Key_Minus);
-  QCOMPARE(window.PixelsPerSecond(), 80.0);
+  QCOMPARE(window.PixelsPerSecond(), fitted / 1.25);
 
-  const QPointF at(10, 10);
-  QWheelEvent up(at, window.Canvas()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+  const QPointF at(200, 100);
+  QWheelEvent up(at, window.View()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
                  Qt::NoScrollPhase, false);
-  QApplication::sendEvent(window.Canvas(), &up);
-  QCOMPARE(window.PixelsPerSecond(), 100.0);
+  QApplication::sendEvent(window.View(), &up);
+  QCOMPARE(window.PixelsPerSecond(), fitted);
   // Without Ctrl the wheel scrolls and the scale stays.
-  QWheelEvent plain(at, window.Canvas()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+  QWheelEvent plain(at, window.View()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                     Qt::NoScrollPhase, false);
-  QApplication::sendEvent(window.Canvas(), &plain);
-  QCOMPARE(window.PixelsPerSecond(), 100.0);
+  QApplication::sendEvent(window.View(), &plain);
+  QCOMPARE(window.PixelsPerSecond(), fitted);
 
   for (int i = 0; i < 40; ++i) window.ZoomIn();
   QCOMPARE(window.PixelsPerSecond(), CPreviewWnd::kMaxPixelsPerSecond);
   for (int i = 0; i < 80; ++i) window.ZoomOut();
   QCOMPARE(window.PixelsPerSecond(), CPreviewWnd::kMinPixelsPerSecond);
 
-  // Three hours at 2000 px/s would be wider than a widget can be.
+  // Three hours at 2000 px/s would be wider than a scroll range can be.
   RollModel longSong = TwoNoteSong();
   longSong.lengthMs = 3 * 3600 * 1000;
   window.SetModel(longSong);
   for (int i = 0; i < 80; ++i) window.ZoomIn();
   QVERIFY(window.PixelsPerSecond() < CPreviewWnd::kMaxPixelsPerSecond);
-  QVERIFY(window.Canvas()->width() <= CPreviewWnd::kMaxCanvasWidth);
-  QCOMPARE(window.Canvas()->width(), static_cast<int>(std::ceil(window.Scene().width)));
+  QVERIFY(window.Scene().width <= CPreviewWnd::kMaxCanvasWidth);
+  // Zoomed out all the way, the whole song fits.
+  for (int i = 0; i < 200; ++i) window.ZoomOut();
+  QCOMPARE(window.FirstVisibleMs(), 0u);
+  QVERIFY(window.LastVisibleMs() >= longSong.lengthMs);
 }
 
 void PreviewWndTest::TheTooltipDescribesTheNoteUnderTheMouse() {
   CPreviewWnd window;
   window.SetModel(TwoNoteSong());
   QCOMPARE(window.ToolTipAt(MiddleOf(window, 0)),
-           QString("E4 (key 64)\nChannel 2\nStart 1.000 s, length 0.500 s\nVolume 100\nQB-1: kept"));
+           QString("E4 (key 64)\nChannel 2\nStart 0:01.0, length 0.500 s\nVolume 100\nQB-1: kept"));
   QCOMPARE(window.ToolTipAt(MiddleOf(window, 1)),
-           QString("C4 (key 60)\nChannel 1\nStart 15.000 s, length 0.500 s\nVolume 100\n"
+           QString("C4 (key 60)\nChannel 1\nStart 0:15.0, length 0.500 s\nVolume 100\n"
                    "QB-1: left out (outside the window)"));
   QCOMPARE(window.ToolTipAt(QPointF(2, 2)), QString());
   // After a zoom the notes are found where they are drawn now.
@@ -132,9 +154,12 @@ void PreviewWndTest::ThePlayheadIsAHookThatRepaints() {
   const auto point = window.Scene().PointAt(5000);
   QVERIFY(point);
   QCOMPARE(point->x, 48.0 + 500);
-  const QImage image = window.Canvas()->grab().toImage();
-  const int y = static_cast<int>(window.Scene().rows[0].top + 4);
-  QCOMPARE(image.pixelColor(static_cast<int>(point->x), y),
+  window.show();  // fitted now: the same time, elsewhere
+  const auto fitted = window.Scene().PointAt(5000);
+  QVERIFY(fitted);
+  const QPointF shown = window.SceneToView(QPointF(fitted->x, window.Scene().rows[0].top + 4));
+  const QImage image = window.View()->grab().toImage();
+  QCOMPARE(image.pixelColor(static_cast<int>(shown.x()), static_cast<int>(window.BodyRect().top() + 4)),
            QColor(orvanex::kTextColour.r, orvanex::kTextColour.g, orvanex::kTextColour.b));
   window.SetPlayhead(std::nullopt);
   QVERIFY(!window.Playhead());
@@ -143,13 +168,255 @@ void PreviewWndTest::ThePlayheadIsAHookThatRepaints() {
 void PreviewWndTest::TheSizeIsKeptInTheSettings() {
   {
     CPreviewWnd window;
-    QCOMPARE(window.size(), QSize(CPreviewWnd::kDefaultWidth, CPreviewWnd::kDefaultHeight));
+    // The default, within the screen (the test platform's is small).
+    const QSize room = window.screen()->availableGeometry().size() - CPreviewWnd::kFrameAllowance;
+    QCOMPARE(window.size(), QSize(CPreviewWnd::kDefaultWidth, CPreviewWnd::kDefaultHeight).boundedTo(room));
     window.show();
     window.resize(640, 400);
   }
   CPreviewWnd again;
   QCOMPARE(again.size(), QSize(640, 400));
   orvanex::ProgramSettings().remove(CPreviewWnd::kSizeSetting);
+}
+
+void PreviewWndTest::ASavedSizeLargerThanTheScreenIsCutToIt() {
+  // As saved at twice the scale on a large screen.
+  orvanex::ProgramSettings().setValue(CPreviewWnd::kSizeSetting, QSize(3800, 2100));
+  CPreviewWnd window;
+  window.show();
+  const QRect screen = window.screen()->availableGeometry();
+  QVERIFY(window.width() < screen.width());
+  QVERIFY(window.height() < screen.height());
+  QVERIFY(window.width() > screen.width() / 2);
+  orvanex::ProgramSettings().remove(CPreviewWnd::kSizeSetting);
+}
+
+void PreviewWndTest::PlacedClearOfTheChannelRow() {
+  orvanex::ProgramSettings().setValue(CPreviewWnd::kSizeSetting, QSize(500, 200));
+  CPreviewWnd window;
+  const QRect screen = window.screen()->availableGeometry();
+  struct Case {
+    const char* name;
+    QRect row;
+  };
+  const Case cases[] = {
+      {"room below", QRect(screen.left() + 20, screen.top() + 100, 300, 60)},
+      {"room above only", QRect(screen.left() + 20, screen.bottom() - 80, 300, 60)},
+      {"row at the right edge", QRect(screen.right() - 100, screen.top() + 100, 300, 60)},
+  };
+  for (const Case& c : cases) {
+    window.PlaceClearOf(c.row);
+    QVERIFY2(!window.frameGeometry().intersects(c.row), c.name);
+    QVERIFY2(screen.contains(window.frameGeometry()), c.name);
+  }
+  orvanex::ProgramSettings().remove(CPreviewWnd::kSizeSetting);
+}
+
+void PreviewWndTest::EscAndCtrlWCloseIt() {
+  for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+    CPreviewWnd window;
+    window.SetModel(TwoNoteSong());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QTest::keyClick(&window, keys.key(), keys.keyboardModifiers());
+    QVERIFY(!window.isVisible());
+  }
+}
+
+void PreviewWndTest::EveryProblemIsReadableAndPlaySaysWhyItIsOff() {
+  RollModel model;
+  model.fileName = "broken.vlm";
+  const std::string first = "at byte 4: the \"MMMD\" chunk claims 4096 bytes, but the file holds only 200 after its "
+                            "header, so nothing past byte 208 can be read";
+  model.problems = {first, "second problem", "third problem", "fourth problem", "fifth problem"};
+  CPreviewWnd window;
+  window.resize(360, 400);  // narrower than the first problem
+  window.SetModel(model);
+  window.SetSound({});
+  window.show();
+  QPlainTextEdit* pane = window.ProblemPane();
+  QVERIFY(pane->isVisible());
+  // All five, whole, wrapped to the window and selectable.
+  QCOMPARE(pane->toPlainText(), QString::fromStdString(first) +
+                                    "\nsecond problem\nthird problem\nfourth problem\nfifth problem");
+  QCOMPARE(pane->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  QVERIFY(pane->textInteractionFlags() & Qt::TextSelectableByMouse);
+  QVERIFY(pane->width() <= window.width());
+  // The roll no longer draws them, cut to its own width.
+  for (const orvanex::RollItem& item : window.Scene().items) QVERIFY(item.text.find("problem") == std::string::npos);
+  QVERIFY(!window.PlayBar()->PlayButton()->isEnabled());
+  QVERIFY(window.PlayBar()->PlayButton()->toolTip().contains("MMMD") ||
+          window.PlayBar()->PlayButton()->toolTip().contains("audio device"));
+  // A readable song hides the pane.
+  window.SetModel(TwoNoteSong());
+  QVERIFY(!pane->isVisible());
+}
+
+// A minute of notes, one every two seconds, from C2 to B6.
+RollModel MinuteSong() {
+  RollModel model = TwoNoteSong();
+  model.lengthMs = 60000;
+  model.notes.clear();
+  for (int i = 0; i < 30; ++i) {
+    RollNote n;
+    n.startMs = static_cast<std::uint32_t>(i) * 2000;
+    n.lengthMs = 1500;
+    n.key = 36 + (i * 7) % 60;
+    n.channel = i % 2;
+    n.volume = 100;
+    model.notes.push_back(n);
+  }
+  return model;
+}
+
+void PreviewWndTest::TitleKeysAndLegendStayWhileTheNotesScroll() {
+  CPreviewWnd window;
+  window.resize(700, 420);
+  window.SetModel(MinuteSong());
+  window.show();
+  window.ZoomKeys(3);  // taller than the view: the keys scroll too
+  for (int i = 0; i < 4; ++i) window.ZoomIn();
+  QVERIFY(window.ScrollArea()->horizontalScrollBar()->maximum() > 500);
+  QVERIFY(window.ScrollArea()->verticalScrollBar()->maximum() > 50);
+  const QRectF body = window.BodyRect();
+  const int viewWidth = window.View()->width();
+  const QRect title(0, 0, viewWidth, static_cast<int>(body.top()));
+  const QRect legend(0, static_cast<int>(body.bottom() + orvanex::kTimeLabelHeight), viewWidth,
+                     window.View()->height() - static_cast<int>(body.bottom() + orvanex::kTimeLabelHeight));
+  const QRect keys(0, static_cast<int>(body.top()), static_cast<int>(body.left()), static_cast<int>(body.height()));
+  const QRect times(static_cast<int>(body.left()), static_cast<int>(body.bottom()),
+                    viewWidth - static_cast<int>(body.left()), static_cast<int>(orvanex::kTimeLabelHeight));
+  const QImage before = window.View()->grab().toImage();
+  window.ScrollArea()->horizontalScrollBar()->setValue(400);  // time only
+  const QImage acrossTime = window.View()->grab().toImage();
+  window.ScrollArea()->verticalScrollBar()->setValue(40);  // and keys
+  const QImage acrossKeys = window.View()->grab().toImage();
+  QVERIFY(acrossKeys.copy(title) == before.copy(title));
+  QVERIFY(acrossKeys.copy(legend) == before.copy(legend));
+  QVERIFY(acrossTime.copy(keys) == before.copy(keys));         // the key axis stays across time
+  QVERIFY(acrossKeys.copy(keys) != acrossTime.copy(keys));     // and follows the keys
+  QVERIFY(acrossKeys.copy(times) == acrossTime.copy(times));   // the time axis stays across keys
+  QVERIFY(acrossTime.copy(times) != before.copy(times));       // and follows the time
+  // The still bands hold something: the title's text, the legend's swatches.
+  const auto inked = [](const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y).lightness() < 128) return true;
+    return false;
+  };
+  QVERIFY(inked(before.copy(title)));
+  QVERIFY(inked(before.copy(legend)));
+}
+
+void PreviewWndTest::ItOpensFittedToTheChosenNotes() {
+  RollModel model = MinuteSong();
+  // The chosen channels start at 14.8 s and end at 40 s.
+  model.notes.erase(std::remove_if(model.notes.begin(), model.notes.end(),
+                                   [](const RollNote& n) { return n.startMs < 14800 || n.startMs > 38000; }),
+                    model.notes.end());
+  model.notes.front().startMs = 14800;
+  CPreviewWnd window;
+  window.SetModel(model);
+  window.show();
+  QVERIFY(std::abs(static_cast<double>(window.FirstVisibleMs()) - 14800) < 20);
+  QVERIFY(std::abs(static_cast<double>(window.LastVisibleMs()) - 39500) < 200);
+  // Ctrl+0 shows the whole song.
+  QTest::keyClick(&window, Qt::Key_0, Qt::ControlModifier);
+  QCOMPARE(window.FirstVisibleMs(), 0u);
+  QVERIFY(window.LastVisibleMs() >= 59900);
+}
+
+void PreviewWndTest::WheelKeysAndZoomAtThePointer() {
+  CPreviewWnd window;
+  window.resize(700, 420);
+  window.SetModel(MinuteSong());
+  window.show();
+  window.ZoomKeys(3);
+  for (int i = 0; i < 3; ++i) window.ZoomIn();
+  QScrollBar* h = window.ScrollArea()->horizontalScrollBar();
+  QScrollBar* v = window.ScrollArea()->verticalScrollBar();
+  h->setValue(300);
+  v->setValue(30);
+  const auto wheel = [&](QPointF at, int delta, Qt::KeyboardModifiers mods) {
+    QWheelEvent e(at, window.View()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window.View(), &e);
+  };
+  const QPointF at = window.BodyRect().center() + QPointF(120, 0);
+  wheel(at, -120, Qt::NoModifier);  // down: later in time
+  QVERIFY(h->value() > 300);
+  QCOMPARE(v->value(), 30);
+  wheel(at, -120, Qt::ShiftModifier);  // down the keys
+  QVERIFY(v->value() > 30);
+  // Ctrl+wheel: the time under the pointer stays under it.
+  const double msBefore = window.ViewToScene(at).x() - orvanex::kMarginLeft;
+  const double ms = msBefore * 1000 / window.PixelsPerSecond();
+  wheel(at, 120, Qt::ControlModifier);
+  QVERIFY(std::abs((window.ViewToScene(at).x() - orvanex::kMarginLeft) * 1000 / window.PixelsPerSecond() - ms) <
+          1000 / window.PixelsPerSecond() + 1);
+  // Home, End and the page keys.
+  QTest::keyClick(&window, Qt::Key_End);
+  QCOMPARE(h->value(), h->maximum());
+  QTest::keyClick(&window, Qt::Key_Home);
+  QCOMPARE(h->value(), 0);
+  QTest::keyClick(&window, Qt::Key_PageDown);
+  QCOMPARE(h->value(), h->pageStep());
+  QVERIFY(h->pageStep() > window.BodyRect().width() / 2);
+  QTest::keyClick(&window, Qt::Key_PageUp);
+  QCOMPARE(h->value(), 0);
+}
+
+void PreviewWndTest::TheKeysFillTheHeightAndZoom() {
+  CPreviewWnd window;
+  window.resize(700, 900);
+  window.SetModel(MinuteSong());
+  window.show();
+  // C2 to B6, 60 keys, in the height the title, time axis and legend leave.
+  const double room = window.View()->height() - window.BodyRect().top() -
+                      (window.Scene().height - window.Scene().rows[0].top - window.Scene().RowHeight());
+  QVERIFY(window.Scene().RowHeight() <= room);
+  QVERIFY(window.Scene().RowHeight() > room - 60);
+  QVERIFY(window.KeyHeight() >= 8);
+  const double fitted = window.KeyHeight();
+  const QPointF at = window.BodyRect().center();
+  QWheelEvent e(at, window.View()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                Qt::ControlModifier | Qt::ShiftModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(window.View(), &e);
+  QVERIFY(window.KeyHeight() > fitted);
+  QVERIFY(window.ScrollArea()->verticalScrollBar()->maximum() > 0);
+}
+
+void PreviewWndTest::ALongTitleEndsInAnEllipsis() {
+  RollModel model = TwoNoteSong();
+  model.fileName = std::string(300, 'w') + ".vlm";
+  CPreviewWnd window;
+  window.resize(400, 300);
+  window.SetModel(model);
+  window.show();
+  const orvanex::RollItem* title = nullptr;
+  for (const orvanex::RollItem& item : window.Scene().items)
+    if (item.layer == orvanex::RollLayer::kTitle) title = &item;
+  QVERIFY(title != nullptr);
+  const QString shown = orvanex::FittedText(*title, window.View()->width() - title->rect.x);
+  QVERIFY(shown.endsWith(QChar(0x2026)));
+  QVERIFY(shown.size() < 100);
+}
+
+void PreviewWndTest::ThePlayBarStaysUsableAtTheSmallestWidth() {
+  CPreviewWnd window;
+  window.SetModel(TwoNoteSong());
+  window.show();
+  window.resize(window.minimumSize());
+  QApplication::processEvents();
+  QVERIFY(window.width() <= 480);
+  QVERIFY(window.PlayBar()->VolumeSlider()->width() >= 80);
+  QVERIFY(window.PlayBar()->PlayButton()->width() >= window.PlayBar()->PlayButton()->minimumSizeHint().width());
+  QVERIFY(window.PlayBar()->NoteChoice()->width() >= 80);
+  const QRect bar = window.PlayBar()->rect();
+  for (const QWidget* control : std::initializer_list<const QWidget*>{
+           window.PlayBar()->PlayButton(), window.PlayBar()->NoteChoice(), window.PlayBar()->VolumeSlider()})
+    QVERIFY(bar.contains(control->geometry()));
 }
 
 QTEST_MAIN(PreviewWndTest)

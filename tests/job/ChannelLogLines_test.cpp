@@ -51,6 +51,19 @@ TEST(ChannelLogLines, WindowLossLinesNameTheMidiChannelAndKeys) {
   EXPECT_TRUE(WindowLossLines(use, {}).empty());
 }
 
+TEST(ChannelLogLines, LossCountsByReasonWithAndWithoutTheWindow) {
+  const std::vector<QbLossCount> counts = {
+      {"outside the window", "outsideWindow", 14, true}, {"too short", "tooShort", 2, false},
+      {"displaced by another note", "displaced", 384, false}};
+  EXPECT_EQ(LossCountsText(counts), "outside the window: 14, too short: 2, displaced by another note: 384");
+  EXPECT_EQ(OtherLossLine(counts).value_or("(none)"),
+            "WARNING: QB-1 leaves out notes for reasons other than its 3 octaves: too short: 2, displaced by another "
+            "note: 384.");
+  // The window's own losses have their lines already.
+  EXPECT_FALSE(OtherLossLine({counts[0]}).has_value());
+  EXPECT_FALSE(OtherLossLine({}).has_value());
+}
+
 TEST(ChannelLogLines, ChannelNumbersCountFromOne) {
   EXPECT_EQ(ChannelNumbers(0x0000), "");
   EXPECT_EQ(ChannelNumbers(0x0001), "1");

@@ -152,6 +152,20 @@ TEST(EndToEnd, ANoteOutsideTheWindowsWarnsAndStillWrites) {
   EXPECT_TRUE(VerifyVelmFile(out.velm.data(), out.velm.size()).AllHold());
 }
 
+// A two-note chord on one monophonic QB-1 channel and a key above every
+// window: the counts of the other reasons follow the window's lines.
+TEST(EndToEnd, NotesLeftOutForOtherReasonsFollowTheWindowLines) {
+  TrackBuilder track;
+  track.Delta(0).NoteOn(0, 60, 100).Delta(0).NoteOn(0, 64, 100).Delta(480).NoteOff(0, 60).Delta(0).NoteOff(0, 64);
+  track.Delta(0).NoteOn(0, 127, 100).Delta(480).NoteOff(0, 127);
+  const Outcome out = Convert(SmfBuilder(0, 480).Track(track.Delta(0).EndOfTrack()).Build());
+  ASSERT_EQ(out.lines.size(), 6u);
+  EXPECT_EQ(out.lines[1], "WARNING: QB-1 can not play one or more notes in the generated VELM, because of 3 octaves.");
+  EXPECT_EQ(out.lines[2], "  channel 1: 1 of 3 notes lie outside its QB-1 window (C#3 to C6)");
+  EXPECT_EQ(out.lines[3], "WARNING: QB-1 leaves out notes for reasons other than its 3 octaves: displaced by another note: 1.");
+  EXPECT_EQ(out.lines[4].rfind("OUT:\tDIR/song.vlm\t", 0), 0u);
+}
+
 // The channel line names the MIDI channel the user chose, not the VELM one.
 TEST(EndToEnd, TheWindowLineNamesTheChosenChannel) {
   TrackBuilder track;

@@ -61,7 +61,7 @@ std::size_t CountNoteEvents(const Bytes& file) {
   const VelmReport decoded = DecodeVelm(file.data(), file.size());
   std::size_t notes = 0;
   for (const auto& track : decoded.tracks) {
-    for (const auto& event : track.events) notes += event.kind == "note" ? 1 : 0;
+    for (const auto& event : track.events) notes += event.kind == SequenceKind::kNote ? 1 : 0;
   }
   return notes;
 }

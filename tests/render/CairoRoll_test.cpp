@@ -98,14 +98,47 @@ TEST(CairoRollTest, ThePngHasTheLaidOutSizeAndEachNoteItsColour) {
     const Pixel p = Middle(n);
     EXPECT_EQ(image.At(p.x, p.y), kChannelColours[n.channel]);
   }
-  // A left-out note: its outline in the warning colour, its middle not
-  // filled with the channel's colour.
+  // A left-out note: its outline in its channel's colour, its middle the
+  // paler tint or the hatching's warning colour, never the solid colour.
   const RollNote& leftOut = model.notes[1];
   const Pixel p = Middle(leftOut);
-  EXPECT_EQ(image.At(LeftEdge(leftOut), p.y), kWarningColour);
+  EXPECT_EQ(image.At(LeftEdge(leftOut), p.y), kChannelColours[leftOut.channel]);
   EXPECT_NE(image.At(p.x, p.y), kChannelColours[leftOut.channel]);
+  bool hatched = false;
+  for (int x = LeftEdge(leftOut) + 1; x < LeftEdge(leftOut) + 12; ++x) hatched |= image.At(x, p.y) == kWarningColour;
+  EXPECT_TRUE(hatched);
   // Where no note lies the roll is the background.
   EXPECT_EQ(image.At(Middle(model.notes[0]).x, 34 + 1), kBackgroundColour);
+}
+
+// At the smallest width a long title and the legend lines end in "…"
+// before the picture's edge: the last columns stay the background.
+TEST(CairoRollTest, TitleAndLegendFitTheNarrowestPicture) {
+  RollModel model = TenSecondSong();
+  model.fileName = "a very long file name of a song that would never fit in three hundred and twenty pixels.vlm";
+  model.channels[0].voiceName = "A VOICE WITH A NAME FAR TOO LONG FOR THIS WIDTH";
+  std::vector<std::uint8_t> out;
+  std::string error;
+  const RollScene scene = LayOutRoll(model, {kRollMinWidth, 0});
+  ASSERT_TRUE(DrawPicture(scene, PictureFormat::kPng, out, error)) << error;
+  const Image image = DecodePng(out);
+  ASSERT_EQ(image.width, kRollMinWidth);
+  for (int y = 0; y < image.height; ++y) {
+    if (y >= scene.rows[0].top && y < scene.legendTop) continue;  // the row itself
+    for (int x = kRollMinWidth - 4; x < kRollMinWidth; ++x) EXPECT_EQ(image.At(x, y), kBackgroundColour) << x << "," << y;
+  }
+  // And the shortened text ends in the ellipsis.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 10, 10);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_font_size(cr, 16);
+  const std::string fitted = FitText(cr, model.fileName, 200);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, fitted.c_str(), &extents);
+  EXPECT_LE(extents.x_advance, 200);
+  EXPECT_EQ(fitted.substr(fitted.size() - 3), "\xE2\x80\xA6");
+  EXPECT_EQ(FitText(cr, "short", 200), "short");
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
 }
 
 TEST(CairoRollTest, APictureTooTallForAPngIsRefused) {

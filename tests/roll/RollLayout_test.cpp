@@ -53,7 +53,12 @@ TEST(RollLayoutTest, ALongSongWrapsIntoRowsAtTheSmallestScale) {
   EXPECT_DOUBLE_EQ(scene.pixelsPerSecond, 20);
   ASSERT_EQ(scene.rows.size(), 11u);
   EXPECT_EQ(scene.rows[1].fromMs, 56800u);
-  EXPECT_EQ(scene.rows[10].toMs, 624800u);
+  // The last row ends with the song, and so do its lines: 32 s at 20 px/s.
+  EXPECT_EQ(scene.rows[10].toMs, 600000u);
+  for (const RollItem& item : scene.items) {
+    if (item.shape != RollShape::kLine || item.rect.h != 0 || item.rect.y < scene.rows[10].top) continue;
+    EXPECT_DOUBLE_EQ(item.rect.w, 640) << item.rect.y;
+  }
   EXPECT_DOUBLE_EQ(scene.rows[1].top - scene.rows[0].top, scene.RowHeight() + kTimeLabelHeight + kRowGap);
   // The width is clamped.
   EXPECT_EQ(LayOutRoll(Song(1000, {}), {100, 0}).width, kRollMinWidth);
@@ -106,7 +111,10 @@ TEST(RollLayoutTest, NotesArePlacedOnWholePixelsInTheirChannelColourOrAsLeftOut)
   auto leftOut = NoteItems(scene, 1);
   ASSERT_EQ(leftOut.size(), 1u);
   EXPECT_EQ(leftOut[0]->shape, RollShape::kLeftOut);
-  EXPECT_EQ(leftOut[0]->colour, kWarningColour);
+  // Its channel's colour, paler, under the hatching of the warning colour.
+  EXPECT_EQ(leftOut[0]->hatch, kWarningColour);
+  EXPECT_EQ(leftOut[0]->colour, (RollColour{kChannelColours[2].r, kChannelColours[2].g, kChannelColours[2].b,
+                                            kLeftOutTintAlpha}));
   EXPECT_DOUBLE_EQ(leftOut[0]->rect.x, 48 + 568);
   EXPECT_DOUBLE_EQ(leftOut[0]->rect.w, 1);  // 0.568 px are widened to one
 }
@@ -181,6 +189,57 @@ TEST(RollLayoutTest, TheLegendHasALineForEachChannelInUseAndTheMarks) {
   EXPECT_TRUE(texts.count("song.vlm"));  // no title: the file name
   EXPECT_TRUE(texts.count("C4"));
   EXPECT_TRUE(texts.count("0 s"));
+}
+
+// Channels 1 and 2 share the keys C#3 to C5: each window is a strip of its
+// own colour beside the key labels and opaque pale lines at its edges, so
+// no two windows blend, and the legend names each channel's window.
+TEST(RollLayoutTest, WindowsAreDrawnPerChannelAndNeverBlend) {
+  RollModel model = Song(10000, {Note(0, 100, 60, 0), Note(0, 100, 60, 1)});
+  model.channels[0].window = RollWindow{49, 84};
+  model.channels[1].window = RollWindow{37, 72};
+  const RollScene scene = LayOutRoll(model);
+  const RollRow& row = scene.rows[0];
+  for (int c = 0; c < 2; ++c) {
+    SCOPED_TRACE(c);
+    const RollWindow& w = *model.channels[static_cast<std::size_t>(c)].window;
+    int strips = 0, edges = 0;
+    for (const RollItem& item : scene.items) {
+      if (item.layer == RollLayer::kKeyAxis && item.shape == RollShape::kFill &&
+          item.colour == kChannelColours[static_cast<std::size_t>(c)]) {
+        ++strips;
+        EXPECT_DOUBLE_EQ(item.rect.y, scene.KeyTop(row, w.highestKey));
+        EXPECT_DOUBLE_EQ(item.rect.h, (w.highestKey - w.lowestKey + 1) * scene.keyHeight);
+        EXPECT_LT(item.rect.x + item.rect.w, scene.plotLeft - 20);  // clear of the key labels
+      }
+      if (item.shape == RollShape::kLine && item.colour == Pale(kChannelColours[static_cast<std::size_t>(c)],
+                                                                kWindowLineWeight))
+        ++edges;
+    }
+    EXPECT_EQ(strips, 1);
+    EXPECT_EQ(edges, 2);
+  }
+  // Nothing in the body is see-through but the left-out notes' tint.
+  for (const RollItem& item : scene.items)
+    if (item.layer == RollLayer::kBody && item.shape == RollShape::kFill) {
+      EXPECT_EQ(item.colour.a, 255);
+    }
+  EXPECT_EQ(LegendText(model.channels[0], 0), "Channel 1 - program 0 - 1 kept, 0 left out - window C#3 to C6");
+}
+
+TEST(RollLayoutTest, TimesPastAMinuteAreMinutesAndSeconds) {
+  std::set<std::string> labels;
+  for (const RollItem& item : LayOutRoll(Song(25 * 60000, {})).items)
+    if (item.layer == RollLayer::kTimeAxis) labels.insert(item.text);
+  EXPECT_TRUE(labels.count("0:00"));
+  EXPECT_TRUE(labels.count("1:00"));
+  EXPECT_TRUE(labels.count("22:45") || labels.count("22:40") || labels.count("22:30"));
+  for (const std::string& label : labels) EXPECT_EQ(label.find(" s"), std::string::npos) << label;
+  // A song shorter than a minute keeps its seconds.
+  labels.clear();
+  for (const RollItem& item : LayOutRoll(Song(20000, {})).items)
+    if (item.layer == RollLayer::kTimeAxis) labels.insert(item.text);
+  EXPECT_TRUE(labels.count("5 s"));
 }
 
 TEST(RollLayoutTest, CrossHatchLinesStayInsideTheRectangle) {

@@ -164,15 +164,15 @@ TEST(RollModelTest, ANoteIsDescribedWithNameChannelTimesVolumeAndOutcome) {
   const RollModel model = ModelOf(ThreeChannelSong(), kChannels1And3);
   ASSERT_EQ(model.notes.size(), 3u);
   EXPECT_EQ(NoteDescription(model, model.notes[1]),
-            "C5 (key 72)\nChannel 2 (MIDI channel 3)\nStart 0.496 s, length 0.492 s\nVolume 127\nQB-1: kept");
+            "C5 (key 72)\nChannel 2 (MIDI channel 3)\nStart 0:00.4, length 0.492 s\nVolume 127\nQB-1: kept");
   RollNote leftOut = model.notes[0];
   leftOut.kept = false;
   leftOut.reason = "outside its channel's window";
   EXPECT_EQ(NoteDescription(model, leftOut),
-            "C4 (key 60)\nChannel 1 (MIDI channel 1)\nStart 0.000 s, length 0.496 s\nVolume 98\n"
+            "C4 (key 60)\nChannel 1 (MIDI channel 1)\nStart 0:00.0, length 0.496 s\nVolume 98\n"
             "QB-1: left out (outside its channel's window)");
   EXPECT_EQ(ContextNoteDescription(model.context[0]),
-            "D4 (key 62)\nMIDI channel 2, not chosen\nStart 0.000 s, length 0.988 s\nVelocity 90");
+            "D4 (key 62)\nMIDI channel 2, not chosen\nStart 0:00.0, length 0.988 s\nVelocity 90");
 }
 
 TEST(RollModelTest, ASongTheQb1PlaysWholeHasNoLeftOutNote) {

@@ -65,7 +65,8 @@ inline std::vector<DecodedNote> NotesOf(const VelmReport& report) {
   if (report.tracks.empty()) return notes;
   const int unit = report.tracks[0].unitMs != 0 ? report.tracks[0].unitMs : 4;
   for (const SequenceEvent& ev : report.tracks[0].events)
-    if (ev.kind == "note") notes.push_back({ev.channel, static_cast<std::int64_t>(ev.timeMs / unit), ev.gate, ev.key});
+    if (ev.kind == SequenceKind::kNote)
+      notes.push_back({ev.channel, static_cast<std::int64_t>(ev.timeMs / unit), ev.gate, ev.key});
   return notes;
 }
 

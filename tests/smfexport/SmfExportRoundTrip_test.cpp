@@ -226,7 +226,7 @@ Outcome RoundTrip(const Song& song) {
   // starts within 1 ms of a VELM note of its channel and key, one to one.
   std::map<std::pair<int, int>, std::vector<double>> velmStarts;
   for (const SequenceEvent& ev : report.tracks[0].events)
-    if (ev.kind == "note") velmStarts[{ev.channel, ev.key}].push_back(static_cast<double>(ev.timeMs));
+    if (ev.kind == SequenceKind::kNote) velmStarts[{ev.channel, ev.key}].push_back(static_cast<double>(ev.timeMs));
   for (const TimedNoteOn& on : PlayedNoteOns(exported.bytes)) {
     std::vector<double>& starts = velmStarts[{on.channel, on.key}];
     double best = 1e18;

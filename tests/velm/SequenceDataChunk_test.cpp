@@ -8,6 +8,7 @@
 #include "base/ErrorCodes.h"
 #include "tests/support/SongBuilder.h"
 #include "tests/support/VelmAssembler.h"
+#include "velm/SequenceDataEncoder.h"
 #include "velm/SequenceDataStream.h"
 
 namespace orvanex {
@@ -380,6 +381,55 @@ TEST(SequenceDataChunk, StopsPastSixteenMebibytes) {
     FAIL() << "encoded " << chunk.PayloadSize() << " bytes";
   } catch (int code) {
     EXPECT_EQ(code, Code(ConversionFailure::kNoMemory));
+  }
+}
+
+// Outputs that will pass the ceiling stop as soon as that is certain, with
+// the same -108, and outputs that fit still do, however close to it.
+TEST(SequenceDataChunk, AnOutputThatWillPassTheCeilingStopsAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(SongBuilder&)> build;
+    std::uint16_t tempo;
+    std::uint16_t division;
+  };
+  const Case cases[] = {
+      // Held notes on four channels, their parts on different ticks.
+      {"held notes",
+       [](SongBuilder& song) {
+         for (std::uint8_t ch = 0; ch < 4; ++ch)
+           for (std::uint8_t key = 40; key < 44; ++key)
+             song.Note(ch, key, ch * 4u + key, 4000000u + ch * 4u + key);
+       },
+       120, 24},
+      // A rest whose chain of 16511-unit links reaches far.
+      {"long rest", [](SongBuilder& song) { song.Program(0, 5, 6000000); }, 4370, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SongBuilder song;
+    c.build(song);
+    SeekPhraseMarks marks;
+    const SequenceDataChunk whole(c.tempo, c.division, 4, TestSetup(), song.List(), marks);
+    const auto size = static_cast<std::int32_t>(whole.PayloadSize());
+    ASSERT_GT(size, 65536);
+    SeekPhraseMarks exactMarks;
+    const SequenceDataChunk exact(c.tempo, c.division, 4, TestSetup(), song.List(), exactMarks, size);
+    EXPECT_EQ(exact.PayloadSize(), whole.PayloadSize());
+    for (const std::int32_t ceiling : {size - 1, size / 8}) {
+      ByteBuffer out;
+      SeekPhraseMarks more;
+      try {
+        EncodeSequenceData(out, c.tempo, c.division, 4, TestSetup(), song.List(), more, ceiling);
+        FAIL() << "encoded under " << ceiling;
+      } catch (int code) {
+        EXPECT_EQ(code, Code(ConversionFailure::kNoMemory));
+      }
+      // Far below the ceiling when it stopped: not written up to it first.
+      if (ceiling == size / 8) {
+        EXPECT_LT(out.Size(), 1024) << ceiling;
+      }
+    }
   }
 }
 

@@ -100,7 +100,7 @@ TEST_F(VelmDecoderTest, GeneratedFileIsSoundAndReadWhole) {
   // Tempo 120: F = round(8739 / 480) = 18, rate byte 0x11; voices for
   // program 0 (channel 1) and 33 (channel 2) in slots 0 and 1.
   ASSERT_EQ(t.setup.size(), 3u);
-  EXPECT_EQ(t.setup[0].kind, "rate");
+  EXPECT_EQ(t.setup[0].kind, SetupKind::kRate);
   EXPECT_EQ(t.setup[0].rate, 0x11);
   EXPECT_EQ(t.setup[1].slot, 0);
   EXPECT_EQ(t.setup[1].program, 0);
@@ -108,16 +108,16 @@ TEST_F(VelmDecoderTest, GeneratedFileIsSoundAndReadWhole) {
   EXPECT_EQ(t.setup[2].program, 33);
   // The sequence starts with the rate message and ends with the marker.
   ASSERT_GT(t.events.size(), 14u);
-  EXPECT_EQ(t.events[0].kind, "exclusive");
+  EXPECT_EQ(t.events[0].kind, SequenceKind::kExclusive);
   EXPECT_EQ(t.events[0].bytes, (Bytes{0x43, 0x01, 0x80, 0x31, 0x11, 0xF7}));
-  EXPECT_EQ(t.events.back().kind, "end");
+  EXPECT_EQ(t.events.back().kind, SequenceKind::kEnd);
   // START at tick 480: a quarter note is S(480) = 124 units of 4 ms.
   ASSERT_EQ(t.seekPhrase.size(), 2u);
   EXPECT_EQ(t.seekPhrase[0].tag, "st");
   EXPECT_EQ(t.seekPhrase[0].startMs, std::optional<std::uint64_t>(496));
   const SequenceEvent* first = nullptr;
   for (const SequenceEvent& ev : t.events)
-    if (ev.kind == "note" && first == nullptr) first = &ev;
+    if (ev.kind == SequenceKind::kNote && first == nullptr) first = &ev;
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->key, 67);  // G4, the tune's first note
   EXPECT_EQ(first->timeMs, 496u);
