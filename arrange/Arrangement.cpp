@@ -44,8 +44,6 @@ bool CarriedMeta(const MidiEvent& e) {
   return bytes.substr(at + 1, 4) == "Tvnq";
 }
 
-std::vector<std::uint8_t> BytesOf(const MidiEvent& e) { return {e.Bytes(), e.Bytes() + e.ByteCount()}; }
-
 // What each channel has in force while the events are walked in order.
 struct ChannelState {
   std::uint8_t program = 0;
@@ -66,15 +64,13 @@ void ChooseProgram(std::vector<VoiceNote>& voice, ArrangedVoice& summary) {
     if (count[program] > 0) programs.push_back(program);
   std::stable_sort(programs.begin(), programs.end(), [&](int a, int b) { return count[a] > count[b]; });
   if (programs.size() > kTried) programs.resize(kTried);
+  const WindowCosts costs = OctaveFitCosts(voice);
   long best = -1;
-  std::uint32_t bestCount = 0;
   for (const int program : programs) {
-    std::vector<VoiceNote> trial = voice;
-    const OctaveFit fit = FitOctaves(trial, VoiceWindowFlags(static_cast<std::uint8_t>(program)));
-    const long cost = static_cast<long>(fit.notesMoved) + 2L * fit.notesFolded;
-    if (best < 0 || cost < best || (cost == best && count[program] > bestCount)) {
+    const long cost = costs[CheapestWindow(costs, VoiceWindowFlags(static_cast<std::uint8_t>(program)))];
+    // The programs come most played first: a later one wins only by cost.
+    if (best < 0 || cost < best) {
       best = cost;
-      bestCount = count[program];
       summary.program = static_cast<std::uint8_t>(program);
     }
   }
@@ -148,7 +144,11 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     if (n.end < 0) n.end = songEnd;
 
   const std::uint8_t rate = ArrangedRate(map, firstNote, lastNoteEnd);
-  out.timing = ChooseExportTiming(rate, static_cast<std::int64_t>(std::ceil(songEnd / kUnitMicros)) + 2);
+  // The finest clock the song's length allows (at least 4 m ticks a clock
+  // for any song under the length ceiling): only its 24 divisions are
+  // weighed, not every clock's.
+  const auto lastUnit = static_cast<std::int64_t>(std::ceil(songEnd / kUnitMicros)) + 2;
+  out.timing = ChooseExportTiming(rate, lastUnit, FinestExportClock(rate, lastUnit));
   const double clockMicros = 1000.0 * TimeScale::For(rate, 24, 4).msPerClock;
   VoiceSpread spread = SpreadVoices(notes, clockMicros);
   out.onsetGroups = spread.onsetGroups;
@@ -170,7 +170,7 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
                               static_cast<std::uint8_t>(t)});
   for (std::int32_t i = 0; i < events.Count(); ++i) {
     const MidiEvent& e = *events.At(i);
-    if (CarriedMeta(e)) conductor.Add(tickAt(map.Micros(e.StartTick())), kInOrder, BytesOf(e));
+    if (CarriedMeta(e)) conductor.Add(tickAt(map.Micros(e.StartTick())), kInOrder, e.Bytes(), e.ByteCount());
   }
 
   for (int v = 0; v < kArrangedVoices; ++v) {

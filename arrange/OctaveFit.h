@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -34,5 +35,14 @@ struct OctaveFit {
 // wider than the window moves to hold the most of its notes there, and its
 // other notes are folded in by octaves. Sets each note's key and octaves.
 OctaveFit FitOctaves(std::vector<VoiceNote>& voice, std::uint8_t windowFlags);
+
+// What each window costs a voice: the notes its phrases move by octaves
+// (each octave counted), folded notes counting double.
+using WindowCosts = std::array<long, kWindowCount>;
+[[nodiscard]] WindowCosts OctaveFitCosts(const std::vector<VoiceNote>& voice);
+
+// The window FitOctaves takes for a voice of these costs: the cheapest of
+// those `windowFlags` allows, ties in the QB-1's order from the preferred.
+[[nodiscard]] int CheapestWindow(const WindowCosts& costs, std::uint8_t windowFlags);
 
 }  // namespace orvanex

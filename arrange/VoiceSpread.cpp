@@ -32,7 +32,11 @@ class Spreader {
       if (a.doubling != b.doubling) return !a.doubling;
       return a.end - a.start > b.end - b.start;
     });
-    std::vector<SongNote> notes, doubling;
+    // The group's notes and its doubling's, in buffers kept from group to group.
+    std::vector<SongNote>& notes = notes_;
+    std::vector<SongNote>& doubling = doubling_;
+    notes.clear();
+    doubling.clear();
     std::size_t distinct = 0;
     for (std::size_t i = 0; i < all.size(); ++i) {
       if (i > 0 && all[i - 1].key == all[i].key) {
@@ -50,7 +54,8 @@ class Spreader {
     Choose(notes);
     const double at = notes.front().start;
     const bool melodyHigher = melody().Sounding(at) && *melody().LastKey() > notes.front().key;
-    std::vector<bool> placed(notes.size(), false);
+    std::vector<bool>& placed = placed_;
+    placed.assign(notes.size(), false);
     // The melody: the group's highest note.
     if (!melodyHigher && Place(kMelodyVoice, notes[0])) placed[0] = true;
     // The bass: the lowest of two or more, or a lone note under the melody.
@@ -124,10 +129,10 @@ class Spreader {
   }
 
   bool PlaceFill(const SongNote& note) {
-    std::vector<int> order{kFillVoice};
-    if (!drums_) order.push_back(kDrumOrFillVoice);
+    int order[2] = {kFillVoice, kDrumOrFillVoice};
+    const int fills = drums_ ? 1 : 2;
     // Free fill voices first, nearest in pitch.
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    std::stable_sort(order, order + fills, [&](int a, int b) {
       const Voice va{out_.voices[a]}, vb{out_.voices[b]};
       const bool fa = !va.Sounding(note.start), fb = !vb.Sounding(note.start);
       if (fa != fb) return fa;
@@ -136,8 +141,8 @@ class Spreader {
       const int db = vb.LastKey() ? std::abs(*vb.LastKey() - note.key) : 0;
       return da < db;
     });
-    for (const int v : order)
-      if (Place(v, note)) return true;
+    for (int i = 0; i < fills; ++i)
+      if (Place(order[i], note)) return true;
     for (const int v : {kMelodyVoice, kBassVoice}) {
       if (Voice{out_.voices[v]}.Sounding(note.start)) continue;
       // A free melody voice takes only what lies above its last note, a
@@ -172,6 +177,8 @@ class Spreader {
   VoiceSpread& out_;
   double clock_;
   bool drums_ = false;
+  std::vector<SongNote> notes_, doubling_;
+  std::vector<bool> placed_;
 };
 
 }  // namespace
