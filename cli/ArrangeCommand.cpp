@@ -6,20 +6,12 @@
 #include <ostream>
 
 #include "cli/CommandLine.h"
+#include "cli/ReadInput.h"
 #include "job/ChannelLogLines.h"
 #include "save/FileSystem.h"
-#include "save/InputFile.h"
 #include "save/OutputFile.h"
 
 namespace orvanex {
-
-namespace {
-
-struct FreeBlock {
-  void operator()(std::uint8_t* block) const { std::free(block); }
-};
-
-}  // namespace
 
 std::string ArrangementSummary(const Arrangement& arrangement) {
   std::uint16_t sources = 0;
@@ -62,22 +54,16 @@ std::uint16_t ArrangedSources(const CommandLine& commandLine) {
 
 int RunArrange(const std::string& in, const std::string& out, std::uint16_t sources, std::ostream& stdOut,
                std::ostream& err) {
-  std::uint8_t* block = nullptr;
-  std::size_t length = 0;
-  InputStatus status;
-  if (ReadWholeFile(DefaultFileSystem(), in, &block, &length, &status) != ReadResult::kOk) {
-    err << "smf2velm: cannot read " << in << ": " << ReadFailureText(status) << '\n';
-    return 1;
-  }
-  const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
+  const std::optional<InputBlock> input = ReadInputOrSay(in, err);
+  if (!input) return 1;
   Arrangement arrangement;
   SmfProblem problem;
-  if (!ArrangeSmf(data.get(), length, sources, arrangement, &problem)) {
+  if (!ArrangeSmf(input->data.get(), input->length, sources, arrangement, &problem)) {
     err << "smf2velm: " << in << ": " << ReasonOf(problem) << '\n';
     return 1;
   }
   std::string reason;
-  if (!SaveFile(DefaultFileSystem(), out, arrangement.smf.data(), arrangement.smf.size(), &reason, status.file)) {
+  if (!SaveFile(DefaultFileSystem(), out, arrangement.smf.data(), arrangement.smf.size(), &reason, input->file)) {
     err << "smf2velm: cannot write " << out << ": " << reason << '\n';
     return 1;
   }

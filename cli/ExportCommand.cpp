@@ -6,7 +6,7 @@
 
 #include "base/Problem.h"
 #include "save/FileSystem.h"
-#include "save/InputFile.h"
+#include "cli/ReadInput.h"
 #include "save/OutputFile.h"
 #include "smfexport/SmfExport.h"
 #include "velm/VelmScore.h"
@@ -14,24 +14,12 @@
 
 namespace orvanex {
 
-namespace {
-
-struct FreeBlock {
-  void operator()(std::uint8_t* block) const { std::free(block); }
-};
-
-}  // namespace
-
 int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, std::ostream& stdOut, std::ostream& err) {
-  std::uint8_t* block = nullptr;
-  std::size_t length = 0;
-  InputStatus status;
-  if (ReadWholeFile(DefaultFileSystem(), in, &block, &length, &status) != ReadResult::kOk) {
-    err << "smf2velm: cannot read " << in << ": " << ReadFailureText(status) << '\n';
-    return 1;
-  }
-  const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
-  const VelmReport report = DecodeVelm(data.get(), length);
+  const std::optional<InputBlock> input = ReadInputOrSay(in, err);
+  if (!input) return 1;
+  const std::uint8_t* data = input->data.get();
+  const std::size_t length = input->length;
+  const VelmReport report = DecodeVelm(data, length);
   for (const VelmProblem& problem : report.problems)
     err << "smf2velm: " << in << ": " << ReasonOf(problem) << '\n';
   const VelmScore score = ReadVelmScore(report);
@@ -41,7 +29,7 @@ int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, st
   }
   std::optional<std::vector<bool>> selected;
   if (notes != QbNoteSet::kAll) {
-    selected = QbNoteSelection(data.get(), length, notes);
+    selected = QbNoteSelection(data, length, notes);
     if (!selected) {
       err << "smf2velm: " << in << ": the QB-1 conversion cannot read the file, so no note has a QB-1 outcome\n";
       return 1;
