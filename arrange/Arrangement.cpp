@@ -49,6 +49,13 @@ struct ChannelState {
   std::uint8_t program = 0;
   std::int16_t volume = -1;
   std::int16_t expression = -1;
+  std::int16_t modulation = -1;
+};
+
+// A modulation event of a channel: its time on the song's clock and value.
+struct Modulation {
+  double micros;
+  std::uint8_t value;
 };
 
 // The voice's one program and its octave fit: of the four programs its
@@ -105,6 +112,7 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
   const TempoMap map(events, division);
   out.tempoChanges = static_cast<std::uint32_t>(map.Segments().size() - 1);
   std::array<ChannelState, 16> state;
+  std::array<std::vector<Modulation>, 16> modulations;
   std::vector<SongNote> notes;
   std::uint32_t lastTick = 0;
   for (std::int32_t i = 0; i < events.Count(); ++i) {
@@ -115,6 +123,10 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     if ((status & 0xF0) == 0xC0) state[channel].program = e.ByteAt(1) & 0x7F;
     if ((status & 0xF0) == 0xB0 && e.ByteAt(1) == 7) state[channel].volume = e.ByteAt(2);
     if ((status & 0xF0) == 0xB0 && e.ByteAt(1) == 11) state[channel].expression = e.ByteAt(2);
+    if ((status & 0xF0) == 0xB0 && e.ByteAt(1) == 1) {
+      state[channel].modulation = e.ByteAt(2);
+      if (((sources >> channel) & 1) != 0) modulations[channel].push_back({map.Micros(e.StartTick()), e.ByteAt(2)});
+    }
     if (!IsNoteOn(e)) continue;
     out.withNotes |= static_cast<std::uint16_t>(1u << channel);
     // A note the song never ends lasts to its last tick (fixed below).
@@ -130,6 +142,7 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     n.program = state[channel].program;
     n.volume = state[channel].volume;
     n.expression = state[channel].expression;
+    n.modulation = state[channel].modulation;
     n.percussion = channel == kDrumChannel;
     (((sources >> channel) & 1) != 0 ? notes : out.untaken).push_back(n);
   }
@@ -166,8 +179,9 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
   std::vector<SmfTrack> tracks(1);
   SmfTrack& conductor = tracks[0];
   const std::uint32_t t = out.timing.tempoMicros;
-  conductor.Add(0, kNoteOff, {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(t >> 16), static_cast<std::uint8_t>(t >> 8),
-                              static_cast<std::uint8_t>(t)});
+  conductor.Add(0, kNoteOff,
+                {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(t >> 16), static_cast<std::uint8_t>(t >> 8),
+                 static_cast<std::uint8_t>(t)});
   for (std::int32_t i = 0; i < events.Count(); ++i) {
     const MidiEvent& e = *events.At(i);
     if (CarriedMeta(e)) conductor.Add(tickAt(map.Micros(e.StartTick())), kInOrder, e.Bytes(), e.ByteCount());
@@ -182,14 +196,15 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     const auto channel = static_cast<std::uint8_t>(v);
     track.Add(0, kInOrder, {static_cast<std::uint8_t>(0xC0 | channel), summary.program});
     int lastSource = -1;
-    std::int16_t volume = -1, expression = -1;
+    std::int16_t volume = -1, expression = -1, modulation = -1;
     for (const VoiceNote& n : voice) {
       const std::int64_t start = tickAt(n.note.start);
       const std::int64_t end = std::max(tickAt(n.note.end), start + 1);
       // The controls of the note's own channel, where they differ.
       if (n.note.channel != lastSource || n.note.volume != volume) {
         if (n.note.volume >= 0)
-          track.Add(start, kInOrder, {static_cast<std::uint8_t>(0xB0 | channel), 7, static_cast<std::uint8_t>(n.note.volume)});
+          track.Add(start, kInOrder,
+                    {static_cast<std::uint8_t>(0xB0 | channel), 7, static_cast<std::uint8_t>(n.note.volume)});
         volume = n.note.volume;
       }
       if (n.note.channel != lastSource || n.note.expression != expression) {
@@ -198,8 +213,25 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
                     {static_cast<std::uint8_t>(0xB0 | channel), 11, static_cast<std::uint8_t>(n.note.expression)});
         expression = n.note.expression;
       }
+      if (n.note.channel != lastSource || n.note.modulation != modulation) {
+        if (n.note.modulation >= 0 || modulation > 0)
+          track.Add(start, kInOrder,
+                    {static_cast<std::uint8_t>(0xB0 | channel), 1,
+                     static_cast<std::uint8_t>(std::max<int>(n.note.modulation, 0))});
+        modulation = n.note.modulation;
+      }
       lastSource = n.note.channel;
-      track.Add(start, kInOrder, {static_cast<std::uint8_t>(0x90 | channel), n.key, std::max<std::uint8_t>(n.note.velocity, 1)});
+      track.Add(start, kInOrder,
+                {static_cast<std::uint8_t>(0x90 | channel), n.key, std::max<std::uint8_t>(n.note.velocity, 1)});
+      // The modulation of the note's own channel while it sounds (the
+      // converter re-triggers the note at each).
+      const std::vector<Modulation>& own = modulations[n.note.channel];
+      auto m = std::upper_bound(own.begin(), own.end(), n.note.start,
+                                [](double at, const Modulation& x) { return at < x.micros; });
+      for (; m != own.end() && m->micros < n.note.end; ++m) {
+        track.Add(tickAt(m->micros), kInOrder, {static_cast<std::uint8_t>(0xB0 | channel), 1, m->value});
+        modulation = m->value;
+      }
       track.Add(end, kNoteOff, {static_cast<std::uint8_t>(0x80 | channel), n.key, 0x40});
       summary.sources |= static_cast<std::uint16_t>(1u << n.note.channel);
       ++summary.notes;

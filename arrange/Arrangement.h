@@ -13,15 +13,15 @@
 namespace orvanex {
 
 inline constexpr int kArrangedVoices = kVoices;  // MIDI channels 1 to 4 of the arranged file
-inline constexpr int kDrumChannel = 9;               // channel 10, General MIDI percussion
+inline constexpr int kDrumChannel = 9;           // channel 10, General MIDI percussion
 
 // One voice of the arranged file (MIDI channel v + 1).
 struct ArrangedVoice {
-  std::uint16_t sources = 0;  // bit n: the song's MIDI channel n gave it notes
-  std::uint32_t notes = 0;    // notes taken
-  std::uint32_t cut = 0;      // of them, cut short by the voice's next note
-  OctaveFit fit;              // its window and the octave moves
-  std::uint8_t program = 0;   // its one program: that of its first note
+  std::uint16_t sources = 0;        // bit n: the song's MIDI channel n gave it notes
+  std::uint32_t notes = 0;          // notes taken
+  std::uint32_t cut = 0;            // of them, cut short by the voice's next note
+  OctaveFit fit;                    // its window and the octave moves
+  std::uint8_t program = 0;         // its one program: that of its first note
   std::uint32_t otherPrograms = 0;  // notes whose channel had another program, played with this one
   [[nodiscard]] bool Used() const { return notes > 0; }
 };
@@ -33,16 +33,16 @@ struct Arrangement {
   std::vector<std::uint8_t> smf;  // format 1: a conductor track, then one track per voice used
   ExportTiming timing;            // the rate byte, division and the one Set Tempo
   std::array<ArrangedVoice, kArrangedVoices> voices;
-  std::uint16_t sources = 0;       // the channels asked for (channel 10 among them: the drums voice)
-  std::uint16_t withNotes = 0;     // bit n: the song's MIDI channel n holds a note-on
-  std::uint16_t division = 0;      // the song's own division (its 16 header bits)
-  std::uint32_t tempoChanges = 0;  // Set Tempo events of the song in force
-  double songSeconds = 0;          // the song's last event or note end, on its own clock
-  std::uint32_t onsetGroups = 0;   // of the source channels' notes (see VoiceSpread)
-  std::uint32_t songNotes = 0;     // notes of the source channels, unison doublings once
-  std::uint32_t voiceLimit = 0;    // of them, what four voices could start
-  std::uint32_t doubled = 0;       // left out as doublings
-  std::uint32_t dropped = 0;       // that no voice could take
+  std::uint16_t sources = 0;           // the channels asked for (channel 10 among them: the drums voice)
+  std::uint16_t withNotes = 0;         // bit n: the song's MIDI channel n holds a note-on
+  std::uint16_t division = 0;          // the song's own division (its 16 header bits)
+  std::uint32_t tempoChanges = 0;      // Set Tempo events of the song in force
+  double songSeconds = 0;              // the song's last event or note end, on its own clock
+  std::uint32_t onsetGroups = 0;       // of the source channels' notes (see VoiceSpread)
+  std::uint32_t songNotes = 0;         // notes of the source channels, unison doublings once
+  std::uint32_t voiceLimit = 0;        // of them, what four voices could start
+  std::uint32_t doubled = 0;           // left out as doublings
+  std::uint32_t dropped = 0;           // that no voice could take
   std::uint16_t doublingChannels = 0;  // source channels that double another (pipeline/ChannelDoubling.h)
   std::vector<SongNote> untaken;       // every note of the song that no voice took, other channels' too
 };
@@ -52,8 +52,10 @@ struct Arrangement {
 // spread over four voices, a channel that doubles another counting once, (arrange/VoiceSpread.h), each fitted into one QB-1
 // window of its program's voice (arrange/OctaveFit.h), at their true times
 // from the whole tempo map, on MIDI channels 1 to 4. Each voice keeps the
-// program of its first note; before a note from another channel than the
-// note before it, that channel's volume and expression. The conductor track
+// program (arrange/Arrangement.cpp, ChooseProgram); before a note from
+// another channel than the note before it, that channel's volume,
+// expression and modulation, and while a note sounds its channel's
+// modulation events (which the converter re-triggers the note at). The conductor track
 // carries the song's copyright and song texts, its start, stop and phrase
 // marks and one Set Tempo (velm/ExportTiming.h) for the rate byte of
 // arrange/ArrangedTempo.h. A tick is at most 1/16 of a 4 ms unit, so the

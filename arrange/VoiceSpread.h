@@ -20,31 +20,32 @@ struct SongNote {
   double end = 0;
   std::uint8_t key = 0;
   std::uint8_t velocity = 0;
-  std::uint8_t channel = 0;  // MIDI channel 0 to 15
-  std::uint8_t program = 0;  // in force at the start (0 when none is given)
-  std::int16_t volume = -1;  // CC 7 in force at the start, -1 none
+  std::uint8_t channel = 0;      // MIDI channel 0 to 15
+  std::uint8_t program = 0;      // in force at the start (0 when none is given)
+  std::int16_t volume = -1;      // CC 7 in force at the start, -1 none
   std::int16_t expression = -1;  // CC 11
-  bool percussion = false;   // channel 10
-  bool doubling = false;     // of a channel that doubles another (pipeline/ChannelDoubling.h)
+  std::int16_t modulation = -1;  // CC 1
+  bool percussion = false;       // channel 10
+  bool doubling = false;         // of a channel that doubles another (pipeline/ChannelDoubling.h)
 };
 
 // A note as a voice plays it.
 struct VoiceNote {
-  SongNote note;          // start as the song has it; end cut short where the next note of the voice begins
-  std::uint8_t key = 0;   // after the octave fit
-  int octaves = 0;        // moved by the octave fit (whole phrase or a single note)
+  SongNote note;         // start as the song has it; end cut short where the next note of the voice begins
+  std::uint8_t key = 0;  // after the octave fit
+  int octaves = 0;       // moved by the octave fit (whole phrase or a single note)
   bool cut = false;
-  bool folded = false;    // a single note moved where its phrase could not fit
+  bool folded = false;  // a single note moved where its phrase could not fit
 };
 
 struct VoiceSpread {
   std::array<std::vector<VoiceNote>, kVoices> voices;
-  std::uint32_t onsetGroups = 0;   // groups of the song's onsets within 10 ms (unison doublings once)
-  std::uint32_t distinctNotes = 0; // notes of the song after unison doublings
-  std::uint32_t voiceLimit = 0;    // what four voices could start: at most four notes a group
-  std::uint32_t doubled = 0;       // notes left out as a doubling (unison, or an octave over the limit)
-  std::uint32_t dropped = 0;       // notes no voice could take
-  std::vector<SongNote> leftOut;   // the notes no voice took (doublings and dropped), in group order
+  std::uint32_t onsetGroups = 0;    // groups of the song's onsets within 10 ms (unison doublings once)
+  std::uint32_t distinctNotes = 0;  // notes of the song after unison doublings
+  std::uint32_t voiceLimit = 0;     // what four voices could start: at most four notes a group
+  std::uint32_t doubled = 0;        // notes left out as a doubling (unison, or an octave over the limit)
+  std::uint32_t dropped = 0;        // notes no voice could take
+  std::vector<SongNote> leftOut;    // the notes no voice took (doublings and dropped), in group order
 };
 
 // Spreads the notes (in the song's order: by start) over four monophonic

@@ -54,7 +54,7 @@ inline constexpr int kIdsOnlyDrumsDesktop = 2106;       // 2105 in the desktop p
 // 2200 to 2219: the desktop program in everyday use.
 inline constexpr int kIdsFailureReason = 2200;  // indented under a failure line: why it failed
 inline constexpr int kIdsOtherLosses = 2201;    // after the window lines: notes left out for other reasons
-inline constexpr int kIdsAppTitle = 57344;          // caption of message boxes
+inline constexpr int kIdsAppTitle = 57344;      // caption of message boxes
 
 // The text under `number`; empty for a number that has none (2001 is unused).
 [[nodiscard]] std::string_view LoadResourceString(int number);

@@ -36,8 +36,8 @@ std::string ArrangementSummary(const Arrangement& arrangement) {
     text += std::string(" from channel") + ((sources & (sources - 1)) != 0 ? "s " : " ") + ChannelNumbers(sources);
   text += " (" + std::to_string(notes) + " of " + std::to_string(arrangement.songNotes) + " notes, at most " +
           std::to_string(arrangement.voiceLimit) + " in four voices; " + std::to_string(moved) +
-          " moved by octaves with their phrases, " + std::to_string(folded) + " folded alone); " + rate + ", division " +
-          std::to_string(timing.division) + ", tempo " + std::to_string(timing.tempoMicros) +
+          " moved by octaves with their phrases, " + std::to_string(folded) + " folded alone); " + rate +
+          ", division " + std::to_string(timing.division) + ", tempo " + std::to_string(timing.tempoMicros) +
           " us per quarter note; ";
   if ((arrangement.division & 0x8000) != 0) text += "the song's frame division retimed; ";
   else if (arrangement.tempoChanges > 0)

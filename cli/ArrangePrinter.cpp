@@ -72,20 +72,21 @@ nlohmann::ordered_json ArrangementJson(const ArrangedReport& report, const std::
     nlohmann::ordered_json channels = nlohmann::ordered_json::array();
     for (int c = 0; c < 16; ++c)
       if ((voice.sources >> c) & 1) channels.push_back(c + 1);
-    voices.push_back({{"voice", v + 1},
-                      {"channels", channels},
-                      {"notes", voice.notes},
-                      {"cut", voice.cut},
-                      {"phrases", voice.fit.phrases},
-                      {"phrasesMoved", voice.fit.phrasesMoved},
-                      {"notesMoved", voice.fit.notesMoved},
-                      {"notesFolded", voice.fit.notesFolded},
-                      {"window", {{"lowest", WindowLowKey(voice.fit.window)}, {"highest", WindowHighKey(voice.fit.window)}}},
-                      {"program", voice.program},
-                      {"voiceName", report.voiceNames[v]},
-                      {"otherPrograms", voice.otherPrograms},
-                      {"qb1Kept", report.keptNotes[v]},
-                      {"qb1LeftOut", report.leftOut[v]}});
+    voices.push_back(
+        {{"voice", v + 1},
+         {"channels", channels},
+         {"notes", voice.notes},
+         {"cut", voice.cut},
+         {"phrases", voice.fit.phrases},
+         {"phrasesMoved", voice.fit.phrasesMoved},
+         {"notesMoved", voice.fit.notesMoved},
+         {"notesFolded", voice.fit.notesFolded},
+         {"window", {{"lowest", WindowLowKey(voice.fit.window)}, {"highest", WindowHighKey(voice.fit.window)}}},
+         {"program", voice.program},
+         {"voiceName", report.voiceNames[v]},
+         {"otherPrograms", voice.otherPrograms},
+         {"qb1Kept", report.keptNotes[v]},
+         {"qb1LeftOut", report.leftOut[v]}});
   }
   return {{"file", path},
           {"rate", a.timing.rate},

@@ -12,7 +12,6 @@ namespace orvanex {
 // separated by commas, each a number or a range ("1-4", "1, 3-4, 9"; blanks
 // around numbers are allowed). Gives the channel mask (bit n keeps MIDI
 // channel n + 1), or nothing with a message in `error`.
-[[nodiscard]] std::optional<std::uint16_t> ParseChannelList(std::string_view list, std::string& error,
-                                                           int most = 4);
+[[nodiscard]] std::optional<std::uint16_t> ParseChannelList(std::string_view list, std::string& error, int most = 4);
 
 }  // namespace orvanex

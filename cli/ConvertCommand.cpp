@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "arrange/ArrangedConverter.h"
-#include "cli/ArrangeCommand.h"
 #include "base/ResourceStrings.h"
+#include "cli/ArrangeCommand.h"
 #include "cli/AutoChannels.h"
 #include "cli/BatchRunner.h"
 #include "cli/CliConverter.h"

@@ -5,12 +5,12 @@
 #include <ostream>
 
 #include "base/Problem.h"
-#include "save/FileSystem.h"
 #include "cli/ReadInput.h"
+#include "save/FileSystem.h"
 #include "save/OutputFile.h"
 #include "smfexport/SmfExport.h"
-#include "velm/VelmScore.h"
 #include "velm/VelmDecoder.h"
+#include "velm/VelmScore.h"
 
 namespace orvanex {
 
@@ -20,8 +20,7 @@ int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, st
   const std::uint8_t* data = input->data.get();
   const std::size_t length = input->length;
   const VelmReport report = DecodeVelm(data, length);
-  for (const VelmProblem& problem : report.problems)
-    err << "smf2velm: " << in << ": " << ReasonOf(problem) << '\n';
+  for (const VelmProblem& problem : report.problems) err << "smf2velm: " << in << ": " << ReasonOf(problem) << '\n';
   const VelmScore score = ReadVelmScore(report);
   if (!score.hasSequence) {
     err << "smf2velm: " << in << ": no sequence data could be read; nothing written\n";

@@ -14,10 +14,10 @@
 #include "cli/InspectPrinter.h"
 #include "cli/RenderLauncher.h"
 #include "cli/SurveyPrinter.h"
-#include "save/FileSystem.h"
-#include "save/InputFile.h"
 #include "job/ProgramDirectory.h"
 #include "midi/SmfSignature.h"
+#include "save/FileSystem.h"
+#include "save/InputFile.h"
 #include "survey/ChannelSurvey.h"
 #include "velm/VelmDecoder.h"
 

@@ -186,11 +186,11 @@ void CChannelSurveyRow::ShowSurvey() {
     boxes_[static_cast<std::size_t>(n)]->setToolTip(tip);
   }
   suggest_->setEnabled(s.suggestion != 0);
-  suggest_->setToolTip(s.suggestion == 0
-                           ? QString()
-                           : WrappedToolTip(QString::fromStdString("Ticks channels " + ChannelNumbers(s.suggestion) + ": " +
-                                                    std::to_string(s.suggested.velmNotes) + " VELM notes, " +
-                                                    std::to_string(s.suggested.Kept()) + " kept by the QB-1")));
+  suggest_->setToolTip(s.suggestion == 0 ? QString()
+                                         : WrappedToolTip(QString::fromStdString(
+                                               "Ticks channels " + ChannelNumbers(s.suggestion) + ": " +
+                                               std::to_string(s.suggested.velmNotes) + " VELM notes, " +
+                                               std::to_string(s.suggested.Kept()) + " kept by the QB-1")));
 }
 
 bool CChannelSurveyRow::TickedHoldNoNotes() const {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "pipeline/DefaultVoiceConverter.h"
 #include "pipeline/ConversionChoice.h"
+#include "pipeline/DefaultVoiceConverter.h"
 
 class QWidget;
 
@@ -36,7 +36,7 @@ class CInfoConverter : public DefaultVoiceConverter {
  private:
   MessageBox& messageBox_;
   QWidget* dialogParent_;
-  const ByteBuffer* input_ = nullptr;  // during ConvertSmf
+  const ByteBuffer* input_ = nullptr;            // during ConvertSmf
   std::optional<std::uint16_t> arrangeSources_;  // the dialog's choice with Arrange for the QB-1
   ConversionChoice confirmed_;                   // what OK took, for the arranged song's conversion
   bool replaying_ = false;                       // converting the arranged song: no dialog

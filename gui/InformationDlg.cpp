@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "arrange/ArrangedReport.h"
+#include "base/ResourceStrings.h"
 #include "gui/ChannelSurveyRow.h"
 #include "gui/Cp932Text.h"
 #include "gui/DialogUnits.h"
@@ -21,10 +22,8 @@
 #include "gui/ToolTipText.h"
 #include "gui/TypingLimitValidator.h"
 #include "job/ChannelLogLines.h"
-#include "base/ResourceStrings.h"
 #include "songinfo/InfoText.h"
 #include "songinfo/SongInfo.h"
-#include "job/ChannelLogLines.h"
 
 namespace orvanex {
 namespace {
@@ -156,8 +155,8 @@ void CInformationDlg::CreateControls() {
   connect(surveyRow_, &CChannelSurveyRow::SuggestionChosen, this,
           [this](std::uint16_t mask) { TickChannels(Arranging() ? ArrangedPreset() : mask); });
   // An addition under the group: the arrangement, off by default.
-  arrangeBox_ = Place(new QCheckBox(QString::fromUtf8(LoadResourceString(kIdsArrangeCheckBox).data()), this), 28,
-                      288, 150, 9);
+  arrangeBox_ =
+      Place(new QCheckBox(QString::fromUtf8(LoadResourceString(kIdsArrangeCheckBox).data()), this), 28, 288, 150, 9);
   arrangeBox_->setObjectName("arrange");
   connect(arrangeBox_, &QCheckBox::clicked, this, &CInformationDlg::OnArrangeToggled);
 }
@@ -198,14 +197,17 @@ void CInformationDlg::ShowArrangedSummary() {
     taken += v.notes;
     voices += v.Used() ? 1 : 0;
   }
-  surveyRow_->SummaryLabel()->setText(QString::fromStdString(
-      "Arranged: " + std::to_string(voices) + " voices take " + std::to_string(taken) + " of " +
-      std::to_string(a.songNotes) + " notes of channels " + ChannelNumbers(channelMask_) + "; the QB-1 keeps " +
-      std::to_string(report.Kept()) + " of " + std::to_string(report.Kept() + [&] {
-        std::uint32_t left = 0;
-        for (const std::uint32_t l : report.leftOut) left += l;
-        return left;
-      }()) + " VELM notes"));
+  surveyRow_->SummaryLabel()->setText(
+      QString::fromStdString("Arranged: " + std::to_string(voices) + " voices take " + std::to_string(taken) + " of " +
+                             std::to_string(a.songNotes) + " notes of channels " + ChannelNumbers(channelMask_) +
+                             "; the QB-1 keeps " + std::to_string(report.Kept()) + " of " +
+                             std::to_string(report.Kept() +
+                                            [&] {
+                                              std::uint32_t left = 0;
+                                              for (const std::uint32_t l : report.leftOut) left += l;
+                                              return left;
+                                            }()) +
+                             " VELM notes"));
 }
 
 void CInformationDlg::showEvent(QShowEvent* event) {
@@ -405,9 +407,9 @@ void CInformationDlg::MarkField(std::size_t i) {
     tip = QString::fromUtf8(FillText(LoadResourceString(kIdsUnstorableText), {kInfoFieldTexts[i].label})) + " " +
           named.join(", ");
   } else if (cut) {
-    tip = QString::fromUtf8(FillText(LoadResourceString(kIdsSlotCut), {kInfoFieldTexts[i].label,
-                                                                      std::to_string(fit.kept),
-                                                                      std::to_string(fit.characters)}));
+    tip =
+        QString::fromUtf8(FillText(LoadResourceString(kIdsSlotCut), {kInfoFieldTexts[i].label, std::to_string(fit.kept),
+                                                                     std::to_string(fit.characters)}));
   }
   edit->setToolTip(WrappedToolTip(tip));
 }

@@ -20,8 +20,8 @@ std::optional<std::string> NoNotesWarning(const ChannelUse& use, ArrangeAdvice a
   if (use.withNotes == 0) return std::string(LoadResourceString(kIdsSongHoldsNoNotes));
   constexpr std::uint16_t kDrums = 1u << 9;  // channel 10
   if (use.drumsLeftOut && use.withNotes == kDrums)
-    return std::string(LoadResourceString(advice == ArrangeAdvice::kCommandLine ? kIdsOnlyDrumsCommandLine
-                                                                                : kIdsOnlyDrumsDesktop));
+    return std::string(
+        LoadResourceString(advice == ArrangeAdvice::kCommandLine ? kIdsOnlyDrumsCommandLine : kIdsOnlyDrumsDesktop));
   const bool one = (use.withNotes & (use.withNotes - 1)) == 0;
   return FillText(LoadResourceString(one ? kIdsChosenChannelsHoldNoNotesOne : kIdsChosenChannelsHoldNoNotes),
                   {ChannelNumbers(use.withNotes)});

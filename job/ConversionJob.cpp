@@ -6,15 +6,15 @@
 #include <string>
 
 #include "base/ErrorCodes.h"
+#include "base/ResourceStrings.h"
 #include "job/ChannelLogLines.h"
 #include "job/ConversionAttempt.h"
 #include "job/ConversionLog.h"
-#include "save/InputFile.h"
 #include "job/OutputPath.h"
 #include "job/ProgramDirectory.h"
-#include "base/ResourceStrings.h"
-#include "save/SaveStream.h"
 #include "process/StopRequest.h"
+#include "save/InputFile.h"
+#include "save/SaveStream.h"
 
 namespace orvanex {
 

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "job/ConverterContract.h"
-#include "save/FileSystem.h"
 #include "job/LineSink.h"
 #include "job/LogPane.h"
 #include "job/MessageBox.h"
@@ -16,6 +15,7 @@
 #include "job/QbCheckContract.h"
 #include "job/ReasonSink.h"
 #include "job/SpeedLogLine.h"
+#include "save/FileSystem.h"
 #include "save/SaveGroup.h"
 
 namespace orvanex {

@@ -16,7 +16,7 @@ struct ChannelUse {
   std::uint16_t withNotes = 0;                   // bit n: MIDI channel n holds at least one note-on
   std::uint16_t chosen = 0;                      // bit n: MIDI channel n reaches the VELM file
   std::int8_t midiOfVelm[4] = {-1, -1, -1, -1};  // the MIDI channel each VELM channel 0 to 3 carries
-  bool drumsLeftOut = false;  // the arrangement left out channel 10 (no drums voice asked for)
+  bool drumsLeftOut = false;                     // the arrangement left out channel 10 (no drums voice asked for)
 };
 
 // How the last conversion keeps the song's own speed: when the chosen

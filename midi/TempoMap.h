@@ -19,9 +19,9 @@ class EventList;
 class TempoMap {
  public:
   struct Segment {
-    std::uint32_t tick = 0;      // where it starts
-    double micros = 0;           // the time of that tick
-    double microsPerTick = 0;    // in force from there on
+    std::uint32_t tick = 0;         // where it starts
+    double micros = 0;              // the time of that tick
+    double microsPerTick = 0;       // in force from there on
     std::uint32_t tempoMicros = 0;  // per quarter note (0 for a frame division)
   };
 

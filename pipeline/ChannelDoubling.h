@@ -24,7 +24,6 @@ inline constexpr std::uint32_t kDoublingMinNotes = 8;
 
 // The channels of `channels` that double another of them (the other at least
 // as large, of equals the lower channel number).
-[[nodiscard]] std::uint16_t DoublingChannels(const EventList& events, std::uint16_t channels,
-                                             std::uint16_t division);
+[[nodiscard]] std::uint16_t DoublingChannels(const EventList& events, std::uint16_t channels, std::uint16_t division);
 
 }  // namespace orvanex

@@ -1,12 +1,11 @@
 #include "cli/render/RenderCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
-
-#include <algorithm>
 
 #include "arrange/Arrangement.h"
 #include "cli/AutoChannels.h"
@@ -14,9 +13,9 @@
 #include "cli/CommandLine.h"
 #include "cli/render/RenderKinds.h"
 #include "midi/SmfSignature.h"
+#include "roll/RollLayout.h"
 #include "save/FileSystem.h"
 #include "save/InputFile.h"
-#include "roll/RollLayout.h"
 
 namespace orvanex {
 

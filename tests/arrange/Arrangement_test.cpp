@@ -1,9 +1,8 @@
 #include "arrange/Arrangement.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -286,6 +285,31 @@ TEST(Arrangement, SpreadsTheSongOverFourVoices) {
   ASSERT_EQ(bass.size(), 12u);
   for (std::size_t i = 0; i < bass.size(); ++i) EXPECT_EQ(bass[i] - bass[0], static_cast<int>(i % 4)) << i;
   EXPECT_GE(bass[0], 37);
+}
+
+// A modulation event of the channel that sounds reaches the voice, where the
+// converter re-triggers the note at it; the volume of the note's channel
+// comes before it.
+TEST(Arrangement, ControlsFollowTheChannelOfTheSoundingNote) {
+  TrackBuilder track;
+  track.Delta(0).Control(1, 7, 90).Delta(0).NoteOn(1, 72, 100);
+  track.Delta(480).Control(1, 1, 64).Delta(480).NoteOff(1, 72).Delta(0).EndOfTrack();  // modulation at 0.5 s
+  const Bytes smf = SmfBuilder(0, 480).Track(track).Build();
+  Arrangement a;
+  ASSERT_TRUE(ArrangeSmf(smf.data(), smf.size(), kDefaultSources, a));
+  const std::vector<std::uint8_t> velm = Convert(a.smf);
+  const VelmScore score = ReadVelmScore(DecodeVelm(velm.data(), velm.size()));
+  bool volume = false, modulation = false;
+  for (const ScoreControl& c : score.controls) {
+    if (c.type == ScoreControlType::kVolume && c.value == 90) volume = true;
+    if (c.type == ScoreControlType::kModulation && c.value == 64) {
+      modulation = true;
+      EXPECT_NEAR(c.unit * 4.0, 500.0, 4.0);
+      EXPECT_TRUE(c.retriggerCutEnd.has_value());
+    }
+  }
+  EXPECT_TRUE(volume);
+  EXPECT_TRUE(modulation);
 }
 
 TEST(Arrangement, RefusesWhatTheReaderRefusesForTheSameReason) {

@@ -1,7 +1,6 @@
 #include "arrange/OctaveFit.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace orvanex {
@@ -47,13 +46,31 @@ TEST(FitOctaves, MovesWholePhrasesIntoOneWindow) {
   };
   const std::vector<Case> cases = {
       {"a line that fits stays", {64, 67, 71, 72}, kAllWindows, 1, {64, 67, 71, 72}, 1, 0, 0},
-      {"a bass below every window moves up by whole octaves", {24, 26, 28, 31, 28}, kAllWindows, 0,
-       {48, 50, 52, 55, 52}, 1, 5, 0},
+      {"a bass below every window moves up by whole octaves",
+       {24, 26, 28, 31, 28},
+       kAllWindows,
+       0,
+       {48, 50, 52, 55, 52},
+       1,
+       5,
+       0},
       {"a voice with one window moves a high line down", {88, 90, 91, 93}, kOnlyWindow1, 1, {76, 78, 79, 81}, 1, 4, 0},
       {"a rest and a leap of more than a fifth start phrases: each moves on its own",
-       {30, 33, -1, 60, 62, 88, 90}, kOnlyWindow1, 1, {54, 57, 60, 62, 76, 78}, 3, 4, 0},
+       {30, 33, -1, 60, 62, 88, 90},
+       kOnlyWindow1,
+       1,
+       {54, 57, 60, 62, 76, 78},
+       3,
+       4,
+       0},
       {"a phrase wider than the window folds the notes it cannot hold",
-       {40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90}, kAllWindows, 1, {52, 57, 50, 55, 60, 65, 70, 75, 80, 73, 78}, 1, 0, 4},
+       {40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90},
+       kAllWindows,
+       1,
+       {52, 57, 50, 55, 60, 65, 70, 75, 80, 73, 78},
+       1,
+       0,
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

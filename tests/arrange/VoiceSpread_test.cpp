@@ -1,7 +1,6 @@
 #include "arrange/VoiceSpread.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -41,21 +40,25 @@ TEST(SpreadVoices, MelodyFillsAndBass) {
   };
   const std::vector<Case> cases = {
       {"a melody over block chords on one channel",
-       {Note(0, 400, 48), Note(0, 400, 52), Note(0, 400, 55), Note(0, 400, 72), Note(500, 900, 48),
-        Note(500, 900, 52), Note(500, 900, 55), Note(500, 900, 74)},
+       {Note(0, 400, 48), Note(0, 400, 52), Note(0, 400, 55), Note(0, 400, 72), Note(500, 900, 48), Note(500, 900, 52),
+        Note(500, 900, 55), Note(500, 900, 74)},
        {"72@0-400 74@500-900", "55@0-400 55@500-900", "52@0-400 52@500-900", "48@0-400 48@500-900"}},
-      {"a lone note under a held melody goes to the bass", {Note(0, 2000, 72), Note(500, 900, 48)},
+      {"a lone note under a held melody goes to the bass",
+       {Note(0, 2000, 72), Note(500, 900, 48)},
        {"72@0-2000", "", "", "48@500-900"}},
-      {"a higher note cuts the melody's sounding note", {Note(0, 1000, 72), Note(500, 900, 74)},
+      {"a higher note cuts the melody's sounding note",
+       {Note(0, 1000, 72), Note(500, 900, 74)},
        {"72@0-500* 74@500-900", "", "", ""}},
-      {"within a clock of the melody's note a note goes to a fill", {Note(0, 1000, 72), Note(15, 900, 74)},
+      {"within a clock of the melody's note a note goes to a fill",
+       {Note(0, 1000, 72), Note(15, 900, 74)},
        {"72@0-1000", "74@15-900", "", ""}},
       {"five notes: the highest, the lowest and new pitch classes between",
        {Note(0, 400, 48), Note(0, 400, 60), Note(0, 400, 64), Note(0, 400, 67), Note(0, 400, 72)},
        {"72@0-400", "67@0-400", "64@0-400", "48@0-400"}},
       {"a unison doubling counts once", {Note(0, 400, 60, 0), Note(3, 300, 60, 1)}, {"60@0-400", "", "", ""}},
       {"a note shorter than a clock lasts one", {Note(0, 5, 60)}, {"60@0-21", "", "", ""}},
-      {"drums have a voice of their own", {Note(0, 400, 72), Note(0, 400, 60), Note(0, 400, 55), Note(0, 100, 36, 9)},
+      {"drums have a voice of their own",
+       {Note(0, 400, 72), Note(0, 400, 60), Note(0, 400, 55), Note(0, 100, 36, 9)},
        {"72@0-400", "60@0-400", "36@0-100", "55@0-400"}},
   };
   for (const Case& c : cases) {
@@ -68,7 +71,7 @@ TEST(SpreadVoices, MelodyFillsAndBass) {
 TEST(SpreadVoices, CountsTheGroupsTheLimitAndWhatIsLeftOut) {
   std::vector<SongNote> notes;
   for (int key : {48, 52, 55, 60, 64, 67}) notes.push_back(Note(0, 400, key));  // six notes, a limit of four
-  notes.push_back(Note(2, 400, 64, 1));                                       // a unison doubling
+  notes.push_back(Note(2, 400, 64, 1));                                         // a unison doubling
   notes.push_back(Note(500, 900, 60));
   const VoiceSpread spread = SpreadVoices(notes, kClock);
   EXPECT_EQ(spread.onsetGroups, 2u);

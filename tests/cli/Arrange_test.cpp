@@ -42,7 +42,9 @@ std::string TempoChangeSong() {
 
 class ArrangeTest : public testing::Test {
  protected:
-  test::ProgramResult Run(const std::vector<std::string>& args) { return test::RunSmf2Velm(args, dir.Path(), dir.Path()); }
+  test::ProgramResult Run(const std::vector<std::string>& args) {
+    return test::RunSmf2Velm(args, dir.Path(), dir.Path());
+  }
   void Put(const std::string& name, const std::string& bytes) { test::WriteFile(dir / name, bytes); }
   void CopyExample(const std::string& name) {
     std::filesystem::copy_file(test::SourceDir() + "/examples/" + name, dir / name);
@@ -65,8 +67,8 @@ TEST_F(ArrangeTest, ConvertArrangeIsArrangeThenConvertWithChannels1To4) {
     EXPECT_EQ(arranged.out.rfind("arranged/" + in + ": ", 0), 0u) << arranged.out;
     EXPECT_NE(arranged.out.find(" voice"), std::string::npos) << arranged.out;
     const auto a = Run({"convert", "-q", "--arrange", "--title", "T", "--log", "a.log", "-d", "a", in});
-    const auto b = Run({"convert", "-q", "--channels", "1-4", "--title", "T", "--log", "b.log", "-d", "b",
-                        "arranged/" + in});
+    const auto b =
+        Run({"convert", "-q", "--channels", "1-4", "--title", "T", "--log", "b.log", "-d", "b", "arranged/" + in});
     EXPECT_EQ(a.status, 0) << a.err;
     EXPECT_EQ(b.status, 0) << b.err;
     const std::string velm = ReadFile(dir / ("a/" + std::string(song) + ".vlm"));

@@ -106,7 +106,8 @@ TEST_F(ConvertTest, NotesLeftOutForOtherReasonsAreCountedAlikeInTheLogAndByCheck
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 4u) << r.out;
-  EXPECT_EQ(lines[1], "WARNING: QB-1 leaves out notes for reasons other than its 3 octaves: displaced by another note: 8.");
+  EXPECT_EQ(lines[1],
+            "WARNING: QB-1 leaves out notes for reasons other than its 3 octaves: displaced by another note: 8.");
   EXPECT_EQ(lines[2].rfind("OUT:\tchords.vlm\t", 0), 0u);
   const auto text = Run({"check", "chords.vlm"});
   EXPECT_NE(text.out.find("\nLeft out: displaced by another note: 8\n"), std::string::npos) << text.out;

@@ -56,8 +56,7 @@ TEST_F(RenderTest, AMidiFileAndAVelmFileBecomePictures) {
        "<?xml"},
       {{"scale.vlm", "-o", "scale.pdf"}, "scale.pdf", "%PDF-"},
       {{Example("evening_song.mid"), "--arrange", "-o", "arranged.svg"}, "arranged.svg", "<?xml"},
-      {{Example("evening_song.mid"), "--arrange", "--channels", "1", "-o", "melody.png"}, "melody.png",
-       kPngSignature},
+      {{Example("evening_song.mid"), "--arrange", "--channels", "1", "-o", "melody.png"}, "melody.png", kPngSignature},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);

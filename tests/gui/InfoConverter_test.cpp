@@ -321,8 +321,8 @@ void InfoConverterTest::ArrangeForTheQb1GivesTheArrangedSongsFile() {
     });
     orvanex::ByteBuffer out;
     const QString result = Convert(converter, smf, out);
-    return std::make_pair(result, std::string(reinterpret_cast<const char*>(out.Data()),
-                                              static_cast<std::size_t>(out.Size())));
+    return std::make_pair(result,
+                          std::string(reinterpret_cast<const char*>(out.Data()), static_cast<std::size_t>(out.Size())));
   };
   const auto [arrangedResult, arranged] = convert(song, true);
   QCOMPARE(arrangedResult, QString("0"));

@@ -1,7 +1,6 @@
 // The Information dialog: opening, the channel choice, OK and Cancel, the
 // typing limit and the message for a text CP932 cannot hold.
 #include "gui/InformationDlg.h"
-#include "gui/ToolTipText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,11 +16,12 @@
 
 #include "gui/ChannelSurveyRow.h"
 #include "gui/PreviewWnd.h"
+#include "gui/ToolTipText.h"
 #include "tests/support/SmfBuilder.h"
 
 using orvanex::CInformationDlg;
-using orvanex::PlainToolTip;
 using orvanex::InfoField;
+using orvanex::PlainToolTip;
 
 namespace {
 
@@ -132,8 +132,9 @@ void InformationDlgTest::UnstorableCharactersAreMarkedAsTheUserTypes() {
   Type(vendor, QString::fromUtf8("\u00E9"));
   QCOMPARE(dialog.MarkedUnstorable(InfoField::Vendor), QString::fromUtf8("\u00E9\U0001F3B5"));
   QVERIFY(!vendor->styleSheet().isEmpty());
-  QCOMPARE(PlainToolTip(vendor->toolTip()), QString::fromUtf8("The field \"Vendor\" contains characters that cannot be stored in the "
-                                                "song information. \u201C\u00E9\u201D, \u201C\U0001F3B5\u201D"));
+  QCOMPARE(PlainToolTip(vendor->toolTip()),
+           QString::fromUtf8("The field \"Vendor\" contains characters that cannot be stored in the "
+                             "song information. \u201C\u00E9\u201D, \u201C\U0001F3B5\u201D"));
   QVERIFY(messages.shown.empty());  // nothing pops up while typing
   // Gone once they are deleted; the kana is stored.
   for (int i = 0; i < 2; ++i) QTest::keyClick(vendor, Qt::Key_Backspace);
@@ -360,7 +361,8 @@ void InformationDlgTest::ATextTooLongForItsSlotIsMarkedBeforeOk() {
   dialog.show();
   QLineEdit* title = dialog.Field(InfoField::Title);
   QVERIFY(dialog.IsMarkedCut(InfoField::Title));
-  QCOMPARE(PlainToolTip(title->toolTip()), QString("Title: only the first 255 of 300 characters fit in the file; the rest is cut."));
+  QCOMPARE(PlainToolTip(title->toolTip()),
+           QString("Title: only the first 255 of 300 characters fit in the file; the rest is cut."));
   QVERIFY(!title->styleSheet().isEmpty());
   QVERIFY(!dialog.IsMarkedCut(InfoField::Vendor));
   QVERIFY(!dialog.IsMarkedCut(InfoField::Artist));  // exactly 255 bytes fit

@@ -13,16 +13,24 @@ TEST(SpeedWarning, SaysHowLateOrEarlyPastTwoPercentAndWhatKeepsTheSpeed) {
     const char* text;  // nullptr: no warning
   };
   const Case cases[] = {
-      {"late", {true, 100.0, 106.3}, ArrangeAdvice::kCommandLine,
+      {"late",
+       {true, 100.0, 106.3},
+       ArrangeAdvice::kCommandLine,
        "WARNING: The VELM file ends 6.3 seconds later than the song (6.3% slower); convert with --arrange to keep "
        "the song's speed."},
-      {"early", {true, 80.0, 60.0}, ArrangeAdvice::kCommandLine,
+      {"early",
+       {true, 80.0, 60.0},
+       ArrangeAdvice::kCommandLine,
        "WARNING: The VELM file ends 20.0 seconds earlier than the song (25.0% faster); convert with --arrange to "
        "keep the song's speed."},
-      {"late, desktop", {true, 50.0, 51.5}, ArrangeAdvice::kDesktop,
+      {"late, desktop",
+       {true, 50.0, 51.5},
+       ArrangeAdvice::kDesktop,
        "WARNING: The VELM file ends 1.5 seconds later than the song (3.0% slower); tick Arrange for the QB-1 to "
        "keep the song's speed."},
-      {"early, desktop", {true, 10.0, 9.7}, ArrangeAdvice::kDesktop,
+      {"early, desktop",
+       {true, 10.0, 9.7},
+       ArrangeAdvice::kDesktop,
        "WARNING: The VELM file ends 0.3 seconds earlier than the song (3.0% faster); tick Arrange for the QB-1 to "
        "keep the song's speed."},
       {"2% exactly", {true, 100.0, 102.0}, ArrangeAdvice::kCommandLine, nullptr},

@@ -10,19 +10,19 @@ namespace {
 // Set Tempo: FF 51 03 and 24 bits of microseconds per quarter note.
 TEST(TempoMap, AddsUpEverySegmentOfTheSong) {
   test::OwnedEvents events;
-  events.Add(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20})   // 500000: 120 bpm
+  events
+      .Add(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20})  // 500000: 120 bpm
       .Add(480, {0x90, 0x3C, 0x64}, 960)
-      .Add(960, {0xFF, 0x51, 0x03, 0x03, 0xA9, 0x80})   // 240000: 250 bpm
-      .Add(960, {0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40})   // 1000000, later at the same tick: wins
-      .Add(1440, {0xFF, 0x51, 0x02, 0x01, 0x00})        // too short: passed over
+      .Add(960, {0xFF, 0x51, 0x03, 0x03, 0xA9, 0x80})    // 240000: 250 bpm
+      .Add(960, {0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40})    // 1000000, later at the same tick: wins
+      .Add(1440, {0xFF, 0x51, 0x02, 0x01, 0x00})         // too short: passed over
       .Add(1920, {0xFF, 0x51, 0x03, 0x00, 0x00, 0x00});  // 0 us: passed over
   const TempoMap map(events.list, 480);
   struct Case {
     std::uint32_t tick;
     double micros;
   };
-  for (const Case& c : {Case{0, 0}, Case{480, 500000}, Case{960, 1000000}, Case{1440, 2000000},
-                        Case{2400, 4000000}}) {
+  for (const Case& c : {Case{0, 0}, Case{480, 500000}, Case{960, 1000000}, Case{1440, 2000000}, Case{2400, 4000000}}) {
     EXPECT_DOUBLE_EQ(map.Micros(c.tick), c.micros) << c.tick;
   }
   EXPECT_EQ(map.Segments().size(), 2u);
