@@ -1,13 +1,17 @@
 // Renders the pictures of the README: the main window with the log of
-// converted examples, the Information dialog of the first of them, and the
-// Preview window of its VELM file.
+// converted examples, the Information dialog of the first of them (also with
+// channels 3 and 4 alone ticked, its warning), and the Preview window of its
+// VELM file (also zoomed and scrolled).
 //   orvanex_screenshots <examples folder> <output folder>
 // Run on the offscreen platform; every picture is QWidget::grab() of the
 // window's contents (no window-manager frame).
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <cstdio>
 
@@ -60,7 +64,13 @@ int main(int argc, char** argv) {
   QObject::connect(&answer, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<orvanex::CInformationDlg*>(QApplication::activeModalWidget());
     if (dialog == nullptr || !dialog->isVisible()) return;
-    if (dialogs++ == 0) ok = dialog->grab().save(output.filePath("information-dialog.png")) && ok;
+    if (dialogs++ == 0) {
+      ok = dialog->grab().save(output.filePath("information-dialog.png")) && ok;
+      // The warning state: channels 3 and 4 alone hold no note.
+      for (int n : {0, 1}) dialog->ChannelBox(n)->click();
+      ok = dialog->grab().save(output.filePath("information-dialog-warning.png")) && ok;
+      for (int n : {0, 1}) dialog->ChannelBox(n)->click();
+    }
     dialog->OkButton()->click();
   });
   answer.start();
@@ -76,6 +86,13 @@ int main(int argc, char** argv) {
     preview->resize(900, 470);
     preview->FitNotes();
     ok = preview->grab().save(output.filePath("preview-window.png")) && ok;
+    // Zoomed in time and keys and scrolled: the title, the legend and the
+    // axes stay.
+    for (int i = 0; i < 3; ++i) preview->ZoomIn();
+    preview->ZoomKeys(2);
+    preview->ScrollArea()->horizontalScrollBar()->setValue(preview->ScrollArea()->horizontalScrollBar()->maximum() / 2);
+    preview->ScrollArea()->verticalScrollBar()->setValue(preview->ScrollArea()->verticalScrollBar()->maximum() / 3);
+    ok = preview->grab().save(output.filePath("preview-window-scrolled.png")) && ok;
     preview->close();
     QApplication::quit();
   });

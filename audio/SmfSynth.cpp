@@ -55,6 +55,7 @@ constexpr int kSilentPeak = 8;
 // (a release far below hearing): a quarter second holds several periods of
 // the lowest note, so a zero crossing is not taken for the end.
 constexpr std::uint64_t kSilentTailFrames = SmfSynth::kSampleRate / 4;
+constexpr int kDrainBlock = 1024;
 
 }  // namespace
 
@@ -78,12 +79,10 @@ struct SmfSynth::Parts {
 SmfSynth::SmfSynth(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 SmfSynth::~SmfSynth() = default;
 
-std::unique_ptr<SmfSynth> SmfSynth::Open(const std::vector<std::uint8_t>& smf, const std::string& soundFont,
-                                         std::string* reason) {
+std::unique_ptr<SmfSynth> SmfSynth::OpenFont(const std::string& soundFont, std::string* reason) {
   std::string error;
   QuietLog quiet(&error);
   auto parts = std::make_unique<Parts>();
-  parts->smf = smf;
   parts->settings = new_fluid_settings();
   if (parts->settings == nullptr) {
     *reason = "FluidSynth cannot start";
@@ -102,15 +101,52 @@ std::unique_ptr<SmfSynth> SmfSynth::Open(const std::vector<std::uint8_t>& smf, c
     *reason = "FluidSynth cannot load the sound font " + soundFont + (error.empty() ? std::string() : ": " + error);
     return nullptr;
   }
-  parts->player = new_fluid_player(parts->synth);
-  if (parts->player == nullptr ||
-      fluid_player_add_mem(parts->player, parts->smf.data(), parts->smf.size()) != FLUID_OK ||
-      fluid_player_play(parts->player) != FLUID_OK) {
-    *reason = "FluidSynth cannot play the MIDI data" + (error.empty() ? std::string() : ": " + error);
-    return nullptr;
-  }
   auto synth = std::unique_ptr<SmfSynth>(new SmfSynth(std::move(parts)));
+  synth->ended_ = true;  // no song yet
   synth->SetVolume(1.0);
+  return synth;
+}
+
+bool SmfSynth::Restart(const std::vector<std::uint8_t>& smf, std::string* reason) {
+  std::string error;
+  QuietLog quiet(&error);
+  Parts& parts = *parts_;
+  // A synthesiser that has played before: the last song's voices at once,
+  // without their release, then its controllers, programs and effects;
+  // what is left in the reverb and chorus dies away here, unheard (a
+  // fraction of a second, synthesised many times faster than it plays). A
+  // fresh one starts as it is, so that Open gives what it always gave.
+  if (parts.player != nullptr) {
+    fluid_player_stop(parts.player);
+    delete_fluid_player(parts.player);
+    parts.player = nullptr;
+    fluid_synth_all_sounds_off(parts.synth, -1);
+    fluid_synth_system_reset(parts.synth);
+    parts.block.resize(2 * kDrainBlock);
+    for (std::uint64_t drained = 0; drained < kSilentTailFrames * 8; drained += kDrainBlock) {
+      fluid_synth_write_float(parts.synth, kDrainBlock, parts.block.data(), 0, 2, parts.block.data(), 1, 2);
+      float peak = 0;
+      for (const float v : parts.block) peak = std::max(peak, std::abs(v));
+      if (peak * 32767.0f <= kSilentPeak) break;
+    }
+  }
+  parts.smf = smf;
+  frames_ = tailFrames_ = silentFrames_ = 0;
+  ended_ = true;
+  parts.player = new_fluid_player(parts.synth);
+  if (parts.player == nullptr || fluid_player_add_mem(parts.player, parts.smf.data(), parts.smf.size()) != FLUID_OK ||
+      fluid_player_play(parts.player) != FLUID_OK) {
+    *reason = "FluidSynth cannot play the MIDI data" + (error.empty() ? std::string() : ": " + error);
+    return false;
+  }
+  ended_ = false;
+  return true;
+}
+
+std::unique_ptr<SmfSynth> SmfSynth::Open(const std::vector<std::uint8_t>& smf, const std::string& soundFont,
+                                         std::string* reason) {
+  std::unique_ptr<SmfSynth> synth = OpenFont(soundFont, reason);
+  if (synth == nullptr || !synth->Restart(smf, reason)) return nullptr;
   return synth;
 }
 

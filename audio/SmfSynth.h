@@ -23,6 +23,14 @@ class SmfSynth {
   // font cannot be loaded (FluidSynth's own words where it gives them).
   [[nodiscard]] static std::unique_ptr<SmfSynth> Open(const std::vector<std::uint8_t>& smf,
                                                       const std::string& soundFont, std::string* reason);
+  // The synthesiser with its sound font loaded and no song yet (loading a
+  // large font takes a second or more: the player does it ahead, once);
+  // Restart gives it the song. Until then Render gives nothing.
+  [[nodiscard]] static std::unique_ptr<SmfSynth> OpenFont(const std::string& soundFont, std::string* reason);
+  // Plays `smf` from its start on the same synthesiser and sound font: every
+  // sound of the last song is cut off and the controllers reset. False with
+  // the reason when FluidSynth cannot play it.
+  bool Restart(const std::vector<std::uint8_t>& smf, std::string* reason);
   ~SmfSynth();
   SmfSynth(const SmfSynth&) = delete;
   SmfSynth& operator=(const SmfSynth&) = delete;

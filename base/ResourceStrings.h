@@ -33,6 +33,10 @@ inline constexpr int kIdsInterrupted = 2033;     // a save undone by a stop requ
 inline constexpr int kIdsLogNotWritten = 2034;   // the log file and the reason
 inline constexpr int kIdsOutputFailed = 2035;    // standard output failed, and the reason
 inline constexpr int kIdsFewerWorkers = 2036;    // workers started, asked for, and the reason
+// 2140 to 2159: the command line's own log lines and hints.
+inline constexpr int kIdsAutoChannels = 2140;     // "CHANNELS:\t%s\tsuggested": what --channels auto chose
+inline constexpr int kIdsNoNotesHintCli = 2141;   // after 2011/2014 on the command line: try --channels auto
+inline constexpr int kIdsNoteOutsideWindow = 2142;  // 2013 when one note lies outside
 // 2050 to 2059: the sound of the Preview window.
 inline constexpr int kIdsPlay = 2050;               // the Play button
 inline constexpr int kIdsStop = 2051;               // the same button while playing

@@ -18,10 +18,10 @@ struct FreeBlock {
 };
 }  // namespace
 
-std::optional<SongSurvey> SurveyFile(const std::string& path) {
+std::optional<SongSurvey> SurveyFile(const std::string& path, FileSystem& fs) {
   std::uint8_t* block = nullptr;
   std::size_t length = 0;
-  if (ReadWholeFile(DefaultFileSystem(), path, &block, &length) != ReadResult::kOk) return std::nullopt;
+  if (ReadWholeFile(fs, path, &block, &length) != ReadResult::kOk) return std::nullopt;
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
   return SurveyBytes(data.get(), length);
 }

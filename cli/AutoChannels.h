@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "save/FileSystem.h"
 #include "survey/ChannelSurvey.h"
 
 namespace orvanex {
@@ -22,7 +23,7 @@ namespace orvanex {
 
 // The channel survey of the MIDI file at `path`; nothing when it cannot be
 // read or surveyed (the job then reports what it finds).
-[[nodiscard]] std::optional<SongSurvey> SurveyFile(const std::string& path);
+[[nodiscard]] std::optional<SongSurvey> SurveyFile(const std::string& path, FileSystem& fs = DefaultFileSystem());
 // The same for a file already read.
 [[nodiscard]] std::optional<SongSurvey> SurveyBytes(const std::uint8_t* data, std::size_t size);
 

@@ -1,11 +1,15 @@
 #include "cli/CheckCommand.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "cli/FileKind.h"
+#include "cli/StandardStreams.h"
 #include "job/ChannelLogLines.h"
+#include "save/FileSystem.h"
 #include "job/ConversionJob.h"
 #include "save/InputFile.h"
 #include "qb1/QbCheck.h"
@@ -31,16 +35,20 @@ int CheckOne(const std::string& path, bool json, std::ostream& out, std::ostream
   std::uint8_t* block = nullptr;
   std::size_t length = 0;
   InputStatus status;
-  if (ReadWholeFile(DefaultFileSystem(), path, &block, &length, &status) != ReadResult::kOk) {
-    const std::string reason = ReadFailureText(status);
-    err << "smf2velm: cannot read " << path << ": " << reason << '\n';
+  // A file that cannot be read, or is not a VELM file: one line on standard
+  // error, and with --json a record that says the same.
+  const auto refuse = [&](const std::string& reason, const char* prefix) {
+    err << "smf2velm: " << prefix << path << ": " << reason << '\n';
     if (json) out << nlohmann::ordered_json{{"file", path}, {"error", reason}}.dump() << '\n';
     return 1;
-  }
+  };
+  if (ReadInput(path, &block, &length, &status) != ReadResult::kOk)
+    return refuse(ReadFailureText(status), "cannot read ");
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
+  if (const auto wrong = WrongKindText(KindOf(data.get(), length), "check", Reads::kVelm)) return refuse(*wrong, "");
   const std::unique_ptr<std::uint8_t, FreeBlock> area(static_cast<std::uint8_t*>(std::malloc(kQbAreaSize)));
   if (!area) {
-    err << "smf2velm: out of memory\n";
+    err << "smf2velm: " << ErrorText(ENOMEM) << '\n';  // as convert says it
     return 1;
   }
   QbNoteReport report;
@@ -81,6 +89,8 @@ int RunCheck(const std::vector<std::string>& paths, bool json, std::ostream& out
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (i > 0 && !json) out << '\n';
     if (CheckOne(paths[i], json, out, err) != 0) status = 1;
+    // A standard output that fails stops the run.
+    if (FinishOutput(out, err, 0) != 0) return 1;
   }
   return status;
 }

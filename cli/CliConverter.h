@@ -39,6 +39,25 @@ class CliConverter : public DefaultVoiceConverter {
     verbose_ = verbose;
   }
   int ConfirmSongInfo() override;
+  // A file of the wrong kind (a VELM or a text file) fails as a malformed
+  // MIDI file does, with one line that says what it is in place of the
+  // reader's first problem. With KeepOutput, the VELM file built is kept.
+  int ConvertSmf(ByteBuffer& input, ByteBuffer& output) override;
+  [[nodiscard]] std::string FailureReason() const override;
+  // Keeps a copy of each VELM file built (for `convert --json`'s figures).
+  void KeepOutput(bool keep) { keepOutput_ = keep; }
+  [[nodiscard]] const std::vector<std::uint8_t>& LastOutput() const { return lastOutput_; }
+  [[nodiscard]] std::uint32_t LastInputSize() const { return lastInputSize_; }
+  // Before a job that may not reach ConvertSmf (an input that cannot be read).
+  void ForgetLast() {
+    lastOutput_.clear();
+    lastInputSize_ = 0;
+  }
+  // The channels are the options' (or, with --channels auto, the survey's,
+  // set before the file is converted): only they are read.
+  [[nodiscard]] std::optional<std::uint16_t> ChannelsKnownBeforeReading() const override {
+    return choices_.channelMask;
+  }
   // The channels for the next files (--channels auto sets them per file).
   void SetChannels(std::uint16_t mask) { choices_.channelMask = mask; }
 
@@ -50,6 +69,10 @@ class CliConverter : public DefaultVoiceConverter {
   SongInfoChoices choices_;
   Remarks remarks_;
   bool verbose_ = false;
+  std::string wrongKind_;  // what the last input was, when not a MIDI file
+  bool keepOutput_ = false;
+  std::vector<std::uint8_t> lastOutput_;
+  std::uint32_t lastInputSize_ = 0;
 };
 
 // The remark for each slot text of `shown` that its slot cannot hold whole:

@@ -1,12 +1,16 @@
 #include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <ostream>
 #include <string_view>
 
 #include "cli/ChannelList.h"
+#include "cli/HelpFormatter.h"
+#include "cli/StandardStreams.h"
 #include "cli/TextOption.h"
+#include "cli/UnknownOption.h"
 #include "songinfo/InfoField.h"
 
 namespace orvanex {
@@ -74,6 +78,20 @@ std::string AllHelp(CLI::App& app) {
   return text;
 }
 
+// -o names the output of one input, which "-" (standard input) needs.
+void CheckConvertNames(const CommandLine& commandLine) {
+  const bool piped = std::any_of(commandLine.paths.begin(), commandLine.paths.end(),
+                                 [](const std::string& path) { return IsStandardStream(path); });
+  if (!commandLine.outputFile) {
+    if (piped) throw UsageError{"-: standard input needs -o OUT for its VELM file"};
+    return;
+  }
+  if (commandLine.paths.size() != 1) throw UsageError{"-o: names the output of one input; use -d for several"};
+  if (commandLine.outputDir) throw UsageError{"-o and -d: give one of them"};
+  if (IsStandardStream(*commandLine.outputFile))
+    throw UsageError{"-o: the VELM file needs a name; standard output carries the log"};
+}
+
 }  // namespace
 
 const char* TextOptionName(TextField field) { return kTextOptions[field]; }
@@ -86,6 +104,8 @@ int ReportUsageError(std::ostream& err, std::string_view message) {
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLine, std::ostream& out,
                                     std::ostream& err) {
   CLI::App app{"Converts Standard MIDI Files into VELM files and checks them for the QB-1 chip.", kProgram};
+  // Before the commands, which take it over.
+  app.formatter(std::make_shared<HelpFormatter>());
   app.set_version_flag("-V,--version", std::string(kProgram) + " " ORVANEX_VERSION);
   app.add_flag_callback(
       "--help-all",
@@ -97,7 +117,13 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   app.require_subcommand(1);
 
   CLI::App* convert = app.add_subcommand("convert", "Convert MIDI files (and the .mid/.midi files of folders) to VELM");
-  convert->add_option("PATH", commandLine.paths, "MIDI files or folders")->required();
+  convert->add_option("PATH", commandLine.paths, "MIDI files or folders; - for standard input (with -o)")->required();
+  convert
+      ->add_option("-o,--output", commandLine.outputFile,
+                   "Write the VELM file of the one input to OUT (in place of beside it)")
+      ->type_name("OUT");
+  convert->add_flag("--json", commandLine.json,
+                    "On standard output, one JSON record per file, one per line, in place of the log lines");
   convert
       ->add_option(
           "-d,--output-dir", commandLine.outputDir,
@@ -139,7 +165,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
 
   CLI::App* inspect = app.add_subcommand(
       "inspect", "Show the chunks, texts, voices and events of VELM files, or the channels of MIDI files");
-  inspect->add_option("FILE", commandLine.files, "VELM or MIDI files")->required();
+  inspect->add_option("FILE", commandLine.files, "VELM or MIDI files; - for standard input")->required();
   inspect->add_flag("--json", commandLine.json, "Print one JSON document per file, one per line");
   inspect->add_flag("--arrange", commandLine.arrange,
                     "For MIDI files: the arrangement's voices (as convert --arrange makes them) and what the QB-1 "
@@ -147,7 +173,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   inspect->add_flag("--drums", commandLine.drums, "With --arrange: the drums voice too");
 
   CLI::App* check = app.add_subcommand("check", "Run the QB-1 conversion on VELM files");
-  check->add_option("FILE", commandLine.files, "VELM files")->required();
+  check->add_option("FILE", commandLine.files, "VELM files; - for standard input")->required();
   check->add_flag("--json", commandLine.json, "Print one JSON document per file, one per line");
 
   // The render program parses (and explains) its own options.
@@ -157,11 +183,14 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
 
   CLI::App* exportCommand = app.add_subcommand(
       "export", "Write what a VELM file plays as a Standard MIDI File (format 1, MIDI channels 1 to 4)");
-  exportCommand->add_option("IN", commandLine.file, "VELM file")->required();
-  exportCommand->add_option("-o,--output", commandLine.output, "MIDI file to write")->required();
+  exportCommand->add_option("IN", commandLine.file, "VELM file; - for standard input")->required();
   exportCommand
-      ->add_option("--qb1", commandLine.noteSet,
-                   "all | kept | left-out: every VELM note, or only those the QB-1 keeps or leaves out")
+      ->add_option("-o,--output", commandLine.output, "MIDI file to write (.mid or .midi); - for standard output")
+      ->type_name("OUT")
+      ->required();
+  exportCommand
+      ->add_option("--qb1", commandLine.noteSet, "Every VELM note (all, the default), or only those the QB-1 keeps or leaves out")
+      ->option_text("all|kept|left-out")
       ->check(CLI::IsMember({"all", "kept", "left-out"}));
 
   CLI::App* arrange = app.add_subcommand(
@@ -186,12 +215,18 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   app.footer(
       "Run 'smf2velm help COMMAND' for the options of one command.\n"
       "Exit status: 0 when every file was converted (or kept by -n), inspected sound or found convertible; "
-      "1 when any was not; 2 for a usage error.");
+      "1 when any was not, or when the file system or standard output failed; 2 for a mistake on the command "
+      "line.");
 
   try {
     // A mistyped command would otherwise be reported as a missing one.
     if (argc > 1 && argv[1][0] != '-' && CommandNamed(app, argv[1]) == nullptr)
       throw UsageError{"'" + std::string(argv[1]) + "' is not a command: use " + CommandNames(app)};
+    // A name that begins with "-" would otherwise be reported as a missing
+    // input. The render program checks its own options.
+    if (const CLI::App* command = argc > 1 ? CommandNamed(app, argv[1]) : nullptr;
+        command != nullptr && command != render && command != help)
+      if (auto unknown = UnknownOption(*command, argc, argv, 2)) throw UsageError{std::move(*unknown)};
     app.parse(argc, argv);
     if (app.got_subcommand(help)) {
       if (topic.empty()) {
@@ -232,6 +267,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
       commandLine.texts[f] = std::move(*bytes);
     }
     if (copyStatus) commandLine.copyStatus = CopyStatusOf(*copyStatus);
+    if (app.got_subcommand(convert)) CheckConvertNames(commandLine);
   } catch (const CLI::CallForHelp&) {
     for (const CLI::App* command : Commands(app)) {
       if (app.got_subcommand(command)) {

@@ -54,10 +54,12 @@ struct CommandLine {
   bool noClobber = false;                                         // -n: an existing output is left alone
   bool quiet = false;                                             // -q: no log lines on standard output
   bool verbose = false;  // -v: per file, the channels (and survey) on standard error
+  std::optional<std::string> outputFile;  // -o: the one input's output in place of MakeOutputPath's
+  // --json (convert, inspect, check): one JSON record per file, one per line
 
   // inspect, check
   std::vector<std::string> files;
-  bool json = false;  // one JSON document per file, one per line
+  bool json = false;
 
   // export, arrange (with --channels)
   std::string file;

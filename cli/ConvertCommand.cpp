@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -18,9 +19,13 @@
 #include "cli/BatchRunner.h"
 #include "cli/CliConverter.h"
 #include "cli/ConsoleSinks.h"
+#include "cli/ConvertRecord.h"
 #include "cli/InputFiles.h"
 #include "cli/OutputGroups.h"
+#include "cli/ProgressLine.h"
 #include "cli/Signals.h"
+#include "cli/StandardStreams.h"
+#include "job/ChannelLogLines.h"
 #include "job/ConversionJob.h"
 #include "job/ConversionLog.h"
 #include "job/LogPane.h"
@@ -43,12 +48,17 @@ constexpr std::uint16_t kArrangedChannels = 0x000F;  // the arranged file's MIDI
 // One worker: its own converter, recorder and job object. A job's written
 // save is handed on with the job's output, to be made durable in a group.
 struct Worker : SaveDeferral {
-  Worker(const SongInfoChoices& choices, OutputClaims& claims, const CommandLine& commandLine)
+  Worker(const SongInfoChoices& choices, OutputClaims& claims, const CommandLine& commandLine, FileSystem& fs)
       : converter(choices),
         arranged(converter),
         job(commandLine.arrange ? static_cast<ConverterContract&>(arranged) : converter, Qb1CheckFactory(), recorder,
-            recorder, &closedLog) {
+            recorder, &closedLog, fs) {
     job.SetReasonSink(&recorder);
+    // With --channels auto given, the channels were the suggested ones.
+    // With --arrange the no-notes warning says itself what takes the drums.
+    if (!commandLine.autoChannels && !commandLine.arrange)
+      job.SetNoNotesHint(std::string(LoadResourceString(kIdsNoNotesHintCli)));
+    converter.KeepOutput(commandLine.json);
     job.SetOutputClaims(&claims);
     job.SetSaveDeferral(this);
     job.SetArrangeAdvice(ArrangeAdvice::kCommandLine);
@@ -208,10 +218,30 @@ std::string Join(const std::string& folder, const std::string& name) {
 }
 
 // The output of `input`: beside it, or with -d below DIR at the input's
-// place below what was given ("DIR/sub/song.vlm").
+// place below what was given ("DIR/sub/song.vlm"), or the one -o names.
 std::optional<std::string> OutputOf(const CommandLine& commandLine, const FoundInput& input) {
+  if (commandLine.outputFile) return commandLine.outputFile;
   if (!commandLine.outputDir) return MakeOutputPath(input.path);
   return MakeOutputPath(Join(*commandLine.outputDir, input.relative));
+}
+
+// Puts "CHANNELS:\t1, 2\tsuggested" after the IN line, when the channels
+// of --channels auto were the survey's suggestion.
+void InsertAutoChannelsLine(JobOutput& output, std::uint16_t suggestion) {
+  for (auto e = output.entries.begin(); e != output.entries.end(); ++e) {
+    if (e->messageBox || e->reason || e->text.rfind("IN:\t", 0) != 0) continue;
+    const auto at = static_cast<std::size_t>(e - output.entries.begin()) + 1;
+    output.entries.insert(e + 1, {false, FillText(LoadResourceString(kIdsAutoChannels), {ChannelNumbers(suggestion)})});
+    // A deferred save's line still goes where the job would have put it.
+    if (output.deferred && output.deferredAt >= at) ++output.deferredAt;
+    return;
+  }
+}
+
+// A failure of the file system before the run: its reason, exit status 1.
+int ReportSetUpFailure(std::ostream& err, const std::string& text) {
+  err << "smf2velm: " << text << '\n';
+  return 1;
 }
 
 // The songinfo.dat given with --songinfo must be readable: a mistyped name
@@ -263,7 +293,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
     // A file named on the command line that cannot be read stops the run
     // before anything is converted.
     if (const auto reason = UnreadableReason(*commandLine.songInfoPath))
-      return ReportUsageError(err, "--songinfo: cannot read " + *commandLine.songInfoPath + ": " + *reason);
+      return ReportSetUpFailure(err, "--songinfo: cannot read " + *commandLine.songInfoPath + ": " + *reason);
     (void)LoadSongInfoDefaults(DefaultSongInfo, *commandLine.songInfoPath);
   } else {
     // Without a file every conversion starts from empty defaults.
@@ -271,16 +301,28 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
       if (LoadSongInfoDefaults(DefaultSongInfo, path)) break;
   }
   if (commandLine.outputDir && !CreateFolders(*commandLine.outputDir, 0777))
-    return ReportUsageError(err, "--output-dir: cannot create " + *commandLine.outputDir + ": " + ErrorText(errno));
+    return ReportSetUpFailure(err, "--output-dir: cannot create " + *commandLine.outputDir + ": " + ErrorText(errno));
   // The installation's log folder is made when missing; one that cannot be
   // made leaves the log unwritten, which is said once.
   if (!commandLine.logPath) (void)CreateFolders(places.logFolder, 0700);
   RunLog log(commandLine.logPath.value_or(places.logFile), commandLine.logPath.has_value(), err);
   // A log named on the command line that cannot take lines stops the run
   // before anything is converted.
-  if (!log.Probe() && commandLine.logPath) return kExitUsage;
+  if (!log.Probe() && commandLine.logPath) return 1;
 
-  const std::vector<FoundInput> found = FindInputs(commandLine.paths, commandLine.recursive);
+  // Standard input ("-", with -o) is read once, before anything else.
+  StandardInputFileSystem fs;
+  if (IsStandardStream(commandLine.paths.front()) && !fs.Capture())
+    return ReportSetUpFailure(err, "cannot read standard input: " + ErrorText(errno));
+
+  std::vector<FolderWithoutMidi> empty;
+  const std::vector<FoundInput> found = FindInputs(commandLine.paths, commandLine.recursive, &empty);
+  for (const FolderWithoutMidi& folder : empty) err << "smf2velm: " << NoMidiFilesText(folder) << '\n';
+  // -o names a file's output; a folder has many.
+  if (commandLine.outputFile && found.size() == 1 && found.front().path != commandLine.paths.front())
+    return ReportUsageError(err, "-o: names the output of one input; use -d for the files of a folder");
+  if (commandLine.outputFile && found.empty())
+    return ReportUsageError(err, "-o: names the output of one input; use -d for the files of a folder");
   std::vector<std::string> inputs;
   std::vector<std::optional<std::string>> outputs;
   for (const FoundInput& input : found) {
@@ -301,7 +343,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   std::vector<std::unique_ptr<Worker>> workers;
   try {
     for (std::size_t w = 0; w < workerCount; ++w)
-      workers.push_back(std::make_unique<Worker>(choices, claims, commandLine));
+      workers.push_back(std::make_unique<Worker>(choices, claims, commandLine, fs));
     for (auto& worker : workers) worker->syncHere = workers.size() > 1;
   } catch (const std::bad_alloc&) {
     if (workers.empty()) {
@@ -311,11 +353,18 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   }
 
   progress = progress && inputs.size() > 10;
+  // One line, cut to the terminal's width as it is now (the window may
+  // have been resized since the last file).
   auto showProgress = [&](std::size_t done) {
     err << "\r\033[K";
-    if (done < inputs.size()) err << done << '/' << inputs.size() << ' ' << inputs[done];
+    if (done < inputs.size())
+      err << FitToColumns(std::to_string(done) + '/' + std::to_string(inputs.size()) + ' ' + inputs[done],
+                          TerminalColumns(STDERR_FILENO));
     err.flush();
   };
+  // --json: each worker's figures of its file, for the record in place of
+  // the log lines.
+  std::vector<ConvertFigures> figures(commandLine.json ? inputs.size() : 0);
   if (progress) showProgress(0);
 
   bool allWritten = true;
@@ -336,7 +385,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
     const int error = errno != 0 ? errno : EIO;
     outputFailed = true;
     RequestStop(kStopOutputFailed);
-    err << "smf2velm: " << FillText(LoadResourceString(kIdsOutputFailed), {ErrorText(error)}) << '\n';
+    (void)ReportOutputFailure(err, ErrorText(error));
   };
   // Standard output is written once per group of saves (flushEach false),
   // but around a job with lines on standard error, or with a progress line
@@ -356,8 +405,10 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
       // Log lines end in LF on the console; the log file keeps CR LF.
       for (const JobOutput::Entry& e : output.entries) {
         if (e.reason || e.messageBox) err << "smf2velm: " << e.text << '\n';
-        else if (!commandLine.quiet) out << e.text << '\n';
+        else if (!commandLine.quiet && !commandLine.json) out << e.text << '\n';
       }
+      if (commandLine.json && !commandLine.quiet)
+        out << ConvertRecord(inputs[input], outputs[input], figures[input], output).dump() << '\n';
       flushOut(flushEach || toErr);
     }
     log.Append(output);
@@ -388,14 +439,22 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
       [&](std::size_t w, std::size_t input, JobOutput& output) {
         // The survey serves --channels auto and -v's summary alike.
         std::optional<SongSurvey> survey;
-        if (commandLine.autoChannels || commandLine.verbose) survey = SurveyFile(inputs[input]);
+        if (commandLine.autoChannels || commandLine.verbose) survey = SurveyFile(inputs[input], fs);
         if (commandLine.autoChannels) workers[w]->converter.SetChannels(AutoChannels(survey));
         workers[w]->recorder.Begin(output, inputs[input]);
         if (commandLine.verbose && survey) workers[w]->recorder.Remark(SurveySummary(*survey));
         // -d with -r: the input's subfolders below DIR. One that cannot be
         // made fails the save, which gives the reason.
         if (commandLine.outputDir && outputs[input]) (void)CreateFolders(DirectoryOf(*outputs[input]), 0777);
+        workers[w]->converter.ForgetLast();
         workers[w]->job.ConvertFile(inputs[input], outputs[input]);
+        if (commandLine.autoChannels && survey && survey->suggestion != 0)
+          InsertAutoChannelsLine(output, survey->suggestion);
+        if (commandLine.json) {
+          CliConverter& converter = workers[w]->converter;
+          figures[input] = FiguresOf(converter.LastOutput(), converter.LastInputSize(),
+                                     converter.LastChannelUse().chosen);
+        }
       },
       [&](std::size_t input, JobOutput& output) {
         if (!output.deferred && waiting.empty()) {
@@ -419,7 +478,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
         << '\n';
   if (inputs.size() > 1) err << counts.Line() << '\n';
   if (const int stop = StopRequested(); stop != 0) return StopExitStatus(stop);
-  return allWritten && !log.Failed() ? 0 : 1;
+  return allWritten && empty.empty() && !log.Failed() ? 0 : 1;
 }
 
 }  // namespace orvanex

@@ -38,7 +38,9 @@ std::string NameOf(const std::string& path) {
 
 // `below` is the folder's place below the given folder ("" for the folder
 // given itself).
-void Walk(const std::string& folder, const std::string& below, bool recursive, std::vector<FoundInput>& out) {
+// `subfolders` is set when the folder holds one.
+void Walk(const std::string& folder, const std::string& below, bool recursive, std::vector<FoundInput>& out,
+          bool* subfolders = nullptr) {
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
   if (!dir) {
     out.push_back({folder, below.empty() ? NameOf(folder) : below});
@@ -55,6 +57,7 @@ void Walk(const std::string& folder, const std::string& below, bool recursive, s
     const std::string path = Join(folder, name);
     const std::string relative = below.empty() ? name : below + "/" + name;
     if (IsFolder(path, false)) {
+      if (subfolders != nullptr) *subfolders = true;
       if (recursive) Walk(path, relative, recursive, out);
     } else if (HasMidiExtension(name) && !IsFolder(path, true)) {
       out.push_back({path, relative});
@@ -68,13 +71,24 @@ bool HasMidiExtension(const std::string& name) {
   return EndsWithNoCase(name, ".mid", 4) || EndsWithNoCase(name, ".midi", 5);
 }
 
-std::vector<FoundInput> FindInputs(const std::vector<std::string>& paths, bool recursive) {
+std::vector<FoundInput> FindInputs(const std::vector<std::string>& paths, bool recursive,
+                                   std::vector<FolderWithoutMidi>* empty) {
   std::vector<FoundInput> out;
   for (const std::string& path : paths) {
-    if (IsFolder(path, true)) Walk(path, "", recursive, out);
-    else out.push_back({path, NameOf(path)});
+    if (!IsFolder(path, true)) {
+      out.push_back({path, NameOf(path)});
+      continue;
+    }
+    const std::size_t before = out.size();
+    bool subfolders = false;
+    Walk(path, "", recursive, out, &subfolders);
+    if (out.size() == before && empty != nullptr) empty->push_back({path, subfolders && !recursive});
   }
   return out;
+}
+
+std::string NoMidiFilesText(const FolderWithoutMidi& folder) {
+  return "no MIDI files in " + folder.path + (folder.hasSubfolders ? " (subfolders need -r)" : "");
 }
 
 std::vector<std::string> ExpandInputs(const std::vector<std::string>& paths, bool recursive) {

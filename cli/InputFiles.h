@@ -21,8 +21,18 @@ struct FoundInput {
   std::string path;
   std::string relative;
 };
-// ExpandInputs with each file's place below what was given.
-[[nodiscard]] std::vector<FoundInput> FindInputs(const std::vector<std::string>& paths, bool recursive);
+// A folder given that yields no file: the run says so and fails.
+struct FolderWithoutMidi {
+  std::string path;
+  bool hasSubfolders = false;  // that -r would have walked
+};
+// ExpandInputs with each file's place below what was given; the given
+// folders that yield no file go into `empty` when it is given.
+[[nodiscard]] std::vector<FoundInput> FindInputs(const std::vector<std::string>& paths, bool recursive,
+                                                 std::vector<FolderWithoutMidi>* empty = nullptr);
+
+// "no MIDI files in songs (subfolders need -r)"
+[[nodiscard]] std::string NoMidiFilesText(const FolderWithoutMidi& folder);
 
 // Whether a file name ends in ".mid" or ".midi", in any letter case.
 [[nodiscard]] bool HasMidiExtension(const std::string& name);

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "save/FileSystem.h"
+#include "cli/StandardStreams.h"
 #include "save/InputFile.h"
 
 namespace orvanex {
@@ -11,7 +11,7 @@ std::optional<InputBlock> ReadInputOrSay(const std::string& path, std::ostream& 
   std::uint8_t* block = nullptr;
   InputBlock input;
   InputStatus status;
-  if (ReadWholeFile(DefaultFileSystem(), path, &block, &input.length, &status) != ReadResult::kOk) {
+  if (ReadInput(path, &block, &input.length, &status) != ReadResult::kOk) {
     err << "smf2velm: cannot read " << path << ": " << ReadFailureText(status) << '\n';
     return std::nullopt;
   }

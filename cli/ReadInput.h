@@ -22,8 +22,8 @@ struct InputBlock {
   FileId file;  // its identity, so that an output can refuse to be it
 };
 
-// The file at `path`, or nothing once "smf2velm: cannot read PATH: REASON"
-// is said on `err`.
+// The file at `path` (ReadInput: "-" is standard input), or nothing once
+// "smf2velm: cannot read PATH: REASON" is said on `err`.
 [[nodiscard]] std::optional<InputBlock> ReadInputOrSay(const std::string& path, std::ostream& err);
 
 }  // namespace orvanex

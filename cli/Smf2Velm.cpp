@@ -11,8 +11,10 @@
 #include "cli/CommandLine.h"
 #include "cli/ConvertCommand.h"
 #include "cli/ExportCommand.h"
+#include "cli/FileKind.h"
 #include "cli/InspectPrinter.h"
 #include "cli/RenderLauncher.h"
+#include "cli/StandardStreams.h"
 #include "cli/SurveyPrinter.h"
 #include "job/ProgramDirectory.h"
 #include "midi/SmfSignature.h"
@@ -62,13 +64,18 @@ int InspectOne(const std::string& path, bool json, std::optional<std::uint16_t> 
   std::uint8_t* block = nullptr;
   std::size_t length = 0;
   InputStatus status;
-  if (ReadWholeFile(DefaultFileSystem(), path, &block, &length, &status) != ReadResult::kOk) {
-    const std::string reason = ReadFailureText(status);
-    std::cerr << "smf2velm: cannot read " << path << ": " << reason << '\n';
+  // A file that cannot be read, or is of no kind inspect reads: one line on
+  // standard error, and with --json a record that says the same.
+  const auto refuse = [&](const std::string& reason, const char* prefix) {
+    std::cerr << "smf2velm: " << prefix << path << ": " << reason << '\n';
     if (json) std::cout << nlohmann::ordered_json{{"file", path}, {"error", reason}}.dump() << '\n';
     return 1;
-  }
+  };
+  if (ReadInput(path, &block, &length, &status) != ReadResult::kOk)
+    return refuse(ReadFailureText(status), "cannot read ");
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
+  if (const auto wrong = WrongKindText(KindOf(data.get(), length), "inspect", Reads::kMidiOrVelm))
+    return refuse(*wrong, "");
   if (LooksLikeSmf(data.get(), length)) return InspectSmf(data.get(), length, path, json, arrange);
   const VelmReport report = DecodeVelm(data.get(), length);
   // JSON Lines: one document per file, each on one line.
@@ -78,7 +85,7 @@ int InspectOne(const std::string& path, bool json, std::optional<std::uint16_t> 
 }
 
 // Every file in turn, one report each (text reports apart by an empty line);
-// 1 when any file is not sound.
+// 1 when any file is not sound. A standard output that fails stops it.
 int RunInspect(const CommandLine& commandLine) {
   int status = 0;
   for (std::size_t i = 0; i < commandLine.files.size(); ++i) {
@@ -86,6 +93,7 @@ int RunInspect(const CommandLine& commandLine) {
     const auto arrange =
         commandLine.arrange ? std::optional<std::uint16_t>(ArrangedSources(commandLine)) : std::nullopt;
     if (InspectOne(commandLine.files[i], commandLine.json, arrange) != 0) status = 1;
+    if (FinishOutput(std::cout, std::cerr, 0) != 0) return 1;
   }
   return status;
 }
@@ -94,7 +102,9 @@ int RunInspect(const CommandLine& commandLine) {
 
 int RunSmf2Velm(int argc, const char* const* argv) {
   CommandLine commandLine;
-  if (const auto status = ParseCommandLine(argc, argv, commandLine, std::cout, std::cerr)) return *status;
+  // Help and the version are output too: a standard output that fails them fails the run.
+  if (const auto status = ParseCommandLine(argc, argv, commandLine, std::cout, std::cerr))
+    return *status == 0 ? FinishOutput(std::cout, std::cerr, 0) : *status;
   switch (commandLine.command) {
     case Command::kConvert: return RunConvert(commandLine, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
     case Command::kInspect: return RunInspect(commandLine);

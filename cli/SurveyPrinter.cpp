@@ -45,8 +45,12 @@ void PrintSurveyText(const SongSurvey& s, const std::string& path, std::ostream&
   out << "Channels (each converted on its own; keys with C4 = 60, times in ms):\n";
   out << "  ch  notes  lowest  highest  at once  first ms  last ms  VELM notes  QB-1 kept  program\n";
   bool any = false;
+  bool anything = false;
+  // A channel without notes (a program change alone) is left out here; the
+  // JSON keeps it.
   for (const ChannelSurveyLine& line : s.channels) {
-    if (!line.HoldsAnything()) continue;
+    anything = anything || line.HoldsAnything();
+    if (line.midiNotes == 0 && line.alone.velmNotes == 0) continue;
     any = true;
     char row[160];
     const bool notes = line.midiNotes > 0;
@@ -57,10 +61,12 @@ void PrintSurveyText(const SongSurvey& s, const std::string& path, std::ostream&
     out << row << ProgramText(line);
     if (line.percussion) out << ", percussion";
     out << '\n';
+    if (const std::string noVelm = NoVelmNoteText(line); !noVelm.empty())
+      out << "      no VELM note: " << noVelm << '\n';
     const std::string leftOut = LeftOutText(line.alone);
     if (!leftOut.empty()) out << "      left out: " << leftOut << '\n';
   }
-  if (!any) out << "  none: the song holds no channel message\n";
+  if (!any) out << (anything ? "  none: no channel holds a note\n" : "  none: the song holds no channel message\n");
   if (s.suggestion == 0) {
     out << "Suggested channels: none (no channel holds a note that the VELM file keeps)\n";
     return;
@@ -94,6 +100,7 @@ nlohmann::ordered_json SurveyJson(const SongSurvey& s, const std::string& path) 
     c["percussion"] = line.percussion;
     c["firstNoteMs"] = line.firstNoteMs;
     c["lastNoteMs"] = line.lastNoteMs;
+    c["noVelmNote"] = {{"shorterThanClock", line.shorterThanClock}, {"joinedToSounding", line.joinedToSounding}};
     c["alone"] = FiguresJson(line.alone);
     channels.push_back(c);
   }

@@ -14,6 +14,7 @@ namespace orvanex {
 namespace {
 
 constexpr int kBytesPerFrame = 4;  // 16-bit stereo
+constexpr int kBufferMs = 100;     // the device's buffer
 
 // The synthesiser as a readable device: each read renders what it asks for.
 class SynthDevice : public QIODevice {
@@ -55,6 +56,9 @@ class SystemOutput : public AudioOutput {
     if (!device_.isFormatSupported(format)) return false;
     source_ = std::make_unique<SynthDevice>(synth);
     sink_ = std::make_unique<QAudioSink>(device_, format);
+    // A short buffer: the sound starts soon after Play, and the playhead,
+    // which is what the device has played, is that much nearer the sound.
+    sink_->setBufferSize(SmfSynth::kSampleRate * kBytesPerFrame * kBufferMs / 1000);
     sink_->start(source_.get());
     return sink_->error() == QAudio::NoError;
   }
@@ -65,8 +69,13 @@ class SystemOutput : public AudioOutput {
     source_.reset();
   }
 
+  // What the device has taken, less what still waits in its buffer: the
+  // sound heard, not the sound handed over.
   [[nodiscard]] std::uint64_t PlayedMs() const override {
-    return sink_ ? static_cast<std::uint64_t>(std::max<qint64>(0, sink_->processedUSecs()) / 1000) : 0;
+    if (!sink_) return 0;
+    const qint64 buffered = std::max<qint64>(0, sink_->bufferSize() - sink_->bytesFree());
+    const qint64 bufferedUs = buffered * 1000000 / (SmfSynth::kSampleRate * kBytesPerFrame);
+    return static_cast<std::uint64_t>(std::max<qint64>(0, sink_->processedUSecs() - bufferedUs) / 1000);
   }
 
   [[nodiscard]] bool Finished() const override {

@@ -7,6 +7,9 @@
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "audio/SmfSynth.h"
 #include "audio/SoundFont.h"
@@ -17,6 +20,17 @@
 #include "velm/VelmDecoder.h"
 
 namespace orvanex {
+
+// A sound font loaded on a worker: the worker owns its copy of this until it
+// is done; the play bar may drop its copy at any time (closing never waits).
+struct SynthLoad {
+  std::string font;
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;             // guarded by mutex
+  std::unique_ptr<SmfSynth> synth;   // guarded by mutex
+  std::string reason;                // guarded by mutex
+};
 
 namespace {
 
@@ -67,7 +81,10 @@ CPlayBar::CPlayBar(std::unique_ptr<AudioOutput> output, QWidget* parent)
   timer_->setInterval(kTickMs);
   connect(timer_, &QTimer::timeout, this, [this] { Tick(); });
   connect(play_, &QPushButton::clicked, this, [this] { TogglePlay(); });
-  connect(notes_, &QComboBox::currentIndexChanged, this, [this] { Stop(); });
+  connect(notes_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    Stop();
+    if (choiceListener_) choiceListener_(index);
+  });
   connect(volume_, &QSlider::valueChanged, this, [this](int value) {
     if (synth_) synth_->SetVolume(value / 100.0);
   });
@@ -82,6 +99,36 @@ void CPlayBar::SetSong(std::vector<std::uint8_t> velm) {
   Stop();
   velm_ = std::move(velm);
   UpdateEnabled();
+  Preload();
+}
+
+void CPlayBar::Preload() {
+  if (!play_->isEnabled() || idle_ != nullptr || load_ != nullptr) return;
+  const auto font = FindSoundFont(soundFontPaths_ ? *soundFontPaths_ : DefaultSoundFontPaths());
+  if (!font) return;
+  load_ = std::make_shared<SynthLoad>();
+  load_->font = *font;
+  std::thread([load = load_] {
+    std::string reason;
+    std::unique_ptr<SmfSynth> synth = SmfSynth::OpenFont(load->font, &reason);
+    const std::lock_guard<std::mutex> lock(load->mutex);
+    load->synth = std::move(synth);
+    load->reason = std::move(reason);
+    load->finished = true;
+    load->done.notify_all();
+  }).detach();
+}
+
+std::unique_ptr<SmfSynth> CPlayBar::TakeSynth(const std::string& font, std::string* reason) {
+  if (idle_ != nullptr && idleFont_ == font) return std::move(idle_);
+  idle_.reset();
+  if (load_ != nullptr) {
+    const std::shared_ptr<SynthLoad> load = std::move(load_);
+    std::unique_lock<std::mutex> lock(load->mutex);
+    load->done.wait(lock, [&load] { return load->finished; });
+    if (load->font == font && load->synth != nullptr) return std::move(load->synth);
+  }
+  return SmfSynth::OpenFont(font, reason);
 }
 
 void CPlayBar::SetSoundFontPaths(std::vector<std::string> paths) {
@@ -124,14 +171,16 @@ void CPlayBar::Play() {
   if (set != QbNoteSet::kAll && !selected) return;
   const SmfExport midi = ExportSmf(score, selected ? &*selected : nullptr);
   std::string reason;
-  synth_ = SmfSynth::Open(midi.bytes, *font, &reason);
+  synth_ = TakeSynth(*font, &reason);
+  if (synth_ != nullptr && !synth_->Restart(midi.bytes, &reason)) synth_.reset();
   if (!synth_) {
     play_->setToolTip(QString::fromStdString(reason));
     return;
   }
+  idleFont_ = *font;
   synth_->SetVolume(volume_->value() / 100.0);
   if (!output_->Start(*synth_)) {
-    synth_.reset();
+    idle_ = std::move(synth_);
     play_->setToolTip(Text(kIdsNoAudioDevice));
     return;
   }
@@ -144,7 +193,7 @@ void CPlayBar::Stop() {
   if (!Playing()) return;
   timer_->stop();
   output_->Stop();
-  synth_.reset();
+  idle_ = std::move(synth_);  // its font stays loaded for the next Play
   play_->setText(Text(kIdsPlay));
   Report(std::nullopt);
 }

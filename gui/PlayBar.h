@@ -19,6 +19,7 @@ class QTimer;
 namespace orvanex {
 
 class SmfSynth;
+struct SynthLoad;
 
 // The sound controls of the Preview window: Play/Stop, the choice of notes
 // (all, without those the QB-1 leaves out, only those), the volume and the
@@ -26,6 +27,9 @@ class SmfSynth;
 // in memory and lets FluidSynth synthesise it into the audio output; the
 // playhead follows what the output has played. Without an audio device (or
 // a sound font) Play is disabled and its tooltip says why; nothing waits.
+// The sound font is loaded once, on a worker as soon as there is a song, and
+// the synthesiser is kept from one Play to the next, so that Play sounds at
+// once.
 class CPlayBar : public QWidget {
  public:
   static constexpr int kTickMs = 30;  // how often the playhead moves
@@ -44,6 +48,9 @@ class CPlayBar : public QWidget {
   // Called with the playhead (milliseconds of the song), or none when
   // playing stops.
   void SetPlayheadListener(std::function<void(std::optional<std::uint32_t>)> listener);
+  // Called with the choice's position (0 all, 1 without the left-out notes,
+  // 2 only those) whenever it changes.
+  void SetChoiceListener(std::function<void(int)> listener) { choiceListener_ = std::move(listener); }
 
   void TogglePlay();
   void Play();
@@ -66,7 +73,16 @@ class CPlayBar : public QWidget {
   QString noSongReason_;
   std::optional<std::vector<std::string>> soundFontPaths_;
   std::function<void(std::optional<std::uint32_t>)> listener_;
-  std::unique_ptr<SmfSynth> synth_;
+  std::function<void(int)> choiceListener_;
+  // Takes the loaded synthesiser: kept from the last Play, or the worker's
+  // (waiting for it if it is still loading), or loaded here.
+  std::unique_ptr<SmfSynth> TakeSynth(const std::string& font, std::string* reason);
+  void Preload();
+
+  std::unique_ptr<SmfSynth> synth_;  // while playing
+  std::unique_ptr<SmfSynth> idle_;   // loaded, between plays
+  std::string idleFont_;
+  std::shared_ptr<SynthLoad> load_;  // a worker's load under way or done
   QPushButton* play_;
   QComboBox* notes_;
   QSlider* volume_;

@@ -103,6 +103,11 @@ CPreviewWnd::CPreviewWnd(QWidget* parent, std::unique_ptr<AudioOutput> output)
         bar->setValue(static_cast<int>(point->x - scene_.plotLeft - kPlayheadMargin));
     }
   });
+  // The roll shows what the chosen mode plays.
+  playBar_->SetChoiceListener([this](int choice) {
+    dim_ = choice == 1 ? RollDim::kLeftOut : choice == 2 ? RollDim::kKept : RollDim::kNone;
+    scroll_->viewport()->update();
+  });
   scroll_->viewport()->installEventFilter(this);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setFocusPolicy(Qt::StrongFocus);
@@ -352,7 +357,7 @@ void CPreviewWnd::PaintView(QPainter& painter) const {
     painter.save();
     painter.setClipRect(clip);
     painter.translate(tx, ty);
-    PaintRoll(painter, scene_, clip.translated(-tx, -ty), layer);
+    PaintRoll(painter, scene_, clip.translated(-tx, -ty), layer, dim_);
     painter.restore();
   };
   paint(RollLayer::kBody, body, -sx, dy);

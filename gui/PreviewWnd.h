@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/AudioOutput.h"
+#include "gui/RollPainter.h"
 #include "roll/RollLayout.h"
 #include "roll/RollModel.h"
 
@@ -85,6 +86,9 @@ class CPreviewWnd : public QWidget {
   [[nodiscard]] std::uint32_t FirstVisibleMs() const;
   [[nodiscard]] std::uint32_t LastVisibleMs() const;
 
+  // The notes the chosen playing mode leaves silent are drawn faint.
+  [[nodiscard]] RollDim Dimmed() const { return dim_; }
+
   // A line at a time of the song (milliseconds), or none.
   void SetPlayhead(std::optional<std::uint32_t> ms);
   [[nodiscard]] std::optional<std::uint32_t> Playhead() const { return playhead_; }
@@ -135,6 +139,7 @@ class CPreviewWnd : public QWidget {
   double pixelsPerSecond_ = kDefaultPixelsPerSecond;
   double keyHeight_ = 0;  // 0: fitted to the view
   bool fitPending_ = true;
+  RollDim dim_ = RollDim::kNone;
   std::optional<std::uint32_t> playhead_;
   QPlainTextEdit* problems_;
   QAbstractScrollArea* scroll_;

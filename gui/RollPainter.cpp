@@ -68,16 +68,22 @@ void PaintLeftOut(QPainter& painter, const RollItem& item) {
   painter.setPen(QPen(ColourOf(item.hatch), 1));
   painter.drawPath(hatch);
   painter.setPen(QPen(ColourOf(Opaque(item.colour)), 1));
-  painter.drawRect(QRectF(r.x + 0.5, r.y + 0.5, r.w - 1, r.h - 1));
+  // Aliased, a one-pixel pen covers x to x + w: the edge pixels exactly.
+  painter.drawRect(QRectF(r.x, r.y, r.w - 1, r.h - 1));
 }
 
 }  // namespace
 
 QString FittedText(const RollItem& item, double room) { return FittedText(item, room, FontOf(item, QFont())); }
 
-void PaintRoll(QPainter& painter, const RollScene& scene, const QRectF& exposed, std::optional<RollLayer> layer) {
+void PaintRoll(QPainter& painter, const RollScene& scene, const QRectF& exposed, std::optional<RollLayer> layer,
+               RollDim dim) {
   for (const RollItem& item : scene.items) {
     if (layer && item.layer != *layer) continue;
+    const bool note = item.note >= 0 && !item.context;
+    const bool faint = note && ((dim == RollDim::kLeftOut && item.shape == RollShape::kLeftOut) ||
+                                (dim == RollDim::kKept && item.shape != RollShape::kLeftOut));
+    painter.setOpacity(faint ? kDimmedOpacity : 1.0);
     switch (item.shape) {
       case RollShape::kFill:
         if (RectOf(item.rect).intersects(exposed)) painter.fillRect(RectOf(item.rect), ColourOf(item.colour));
@@ -97,6 +103,7 @@ void PaintRoll(QPainter& painter, const RollScene& scene, const QRectF& exposed,
         break;
     }
   }
+  painter.setOpacity(1.0);
 }
 
 }  // namespace orvanex

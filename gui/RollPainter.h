@@ -2,6 +2,7 @@
 
 #include <QRectF>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 #include "roll/RollLayout.h"
@@ -18,7 +19,12 @@ namespace orvanex {
 // or shortened to end in "…" (title and legend texts only).
 [[nodiscard]] QString FittedText(const RollItem& item, double room);
 
+//
+// `dim`: the notes that are not played in a playing mode are drawn faint (0
+// none, 1 the left-out notes, 2 the kept notes).
+enum class RollDim : std::uint8_t { kNone, kLeftOut, kKept };
 void PaintRoll(QPainter& painter, const RollScene& scene, const QRectF& exposed,
-               std::optional<RollLayer> layer = std::nullopt);
+               std::optional<RollLayer> layer = std::nullopt, RollDim dim = RollDim::kNone);
+inline constexpr double kDimmedOpacity = 0.2;
 
 }  // namespace orvanex

@@ -27,6 +27,11 @@ std::optional<std::string> NoNotesWarning(const ChannelUse& use, ArrangeAdvice a
                   {ChannelNumbers(use.withNotes)});
 }
 
+std::optional<std::string> NoNotesHint(const ChannelUse& use, const std::string& hint) {
+  if (hint.empty() || use.withNotes == 0 || !NoNotesWarning(use)) return std::nullopt;
+  return hint;
+}
+
 std::string LossCountsText(const std::vector<QbLossCount>& counts, bool withWindow) {
   std::string text;
   for (const QbLossCount& c : counts) {
@@ -49,7 +54,7 @@ std::vector<std::string> WindowLossLines(const ChannelUse& use, const std::vecto
     if (loss.outside == 0 || loss.velmChannel > 3) continue;
     const int midi = use.midiOfVelm[loss.velmChannel];
     if (midi < 0) continue;
-    lines.push_back(FillText(LoadResourceString(kIdsNotesOutsideWindow),
+    lines.push_back(FillText(LoadResourceString(loss.outside == 1 ? kIdsNoteOutsideWindow : kIdsNotesOutsideWindow),
                              {std::to_string(midi + 1), std::to_string(loss.outside), std::to_string(loss.notes),
                               KeyName(loss.lowKey), KeyName(loss.highKey)}));
   }

@@ -21,6 +21,11 @@ namespace orvanex {
 [[nodiscard]] std::optional<std::string> NoNotesWarning(const ChannelUse& use,
                                                         ArrangeAdvice advice = ArrangeAdvice::kDesktop);
 
+// The front end's hint after that warning (how to choose channels that hold
+// notes, in its own words), when the notes are on other channels; nothing
+// when the song holds none, the warning does not apply or `hint` is empty.
+[[nodiscard]] std::optional<std::string> NoNotesHint(const ChannelUse& use, const std::string& hint);
+
 // One line per channel with notes outside its QB-1 window: the count, the
 // channel's VELM notes and the window's keys.
 [[nodiscard]] std::vector<std::string> WindowLossLines(const ChannelUse& use, const std::vector<QbWindowLoss>& losses);

@@ -141,6 +141,7 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
                               "[byte]\tQB1 size = " + std::to_string(qbSize) + "[byte]";
   if (const std::optional<std::string> warning = NoNotesWarning(converter_.LastChannelUse(), arrangeAdvice_)) {
     log.AppendLogLine(*warning);
+    if (const auto hint = NoNotesHint(converter_.LastChannelUse(), noNotesHint_)) log.AppendLogLine(*hint);
   }
   if (const std::optional<std::string> warning = SpeedWarning(converter_.LastSongSpeed(), arrangeAdvice_)) {
     log.AppendLogLine(*warning);

@@ -54,6 +54,10 @@ class ConversionJob {
   // logs "SKIPPED:\t%s\texists" in place of its OUT line.
   void SetNoClobber(bool noClobber) { noClobber_ = noClobber; }
 
+  // The line logged after the no-notes warning when the notes are on other
+  // channels: each front end's words for how to choose them (empty: none).
+  void SetNoNotesHint(std::string hint) { noNotesHint_ = std::move(hint); }
+
   // Where the reasons for failures go (none: they are not said).
   void SetReasonSink(ReasonSink* reasons) { reasons_ = reasons; }
   // Makes the log line that follows a failure line with its reason (the
@@ -96,6 +100,7 @@ class ConversionJob {
   SaveDeferral* deferral_ = nullptr;
   bool noClobber_ = false;
   ArrangeAdvice arrangeAdvice_ = ArrangeAdvice::kDesktop;
+  std::string noNotesHint_;
   QbArea qbArea_;  // kept from job to job
 };
 

@@ -70,8 +70,8 @@ struct TrackCursor {
 
 class Reader {
  public:
-  Reader(EventList& events, SongInfo& info, SmfProblem* problem, bool anyDivision)
-      : events_(events), info_(info), problem_(problem), anyDivision_(anyDivision) {}
+  Reader(EventList& events, SongInfo& info, SmfProblem* problem, SmfChannelFilter* filter, bool anyDivision)
+      : events_(events), info_(info), problem_(problem), filter_(filter), anyDivision_(anyDivision) {}
 
   void Run(const std::uint8_t* data, std::size_t size, std::uint16_t& division, std::uint32_t& tempo) {
     base_ = data;
@@ -270,18 +270,25 @@ class Reader {
     }
     const std::uint8_t message[3] = {status, p[0], dataBytes == 2 ? p[1] : std::uint8_t{0}};
     cursor.position = p + dataBytes;
-
+    const std::uint8_t channel = status & 0x0F;
+    const bool listed = filter_ == nullptr || filter_->keep == 0 || ((filter_->keep >> channel) & 1) != 0;
     if (kind != 0x80 && kind != 0x90) {
-      Append(tick, static_cast<std::uint32_t>(dataBytes + 1), message, Ordinary);
+      if (listed) Append(tick, static_cast<std::uint32_t>(dataBytes + 1), message, Ordinary);
+      else ++filter_->read;
       return;
     }
-    const std::uint8_t channel = status & 0x0F;
+
     const std::uint8_t key = message[1];
     if (key >= 0x80) Fail(p, "a note message has key " + Number(key) + ", above 127");
     if (kind == 0x90 && message[2] != 0) {
+      if (filter_ != nullptr) filter_->withNotes |= static_cast<std::uint16_t>(1u << channel);
+      if (!listed) {
+        ++filter_->read;
+        return;
+      }
       MidiEvent* noteOn = Append(tick, 3, message, Ordinary);
       openNotes_.Open(track, channel, key, noteOn);
-    } else {
+    } else if (listed) {
       openNotes_.Close(track, channel, key, tick);
     }
   }
@@ -291,6 +298,7 @@ class Reader {
   MidiEvent* Append(std::uint32_t tick, std::uint32_t count, const std::uint8_t* bytes, std::int32_t kind) {
     auto event = std::make_unique<MidiEvent>(tick, count, bytes, 0, kind);
     events_.Append(event.get());
+    if (filter_ != nullptr) ++filter_->read;
     return event.release();
   }
 
@@ -313,6 +321,7 @@ class Reader {
   EventList& events_;
   SongInfo& info_;
   SmfProblem* problem_;
+  SmfChannelFilter* filter_;
   bool anyDivision_;
   const std::uint8_t* base_ = nullptr;
   std::uint32_t trackCount_ = 0;
@@ -337,11 +346,15 @@ std::uint32_t ReadVarLength(const std::uint8_t*& p, const std::uint8_t* end) {
 }
 
 void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events, SongInfo& info,
-             SmfProblem* problem, bool anyDivision) {
+             SmfProblem* problem, SmfChannelFilter* channels, bool anyDivision) {
   if (problem != nullptr) *problem = {};
+  if (channels != nullptr) {
+    channels->withNotes = 0;
+    channels->read = 0;
+  }
   try {
     const std::size_t size = input.Size() > 0 ? static_cast<std::size_t>(input.Size()) : 0;
-    Reader(events, info, problem, anyDivision).Run(input.Data(), size, division, tempo);
+    Reader(events, info, problem, channels, anyDivision).Run(input.Data(), size, division, tempo);
   } catch (int) {
     // The event list throws its own code when it cannot grow.
     if (problem != nullptr && problem->text.empty()) *problem = {0, "not enough memory for the events"};

@@ -67,11 +67,17 @@ int VelmChannelOf(std::uint16_t mask, int channel) {
 }
 
 ChannelUse ChannelUseOf(const EventList& events, std::uint16_t mask) {
-  ChannelUse use;
+  std::uint16_t withNotes = 0;
   for (std::int32_t i = 0; i < events.Count(); ++i) {
     const std::uint8_t status = events.At(i)->ByteAt(0);
-    if ((status & 0xF0) == 0x90) use.withNotes |= static_cast<std::uint16_t>(1u << (status & 0x0F));
+    if ((status & 0xF0) == 0x90) withNotes |= static_cast<std::uint16_t>(1u << (status & 0x0F));
   }
+  return ChannelUseOf(withNotes, mask);
+}
+
+ChannelUse ChannelUseOf(std::uint16_t withNotes, std::uint16_t mask) {
+  ChannelUse use;
+  use.withNotes = withNotes;
   for (int channel = 0; channel < 16; ++channel) {
     const int v = VelmChannelOf(mask, channel);
     if (v < 0) continue;

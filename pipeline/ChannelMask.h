@@ -21,5 +21,7 @@ void ApplyChannelMask(EventList& events, std::uint16_t mask);
 // The channels of read events (before the mask is applied) that hold
 // note-ons, and where `mask` puts them.
 [[nodiscard]] ChannelUse ChannelUseOf(const EventList& events, std::uint16_t mask);
+// The same from the channels known to hold note-ons (bit n: channel n).
+[[nodiscard]] ChannelUse ChannelUseOf(std::uint16_t withNotes, std::uint16_t mask);
 
 }  // namespace orvanex

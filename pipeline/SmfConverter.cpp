@@ -49,11 +49,23 @@ int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {
   std::uint32_t tempo = 120;
   channelUse_ = {};
   songSpeed_ = {};
-  ReadSmf(input, division, tempo, events);
-  if (events.Count() == 0) return Code(ConversionResult::kNotReady);
+  const std::optional<std::uint16_t> known = ChannelsKnownBeforeReading();
+  SmfChannelFilter filter;
+  if (known) filter.keep = *known;
+  ::orvanex::ReadSmf(input, division, tempo, events, songInfo_, &readProblem_, known ? &filter : nullptr);
+  if ((known ? filter.read : static_cast<std::uint64_t>(events.Count())) == 0) return Code(ConversionResult::kNotReady);
   if (ConfirmSongInfo() != 1) return Code(ConversionResult::kDeclined);
+  if (known && *known != 0 && channelMask_ != *known) {
+    // The confirmation chose other channels after all: every channel is
+    // read again (the texts, confirmed already, are the same in any read).
+    FilterEvents(events, [](const MidiEvent&) { return false; });
+    SongInfo again;
+    ::orvanex::ReadSmf(input, division, tempo, events, again, &readProblem_);
+  }
 
-  const ChannelUse use = ChannelUseOf(events, channelMask_);
+  const ChannelUse use = known && *known == channelMask_ ? ChannelUseOf(filter.withNotes, channelMask_)
+                                                         : ChannelUseOf(events, channelMask_);
+  // The chosen channels' events and every Set Tempo are listed, filtered or not.
   const SongSpeed speed = MeasureSongSpeed(events, channelMask_, tempo, division, TimeBaseMs());
   BuildChoice(output, events, channelMask_, tempo, division);
   channelUse_ = use;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/ByteBuffer.h"
@@ -43,6 +44,10 @@ class SmfConverter : public ConverterContract {
   // confirmer has written the song information and ChannelMask, as Choose
   // does with what was chosen.
   virtual int ConfirmSongInfo();
+  // The ChannelMask that ConfirmSongInfo will set, when it is known before
+  // the file is read: the reader then lists only those channels' messages.
+  // Nothing: every channel is read (the dialog chooses after reading).
+  [[nodiscard]] virtual std::optional<std::uint16_t> ChannelsKnownBeforeReading() const { return std::nullopt; }
 
   // Takes the choice of one conversion: its song information as OK writes
   // it back (ApplyChoice; the shown form is given back) and its channels.

@@ -1,6 +1,7 @@
 #include "survey/ChannelSurvey.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct ChannelNotes {
   std::uint32_t lastTick = 0;
   std::vector<std::pair<std::uint32_t, int>> edges;              // (tick, +1 start / -1 end) of the notes that sound
   std::vector<std::pair<std::uint32_t, std::uint8_t>> programs;  // (tick, program) in list order
+  std::uint32_t shorterThanClock = 0;
+  std::uint32_t joinedToSounding = 0;
+  std::array<std::uint32_t, 128> soundsUntil{};  // per key: the end of the last note that became a VELM note
+  std::array<bool, 128> sounded{};
 };
 
 std::uint32_t MostAtOnce(std::vector<std::pair<std::uint32_t, int>>& edges) {
@@ -111,6 +116,14 @@ SongSurvey SurveyedSong::Survey(const std::atomic<bool>* stop) {
   SongSurvey survey;
   survey.division = state_->division;
   survey.tempo = state_->tempo;
+  // Times as the VELM file plays them: 4 ms units at the tempo the player
+  // realises for the song's rate byte.
+  const TimeScale scale = TimeScale::For(TempoRate(static_cast<std::uint16_t>(state_->tempo)), state_->division,
+                                         VelmConverter::kTimeBaseMs);
+  const auto ms = [&](std::uint32_t tick) {
+    return static_cast<std::uint32_t>(scale.Scaled(tick) * VelmConverter::kTimeBaseMs);
+  };
+
   std::array<ChannelNotes, 16> notes;
   for (std::int32_t i = 0; i < state_->events.Count(); ++i) {
     const MidiEvent& e = *state_->events.At(i);
@@ -129,15 +142,19 @@ SongSurvey SurveyedSong::Survey(const std::atomic<bool>* stop) {
       n.edges.emplace_back(e.StartTick(), 1);
       n.edges.emplace_back(end, -1);
     }
+    // The encoder's first pass over the notes: one shorter than a clock is
+    // dropped, one that starts while its key still sounds is joined to it.
+    const std::uint8_t k = key & 0x7F;
+    if (e.Duration() / scale.ticksPerClock == 0) {
+      ++n.shorterThanClock;
+    } else if (n.sounded[k] && n.soundsUntil[k] > e.StartTick()) {
+      ++n.joinedToSounding;
+      n.soundsUntil[k] = std::max(n.soundsUntil[k], e.EndTick());
+    } else {
+      n.sounded[k] = true;
+      n.soundsUntil[k] = e.EndTick();
+    }
   }
-
-  // Times as the VELM file plays them: 4 ms units at the tempo the player
-  // realises for the song's rate byte.
-  const TimeScale scale = TimeScale::For(TempoRate(static_cast<std::uint16_t>(state_->tempo)), state_->division,
-                                         VelmConverter::kTimeBaseMs);
-  const auto ms = [&](std::uint32_t tick) {
-    return static_cast<std::uint32_t>(scale.Scaled(tick) * VelmConverter::kTimeBaseMs);
-  };
 
   // What the analysis of the whole song says of each channel.
   const std::array<std::uint16_t, 16> doubles = DoublingPairs(state_->events, 0xFFFF, state_->division);
@@ -170,6 +187,8 @@ SongSurvey SurveyedSong::Survey(const std::atomic<bool>* stop) {
     line.polyphony = MostAtOnce(n.edges);
     line.firstNoteMs = ms(n.firstTick);
     line.lastNoteMs = ms(n.lastTick);
+    line.shorterThanClock = n.shorterThanClock;
+    line.joinedToSounding = n.joinedToSounding;
     if (stop != nullptr && stop->load()) continue;
     line.alone = Convert(static_cast<std::uint16_t>(1u << c));
     const bool soundEffects = !line.percussion && line.program >= kFirstSoundEffect;

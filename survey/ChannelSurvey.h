@@ -44,6 +44,9 @@ struct ChannelSurveyLine {
   std::uint32_t firstNoteMs = 0;  // start of the first note
   std::uint32_t lastNoteMs = 0;   // end of the note that ends last
   ChoiceFigures alone;            // this channel converted on its own
+  // Note-ons that become no VELM note of their own, by the encoder's rules:
+  std::uint32_t shorterThanClock = 0;  // shorter than one MIDI clock (1/24 beat), dropped
+  std::uint32_t joinedToSounding = 0;  // start while the same key sounds: that note lasts on instead
 
   [[nodiscard]] bool HoldsAnything() const { return midiNotes > 0 || alone.velmNotes > 0 || programGiven; }
 };

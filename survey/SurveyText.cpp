@@ -9,6 +9,14 @@ namespace orvanex {
 
 std::string LeftOutText(const ChoiceFigures& figures) { return LossCountsText(LossCountsOf(figures.outcomes)); }
 
+std::string NoVelmNoteText(const ChannelSurveyLine& line) {
+  std::string text;
+  if (line.shorterThanClock > 0) text = std::to_string(line.shorterThanClock) + " shorter than a MIDI clock";
+  if (line.joinedToSounding > 0)
+    text += (text.empty() ? "" : ", ") + std::to_string(line.joinedToSounding) + " joined to the same key sounding";
+  return text;
+}
+
 std::string ChannelLineText(const ChannelSurveyLine& line) {
   std::string text = "Channel " + std::to_string(line.channel + 1) + ": ";
   if (line.midiNotes == 0) {

@@ -12,6 +12,11 @@ namespace orvanex {
 // by reason; empty when every note is kept.
 [[nodiscard]] std::string LeftOutText(const ChoiceFigures& figures);
 
+// Why some of a channel's MIDI notes became no VELM note: "12 shorter than
+// a MIDI clock, 3 joined to the same key sounding"; empty when every one
+// became one.
+[[nodiscard]] std::string NoVelmNoteText(const ChannelSurveyLine& line);
+
 // One channel's survey line, as a tooltip: "Channel 3: 2 notes, C4 to E4, 2
 // at once, 0:00.0 to 0:00.7; program 40 VIOLIN; alone: 2 VELM notes, 2 kept by
 // the QB-1".

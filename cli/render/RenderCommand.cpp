@@ -6,16 +6,23 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <unistd.h>
 
 #include "arrange/Arrangement.h"
 #include "cli/AutoChannels.h"
 #include "cli/ChannelList.h"
 #include "cli/CommandLine.h"
+#include "cli/FileKind.h"
+#include "cli/HelpFormatter.h"
+#include "cli/StandardStreams.h"
+#include "cli/UnknownOption.h"
 #include "cli/render/RenderKinds.h"
 #include "midi/SmfSignature.h"
 #include "roll/RollLayout.h"
 #include "save/FileSystem.h"
 #include "save/InputFile.h"
+#include "roll/RollConversion.h"
+#include "roll/RollLayout.h"
 
 namespace orvanex {
 
@@ -95,25 +102,36 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
       "keys from bottom to top, one colour per VELM channel, the notes the QB-1 leaves out outlined and "
       "hatched.",
       "smf2velm render"};
-  app.add_option("IN", request.input, "VELM or MIDI file")->required();
-  app.add_option("-o,--output", request.output, "Output file; its extension picks the kind: " + ExtensionList())
+  app.formatter(std::make_shared<HelpFormatter>());
+  app.add_option("IN", request.input, "VELM or MIDI file; - for standard input")->required();
+  app.add_option("-o,--output", request.output,
+                 "Output file; its extension picks the kind: " + ExtensionList() +
+                     "; - for standard output (with --format, not WAV)")
+      ->type_name("OUT")
       ->required();
+  app.add_option("--format", request.format, "The kind when OUT is -: png, svg, pdf, flac or ogg")
+      ->type_name("KIND");
   app.add_option(
-      "--channels", request.channels,
-      "For a MIDI file: one to four MIDI channels 1 to 16 (default 1,2,3,4), or auto (the suggested choice, as "
-      "convert --channels auto takes it)");
+         "--channels", request.channels,
+         "For a MIDI file: one to four MIDI channels 1 to 16 (default 1,2,3,4), or auto (the suggested choice, as "
+         "convert --channels auto takes it)")
+      ->type_name("LIST");
   app.add_flag("--arrange", request.arrange,
                "For a MIDI file: the arranged song (as convert --arrange makes it), the song's notes that no voice "
                "took in grey; --channels then names the channels to arrange (any number, default every channel but "
                "10)");
   app.add_flag("--drums", request.drums, "With --arrange: the drums voice too");
   std::optional<std::string> width;
-  app.add_option("--width", width, "Pictures: width in pixels (default " + std::to_string(kRollDefaultWidth) + ")")
-      ->type_name("PIXELS");
+  app.add_option("--width", width,
+                 "Pictures: width in pixels, " + std::to_string(kRollMinWidth) + " to " +
+                     std::to_string(kRollMaxWidth) + " (default " + std::to_string(kRollDefaultWidth) + ")")
+      ->type_name("WIDTH");
+  app.add_flag("-q,--quiet", request.quiet, "No progress line on standard error for a long sound");
   app.add_option("--soundfont", request.soundFont,
                  "Sound: a General MIDI sound font (default: the system's, from timgm6mb-soundfont)")
       ->type_name("FILE");
   app.add_option("--qb1", request.qb1, "Sound: all (default), kept or left-out: the VELM notes by their QB-1 outcome")
+      ->option_text("all|kept|left-out")
       ->check(CLI::IsMember({"all", "kept", "left-out"}));
   app.footer(
       "Sound (.wav, .flac, .ogg; 44.1 kHz, 16-bit stereo) plays the VELM notes with the General MIDI instruments of "
@@ -123,15 +141,28 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
 
   const RenderKind* kind = nullptr;
   try {
+    if (auto unknown = UnknownOption(app, argc, argv, 1)) throw UsageError{std::move(*unknown)};
     app.parse(argc, argv);
-    kind = RenderKindOf(request.output);
+    if (IsStandardStream(request.output)) {
+      if (!request.format) throw UsageError{"-o -: standard output needs --format KIND (png, svg, pdf, flac or ogg)"};
+      kind = RenderKindNamed(*request.format);
+      if (kind == nullptr) throw UsageError{"--format: '" + *request.format + "' is not one of png, svg, pdf, flac, ogg"};
+      if (!kind->streams)
+        throw UsageError{"--format: " + *request.format +
+                         " cannot go to standard output (its header is written last); use flac or ogg"};
+    } else {
+      if (request.format) throw UsageError{"--format applies to -o - only; OUT's extension picks the kind"};
+      kind = RenderKindOf(request.output);
+    }
     if (kind == nullptr) throw UsageError{"-o: '" + request.output + "' does not end in one of " + ExtensionList()};
+    request.extension = std::string(kind->extension);
+    request.progress = !request.quiet && isatty(STDERR_FILENO) == 1;
     if (std::string misfit = OptionMisfit(RenderKinds(), *kind, GivenOptions(app), request.output); !misfit.empty())
       throw UsageError{std::move(misfit)};
     if (width) request.width = WidthOf(*width);
   } catch (const CLI::CallForHelp&) {
     out << app.help();
-    return 0;
+    return FinishOutput(out, err, 0);
   } catch (const CLI::ParseError& e) {
     return ReportUsageError(err, e.what());
   } catch (const UsageError& e) {
@@ -141,11 +172,15 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
   std::uint8_t* block = nullptr;
   std::size_t length = 0;
   InputStatus read;
-  if (ReadWholeFile(DefaultFileSystem(), request.input, &block, &length, &read) != ReadResult::kOk) {
+  if (ReadInput(request.input, &block, &length, &read) != ReadResult::kOk) {
     err << "smf2velm: cannot read " << request.input << ": " << ReadFailureText(read) << '\n';
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
+  if (const auto wrong = WrongKindText(KindOf(data.get(), length), "render", Reads::kMidiOrVelm)) {
+    err << "smf2velm: " << request.input << ": " << *wrong << '\n';
+    return 1;
+  }
 
   RenderSource source;
   if ((request.arrange || request.drums) && !LooksLikeSmf(data.get(), length))
@@ -173,6 +208,13 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
       return ReportUsageError(err, e.message);
     }
     source.model = RollFromSmf(data.get(), length, mask, request.input, &source.velm);
+    // A MIDI file that cannot be converted: one line, in the words convert
+    // gives for it.
+    if (source.velm.empty()) {
+      const RollConversion failed = ConvertForRoll(data.get(), length, mask);
+      err << "smf2velm: " << request.input << ": " << (failed.reason.empty() ? failed.problem : failed.reason) << '\n';
+      return 1;
+    }
   } else {
     if (request.channels)
       return ReportUsageError(err, "--channels applies to a MIDI file; " + request.input + " is read as a VELM file");

@@ -13,7 +13,7 @@ const std::vector<RenderKind>& RenderKinds() {
       {".png", "picture", {"--width"}, RenderPng},
       {".svg", "picture", {"--width"}, RenderSvg},
       {".pdf", "picture", {"--width"}, RenderPdf},
-      {".wav", "sound", {"--soundfont", "--qb1"}, RenderSound},
+      {".wav", "sound", {"--soundfont", "--qb1"}, RenderSound, false},
       {".flac", "sound", {"--soundfont", "--qb1"}, RenderSound},
       {".ogg", "sound", {"--soundfont", "--qb1"}, RenderSound},
   };
@@ -21,6 +21,12 @@ const std::vector<RenderKind>& RenderKinds() {
 }
 
 const RenderKind* RenderKindOf(std::string_view output) { return RenderKindOf(RenderKinds(), output); }
+
+const RenderKind* RenderKindNamed(std::string_view name) {
+  return name.find('.') == std::string_view::npos && name.find('/') == std::string_view::npos
+             ? RenderKindOf("." + std::string(name))
+             : nullptr;
+}
 
 const RenderKind* RenderKindOf(const std::vector<RenderKind>& kinds, std::string_view output) {
   const std::size_t dot = output.rfind('.');

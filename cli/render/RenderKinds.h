@@ -20,6 +20,10 @@ struct RenderRequest {
   std::optional<int> width;              // --width, pictures
   std::optional<std::string> soundFont;  // --soundfont, sound
   std::optional<std::string> qb1;        // --qb1 all|kept|left-out, sound
+  std::optional<std::string> format;     // --format: the kind when OUT is "-"
+  std::string extension;                 // the kind's, from OUT or --format (".png")
+  bool quiet = false;                    // -q: no progress line
+  bool progress = false;                 // standard error is a terminal and -q not given
   bool arrange = false;                  // --arrange: the arranged song (MIDI input)
   bool drums = false;                    // --drums: with its drums voice
 };
@@ -44,6 +48,7 @@ struct RenderKind {
   std::string_view kind;       // "picture", "sound"
   std::vector<std::string_view> options;
   RenderFunction render;
+  bool streams = true;  // can go to standard output (a WAV file patches its header at the end)
 };
 
 // Every extension `render` writes, in the order its help lists them.
@@ -51,6 +56,10 @@ struct RenderKind {
 
 // The row for OUT's extension (any letter case), or null.
 [[nodiscard]] const RenderKind* RenderKindOf(std::string_view output);
+
+// The row for an extension as --format gives it ("png", any letter case),
+// or null.
+[[nodiscard]] const RenderKind* RenderKindNamed(std::string_view name);
 
 // The row of `kinds` for OUT's extension (any letter case), or null.
 [[nodiscard]] const RenderKind* RenderKindOf(const std::vector<RenderKind>& kinds, std::string_view output);

@@ -1,12 +1,17 @@
 #include "cli/render/SoundRender.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <sstream>
+#include <unistd.h>
 
 #include "audio/AudioFile.h"
 #include "audio/SmfSynth.h"
 #include "audio/SoundFont.h"
+#include "cli/ProgressLine.h"
+#include "cli/StandardStreams.h"
 #include "save/SaveStream.h"
 #include "qb1/QbNoteSet.h"
 #include "smfexport/SmfExport.h"
@@ -32,6 +37,95 @@ class SaveStreamSink : public AudioSink {
   SaveStream& stream_;
 };
 
+// Standard output as the encoder's sink: the bytes go out in order, and a
+// seek back (to patch a header at the end, which FLAC tries and does not
+// need) finds nothing to rewrite: what it writes over is dropped.
+class PipeSink : public AudioSink {
+ public:
+  bool Write(const void* data, std::size_t size, std::string* reason) override {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (position_ < end_) {  // over bytes already sent
+      const std::uint64_t over = end_ - position_ < size ? end_ - position_ : size;
+      position_ += over;
+      bytes += over;
+      size -= static_cast<std::size_t>(over);
+    }
+    if (size == 0) return true;
+    if (position_ > end_) {
+      *reason = "a gap in a stream to standard output";
+      return false;
+    }
+    if (!WriteStandardOutput(bytes, size, reason)) return false;
+    position_ += size;
+    end_ = position_;
+    return true;
+  }
+  void Seek(std::uint64_t position) override { position_ = position; }
+  [[nodiscard]] std::uint64_t Position() const override { return position_; }
+  [[nodiscard]] std::uint64_t Size() const override { return end_; }
+
+ private:
+  std::uint64_t position_ = 0;
+  std::uint64_t end_ = 0;
+};
+
+// Passes every write on, and after the first few seconds of a render shows
+// on standard error (a terminal) how much of the song is done, cut to the
+// terminal's width; the line is cleared at the end.
+class ProgressSink : public AudioSink {
+ public:
+  ProgressSink(AudioSink& sink, const SmfSynth& synth, std::uint32_t songMs, std::string name, std::ostream& err)
+      : sink_(sink), synth_(synth), songMs_(songMs), name_(std::move(name)), err_(err) {}
+  ~ProgressSink() override {
+    if (shown_) err_ << "\r\033[K" << std::flush;
+  }
+  ProgressSink(const ProgressSink&) = delete;
+  ProgressSink& operator=(const ProgressSink&) = delete;
+  bool Write(const void* data, std::size_t size, std::string* reason) override {
+    Show();
+    return sink_.Write(data, size, reason);
+  }
+  void Seek(std::uint64_t position) override { sink_.Seek(position); }
+  [[nodiscard]] std::uint64_t Position() const override { return sink_.Position(); }
+  [[nodiscard]] std::uint64_t Size() const override { return sink_.Size(); }
+
+ private:
+  static constexpr std::chrono::seconds kQuietStart{1};
+  static constexpr std::chrono::milliseconds kEvery{250};
+
+  static std::string Clock(std::uint64_t ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu:%02llu", static_cast<unsigned long long>(ms / 60000),
+                  static_cast<unsigned long long>(ms / 1000 % 60));
+    return text;
+  }
+  void Show() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start_ < kQuietStart || now - last_ < kEvery) return;
+    last_ = now;
+    const std::uint64_t doneMs = synth_.Frames() * 1000 / SmfSynth::kSampleRate;
+    std::string line = name_ + ": " + Clock(doneMs) + " of " + Clock(songMs_) + " rendered";
+    err_ << "\r\033[K" << FitToColumns(line, TerminalColumns(STDERR_FILENO)) << std::flush;
+    shown_ = true;
+  }
+  AudioSink& sink_;
+  const SmfSynth& synth_;
+  std::uint32_t songMs_;
+  std::string name_;
+  std::ostream& err_;
+  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point last_{};
+  bool shown_ = false;
+};
+
+// Encodes the song into `sink`, with the progress line when asked for.
+bool Encode(SmfSynth& synth, const AudioKind& kind, AudioSink& sink, const RenderSource& source,
+            const RenderRequest& request, std::ostream& err, std::string* reason) {
+  if (!request.progress) return RenderAudio(synth, kind, sink, reason);
+  ProgressSink progress(sink, synth, source.model.lengthMs, request.output, err);
+  return RenderAudio(synth, kind, progress, reason);
+}
+
 QbNoteSet NoteSetOf(const std::optional<std::string>& word) {
   if (word && *word == "kept") return QbNoteSet::kKept;
   if (word && *word == "left-out") return QbNoteSet::kLeftOut;
@@ -51,7 +145,7 @@ std::vector<std::string> SoundFontSearchPath() {
 }
 
 int RenderSound(const RenderSource& source, const RenderRequest& request, std::ostream& err) {
-  const AudioKind* kind = AudioKindOf(request.output);
+  const AudioKind* kind = AudioKindOf(request.extension);
   if (kind == nullptr) return 1;
   std::string font;
   if (request.soundFont) {
@@ -82,13 +176,18 @@ int RenderSound(const RenderSource& source, const RenderRequest& request, std::o
     err << "smf2velm: " << reason << '\n';
     return 1;
   }
+  if (IsStandardStream(request.output)) {
+    PipeSink pipe;
+    if (Encode(*synth, *kind, pipe, source, request, err, &reason)) return 0;
+    return ReportOutputFailure(err, reason);
+  }
   SaveStream stream;
   if (!stream.Open(request.output, &reason)) {
     err << "smf2velm: cannot write " << request.output << ": " << reason << '\n';
     return 1;
   }
   SaveStreamSink sink(stream);
-  if (!RenderAudio(*synth, *kind, sink, &reason) || !stream.Commit(&reason)) {
+  if (!Encode(*synth, *kind, sink, source, request, err, &reason) || !stream.Commit(&reason)) {
     err << "smf2velm: cannot write " << request.output << ": " << reason << '\n';
     return 1;  // the stream, not committed, removes its temporary file
   }

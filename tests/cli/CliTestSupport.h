@@ -49,12 +49,15 @@ struct ProgramResult {
 
 // Runs `program` with `args`, standard input empty, standard output and
 // error collected through files in `scratch`, in working folder `cwd`.
+// `in` is opened as standard input; `outTo`, when given, as standard output
+// (for example /dev/full), and `out` is then left empty.
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                                const std::string& scratch, const std::string& cwd = ".") {
-  const std::string outPath = scratch + "/.stdout", errPath = scratch + "/.stderr";
+                                const std::string& scratch, const std::string& cwd = ".",
+                                const std::string& in = "/dev/null", const std::string& outTo = "") {
+  const std::string outPath = outTo.empty() ? scratch + "/.stdout" : outTo, errPath = scratch + "/.stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
@@ -69,9 +72,11 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
   }
   posix_spawn_file_actions_destroy(&actions);
-  result.out = ReadFile(outPath);
+  if (outTo.empty()) {
+    result.out = ReadFile(outPath);
+    std::remove(outPath.c_str());
+  }
   result.err = ReadFile(errPath);
-  std::remove(outPath.c_str());
   std::remove(errPath.c_str());
   return result;
 }
@@ -88,8 +93,9 @@ inline std::string Ldd(const std::string& program) {
 }
 
 inline ProgramResult RunSmf2Velm(const std::vector<std::string>& args, const std::string& scratch,
-                                 const std::string& cwd = ".") {
-  return RunProgram(SMF2VELM_PATH, args, scratch, cwd);
+                                 const std::string& cwd = ".", const std::string& in = "/dev/null",
+                                 const std::string& outTo = "") {
+  return RunProgram(SMF2VELM_PATH, args, scratch, cwd, in, outTo);
 }
 
 // Splits a text into lines ended by `end`; a last line without it is kept

@@ -45,7 +45,7 @@ const UsageCase kUsageCases[] = {
     {"duplicate", {"convert", "--channels", "3,3", "a.mid"}, "smf2velm: --channels: channel 3 is given twice"},
     {"unknown_option",
      {"convert", "--tempo", "120", "a.mid"},
-     "smf2velm: The following argument was not expected: --tempo"},
+     "smf2velm: --tempo: unknown option; name such a file as ./--tempo or after --"},
     {"not_in_cp932",
      {"convert", "--title", "caf\xC3\xA9", "a.mid"},
      "smf2velm: --title: the character U+00E9 cannot be written in CP932"},
@@ -72,6 +72,18 @@ const UsageCase kUsageCases[] = {
      {"convert", "-j", "99999999999", "a.mid"},
      "smf2velm: --jobs: '99999999999' is not a number of workers (0 or more)"},
     {"inspect_without_file", {"inspect"}, "smf2velm: FILE is required"},
+    // A name that begins with "-" is taken for an option, and said so.
+    {"dash_name_convert", {"convert", "-song.mid"}, "smf2velm: -song.mid: unknown option; name such a file as ./-song.mid or after --"},
+    {"dash_name_inspect",
+     {"inspect", "a.vlm", "--x.vlm"},
+     "smf2velm: --x.vlm: unknown option; name such a file as ./--x.vlm or after --"},
+    {"dash_name_export",
+     {"export", "-a.vlm", "-o", "a.mid"},
+     "smf2velm: -a.vlm: unknown option; name such a file as ./-a.vlm or after --"},
+    {"standard_input_needs_output", {"convert", "-"}, "smf2velm: -: standard input needs -o OUT for its VELM file"},
+    {"output_of_two", {"convert", "-o", "x.vlm", "a.mid", "b.mid"}, "smf2velm: -o: names the output of one input; use -d for several"},
+    {"output_and_folder", {"convert", "-o", "x.vlm", "-d", "out", "a.mid"}, "smf2velm: -o and -d: give one of them"},
+    {"output_to_standard_output", {"convert", "-o", "-", "a.mid"}, "smf2velm: -o: the VELM file needs a name; standard output carries the log"},
 };
 
 class UsageErrorTest : public testing::TestWithParam<UsageCase> {};
@@ -226,6 +238,32 @@ TEST(CommandLineTest, HelpAllHoldsEveryCommand) {
   EXPECT_EQ(all.out.rfind(Parse({"--help"}).out, 0), 0u);
   for (const char* command : {"convert", "inspect", "check"})
     EXPECT_NE(all.out.find(Parse({"help", command}).out), std::string::npos) << command;
+}
+
+// A name that begins with "-" is a name after "--" or written as ./-name;
+// "-" alone is standard input, and an option's value may begin with "-".
+TEST(CommandLineTest, NamesThatBeginWithADash) {
+  const Parsed after = Parse({"convert", "--title", "-x-", "--", "-song.mid", "--b.mid"});
+  ASSERT_FALSE(after.status.has_value()) << after.err;
+  EXPECT_EQ(after.commandLine.paths, (std::vector<std::string>{"-song.mid", "--b.mid"}));
+  const Parsed dotted = Parse({"inspect", "./-a.vlm", "-"});
+  ASSERT_FALSE(dotted.status.has_value()) << dotted.err;
+  EXPECT_EQ(dotted.commandLine.files, (std::vector<std::string>{"./-a.vlm", "-"}));
+  const Parsed piped = Parse({"convert", "-", "-o", "x.vlm", "--json"});
+  ASSERT_FALSE(piped.status.has_value()) << piped.err;
+  EXPECT_EQ(piped.commandLine.outputFile, std::optional<std::string>("x.vlm"));
+  EXPECT_TRUE(piped.commandLine.json);
+  const Parsed attached = Parse({"convert", "-j4", "--channels=1-2", "-qn", "a.mid"});
+  ASSERT_FALSE(attached.status.has_value()) << attached.err;
+  EXPECT_EQ(attached.commandLine.jobs, 4u);
+}
+
+// The help shows what to type, never the parser's value types.
+TEST(CommandLineTest, HelpShowsPlaceholders) {
+  const std::string all = Parse({"--help-all"}).out;
+  for (const char* shown : {"  PATH ...  ", "-o,--output OUT", "--channels LIST", "--qb1 all|kept|left-out", "  IN  "})
+    EXPECT_NE(all.find(shown), std::string::npos) << shown;
+  for (const char* hidden : {"TEXT ...", "REQUIRED", ":{", "IN TEXT"}) EXPECT_EQ(all.find(hidden), std::string::npos) << hidden;
 }
 
 TEST(CommandLineTest, ShortVersionFlag) {

@@ -43,6 +43,32 @@ TEST(ConvertCommandTest, ProgressLineForMoreThanTenFiles) {
   EXPECT_EQ(err.substr(err.size() - summary.size() - 8), "\r\033[K\r\033[K" + summary);
 }
 
+// On a terminal 24 columns wide (a pseudo-terminal through script(1)), the
+// line never reaches the last column, so it cannot wrap and pile up.
+TEST(ConvertCommandTest, ProgressLineIsCutToTheTerminalsWidth) {
+  if (!test::Exists("/usr/bin/script")) GTEST_SKIP() << "no script(1)";
+  test::TempFolder dir;
+  for (int i = 0; i < 11; ++i)
+    std::filesystem::copy_file(test::SourceDir() + "/examples/scale.mid",
+                               dir / ("a_rather_long_song_name_" + std::to_string(i) + ".mid"));
+  test::WriteFile(dir / "none.dat", "");
+  const auto r = test::RunProgram(
+      "/usr/bin/script",
+      {"-qec", "stty cols 24; '" SMF2VELM_PATH "' convert -q --log log --songinfo none.dat .", "/dev/null"},
+      dir.Path(), dir.Path());
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::size_t shown = 0;
+  for (std::size_t at = r.out.find("\r\033[K"); at != std::string::npos; at = r.out.find("\r\033[K", at + 1)) {
+    const std::size_t end = r.out.find_first_of("\r\n", at + 4);
+    const std::string line = r.out.substr(at + 4, end - at - 4);
+    if (line.empty() || line[0] < '0' || line[0] > '9') continue;  // the summary line after it
+    ++shown;
+    EXPECT_LE(line.size(), 23u) << line;
+  }
+  EXPECT_GE(shown, 11u) << r.out;
+  EXPECT_NE(r.out.find("\r\033[K0/11 ./a_rather_long_s"), std::string::npos) << r.out;
+}
+
 TEST(ConvertCommandTest, ThreadsThatCannotStartAreSaidOnceAndTheBatchRuns) {
   test::TempFolder dir;
   for (int i = 0; i < 6; ++i)

@@ -363,7 +363,9 @@ TEST_F(ConvertFaultsTest, AFileSizeLimitIsAFailedSave) {
   EXPECT_TRUE(Temporaries(dir.Path()).empty());
 }
 
-TEST_F(ConvertFaultsTest, ALogThatCannotBeOpenedIsAUsageError) {
+// A failure of the file system, not of the command line: its reason, and
+// exit status 1.
+TEST_F(ConvertFaultsTest, ALogThatCannotBeOpenedFailsTheRunWithItsReason) {
   const std::vector<std::string> inputs = Songs(1);
   fs::create_directory(dir / "folder");
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);
@@ -375,7 +377,7 @@ TEST_F(ConvertFaultsTest, ALogThatCannotBeOpenedIsAUsageError) {
                        Case{"fifo", "No such device or address"}}) {
     SCOPED_TRACE(c.log);
     const Outcome r = Convert({"--log", c.log, inputs[0]});
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, std::string("smf2velm: cannot write the log ") + c.log + ": " + c.reason + "\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists(dir / (inputs[0].substr(0, inputs[0].size() - 3) + "vlm")));

@@ -213,11 +213,21 @@ TEST_F(ConvertTest, TooLongOutputPathShowsTheMessageOnStandardError) {
   EXPECT_EQ(r.err, "smf2velm: " + input + ": Too long file path\n");
 }
 
-TEST_F(ConvertTest, EmptyFolderConvertsNothing) {
+// A folder that yields no MIDI file is said, and fails the run; the other
+// inputs are still converted.
+TEST_F(ConvertTest, AFolderWithoutMidiFilesIsSaidAndFails) {
   std::filesystem::create_directories(dir / "empty");
-  const auto r = Run({"convert", "--log", "log", "--songinfo", "none.dat", "empty"});
-  EXPECT_EQ(r.status, 0);
+  std::filesystem::create_directories(dir / "top/sub");
+  test::WriteFile(dir / "top/notes.txt", "text");
+  CopyExamples("top/sub");
+  const auto r = Run({"convert", "-v", "--log", "log", "--songinfo", "none.dat", "empty", "top"});
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "smf2velm: no MIDI files in empty\nsmf2velm: no MIDI files in top (subfolders need -r)\n");
+  const auto walked = Run({"convert", "-r", "-q", "--log", "log", "--songinfo", "none.dat", "top", "empty"});
+  EXPECT_EQ(walked.status, 1);
+  EXPECT_EQ(walked.err.rfind("smf2velm: no MIDI files in empty\n", 0), 0u) << walked.err;
+  EXPECT_TRUE(test::Exists(dir / "top/sub/scale.vlm"));
 }
 
 // Each failing input gets the job's own log line on standard output and one
@@ -233,13 +243,15 @@ TEST_F(ConvertTest, EveryFailureSaysWhyOnStandardError) {
   truncated.resize(truncated.size() - 20);  // one track: its length at byte 18 claims 149 bytes
   test::WriteFile(dir / "bad/truncated.mid", truncated);
   test::WriteFile(dir / "bad/text.mid", "this is not a MIDI file\n");
+  test::WriteFile(dir / "bad/binary.mid", std::string(20, '\x01'));
   test::WriteFile(dir / "bad/riff.mid", std::string("RIFF\x10\0\0\0RMIDdata", 16));
   ASSERT_EQ(::mkfifo((dir / "bad/fifo.mid").c_str(), 0666), 0);
   std::filesystem::create_directories(dir / "bad/scale.vlm");  // the output's name is taken by a folder
   std::filesystem::copy_file(dir / "songs/scale.mid", dir / "bad/scale.mid");
   const Case cases[] = {
-      {"bad/text.mid", "Failed to convert bad/text.mid",
-       "bad/text.mid: at byte 0: the file does not begin with \"MThd\""},
+      {"bad/text.mid", "Failed to convert bad/text.mid", "bad/text.mid: a text file; convert reads MIDI files"},
+      {"bad/binary.mid", "Failed to convert bad/binary.mid",
+       "bad/binary.mid: at byte 0: the file does not begin with \"MThd\""},
       {"bad/truncated.mid", "Failed to convert bad/truncated.mid",
        "bad/truncated.mid: at byte 18: track chunk 1 of 1 claims 149 bytes; 129 follow"},
       {"bad/riff.mid", "Failed to convert bad/riff.mid",
@@ -274,7 +286,8 @@ TEST_F(ConvertTest, OutputFolderRecreatesTheSubfoldersWithRecursive) {
   // name; a folder's subfolders are not walked.
   const auto flat = Run(
       {"convert", "-d", "flat", "--log", "log", "--songinfo", SongInfo(), "songs/more/deep/scale.mid", "songs/more"});
-  ASSERT_EQ(flat.status, 0) << flat.err;
+  ASSERT_EQ(flat.status, 1);
+  EXPECT_EQ(flat.err, "smf2velm: no MIDI files in songs/more (subfolders need -r)\n");
   EXPECT_EQ(Lines(flat.out),
             (std::vector<std::string>{"IN:\tsongs/more/deep/scale.mid\tSMF size = 171[byte]",
                                       "OUT:\tflat/scale.vlm\tVELM size = 295[byte]\tQB1 size = 144[byte]", ""}));
@@ -291,13 +304,13 @@ TEST_F(ConvertTest, OutputFolderRecreatesTheSubfoldersWithRecursive) {
             "QB-1 check, 1 failed\n");
 }
 
-TEST_F(ConvertTest, OutputFolderThatCannotBeMadeIsAUsageError) {
+// A failure of the file system, not of the command line: its reason, and
+// exit status 1.
+TEST_F(ConvertTest, OutputFolderThatCannotBeMadeFailsWithItsReason) {
   test::WriteFile(dir / "file", "x");
   const auto r = Run({"convert", "-d", "file/sub", "--log", "log", "--songinfo", "none.dat", "a.mid"});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err,
-            "smf2velm: --output-dir: cannot create file/sub: Not a directory\nsmf2velm: Run with --help for more "
-            "information.\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "smf2velm: --output-dir: cannot create file/sub: Not a directory\n");
   EXPECT_EQ(r.out, "");
 }
 
@@ -322,13 +335,13 @@ TEST_F(ConvertTest, NoClobberKeepsAnExistingOutputAndLogsSkipped) {
   EXPECT_EQ(ReadFile(dir / "KqcQB1.log"), test::WithCrLf(r.out));
 }
 
-TEST_F(ConvertTest, SongInfoThatCannotBeReadIsAUsageError) {
+TEST_F(ConvertTest, SongInfoThatCannotBeReadFailsWithItsReason) {
   CopyExamples("songs");
   std::filesystem::create_directories(dir / "folder.dat");
   for (const char* file : {"nosuch.dat", "folder.dat"}) {
     SCOPED_TRACE(file);
     const auto r = Run({"convert", "--log", "log", "--songinfo", file, "songs"});
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind(std::string("smf2velm: --songinfo: cannot read ") + file + ": ", 0), 0u) << r.err;
     EXPECT_FALSE(test::Exists(dir / "songs/scale.vlm"));  // nothing was converted

@@ -159,5 +159,32 @@ TEST_F(RenderSoundTest, HelpSaysTheTimbreIsGeneralMidiNotTheHandsets) {
   EXPECT_NE(r.out.find("the timbre is not"), std::string::npos) << r.out;
 }
 
+// A long render shows how far it is on a terminal (here a pseudo-terminal
+// 30 columns wide, through script(1)), cut to its width; -q and a standard
+// error that is no terminal (every other test here) show nothing.
+TEST_F(RenderSoundTest, ALongRenderShowsItsProgressOnATerminal) {
+  if (!HasSoundFont()) GTEST_SKIP() << "no General MIDI sound font installed";
+  if (!Exists("/usr/bin/script")) GTEST_SKIP() << "no script(1)";
+  TrackBuilder t;  // 7:45 as the VELM file plays it: a short note every 10 s (9600 ticks at 120 beats per minute)
+  for (int i = 0; i < 48; ++i) t.Delta(i == 0 ? 0 : 9120).NoteOn(0, 60, 100).Delta(480).NoteOff(0, 60);
+  t.Delta(0).EndOfTrack();
+  const test::Bytes smf = SmfBuilder(0, 480).Track(t).Build();
+  test::WriteFile(dir / "long.mid", std::string(smf.begin(), smf.end()));
+  const auto onTerminal = [&](const std::string& options) {
+    return test::RunProgram("/usr/bin/script",
+                            {"-qec", "stty cols 30; '" SMF2VELM_PATH "' render long.mid -o long.ogg " + options,
+                             "/dev/null"},
+                            dir.Path(), dir.Path());
+  };
+  const auto shown = onTerminal("");
+  ASSERT_EQ(shown.status, 0) << shown.out;
+  EXPECT_NE(shown.out.find("\r\033[Klong.ogg: "), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find(" of 7:45 render"), std::string::npos) << shown.out;  // cut at 29 characters
+  EXPECT_EQ(shown.out.find(" of 7:45 rendered"), std::string::npos) << shown.out;
+  const auto quiet = onTerminal("-q");
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out.find("rende"), std::string::npos) << quiet.out;
+}
+
 }  // namespace
 }  // namespace orvanex

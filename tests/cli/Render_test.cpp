@@ -117,6 +117,14 @@ TEST_F(RenderTest, ADamagedFileIsDrawnAsFarAsItIsReadWithExitStatus1) {
             std::string::npos)
       << head.err;
   EXPECT_FALSE(Exists(dir / "head.png"));
+
+  // A MIDI file that cannot be converted: one line, with convert's reason.
+  const std::string smf = ReadFile(Example("scale.mid"));
+  test::WriteFile(dir / "cut.mid", smf.substr(0, smf.size() - 20));
+  const auto midi = Run({"cut.mid", "-o", "cut-mid.png"});
+  EXPECT_EQ(midi.status, 1);
+  EXPECT_EQ(midi.err, "smf2velm: cut.mid: at byte 18: track chunk 1 of 1 claims 149 bytes; 129 follow\n");
+  EXPECT_FALSE(Exists(dir / "cut-mid.png"));
 }
 
 TEST_F(RenderTest, UnreadableInputAndUnwritableOutputAreErrorsWithTheirReason) {
@@ -131,7 +139,7 @@ TEST_F(RenderTest, UnreadableInputAndUnwritableOutputAreErrorsWithTheirReason) {
   std::filesystem::create_directory(dir / "folder.png");
   const auto folder = Run({Example("scale.mid"), "-o", "folder.png"});
   EXPECT_EQ(folder.status, 1);
-  EXPECT_EQ(folder.err, "smf2velm: cannot write folder.png: not a regular file\n");
+  EXPECT_EQ(folder.err, "smf2velm: cannot write folder.png: Not a regular file\n");
 }
 
 TEST_F(RenderTest, TheRenderProgramIsFoundBesideSmf2VelmNeverThroughPath) {
@@ -176,7 +184,7 @@ TEST_F(RenderTest, HelpComesFromTheRenderProgram) {
   const auto r = Run({"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Usage: smf2velm render"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("--width PIXELS"), std::string::npos);
+  EXPECT_NE(r.out.find("--width WIDTH"), std::string::npos);
   // What sound plays and what it does not.
   std::string flat = r.out;
   for (char& ch : flat)

@@ -52,6 +52,30 @@ TEST_F(SmfInspectTest, TheSurveyAsATable) {
   EXPECT_NE(r.out.find(" bytes (with the song's own texts), QB-1 result 0, QB-1 size "), std::string::npos);
 }
 
+// Channel 10's drums last 1 tick (division 480: a MIDI clock is 20 ticks)
+// and become no VELM note; channel 1 plays C4 twice, the second starting
+// while the first sounds; channel 3 has a program change alone.
+TEST_F(SmfInspectTest, RowsSayWhyMidiNotesBecomeNoVelmNote) {
+  TrackBuilder t;
+  t.Delta(0).Program(2, 11).Delta(0).NoteOn(0, 60, 100).Delta(0).NoteOn(9, 36, 100).Delta(1).NoteOff(9, 36);
+  t.Delta(0).NoteOn(9, 38, 100).Delta(19).NoteOff(9, 38);  // 19 ticks: still under a clock
+  t.Delta(220).NoteOn(0, 60, 90).Delta(240).NoteOff(0, 60).Delta(240).NoteOff(0, 60).Delta(0).EndOfTrack();
+  test::WriteFile(dir / "drums.mid", Text(SmfBuilder(0, 480).Track(t).Build()));
+  const auto r = Run({"inspect", "drums.mid"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(" PIANO (none given)\n      no VELM note: 1 joined to the same key sounding\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("percussion\n      no VELM note: 2 shorter than a MIDI clock\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("\n   3 "), std::string::npos) << r.out;  // no row for the channel without notes
+  const auto j = nlohmann::json::parse(Run({"inspect", "--json", "drums.mid"}).out);
+  ASSERT_EQ(j["channels"].size(), 3u);  // JSON keeps it
+  EXPECT_EQ(j["channels"][1]["channel"], 3);
+  EXPECT_EQ(j["channels"][0]["noVelmNote"], nlohmann::json::parse(R"({"shorterThanClock":0,"joinedToSounding":1})"));
+  EXPECT_EQ(j["channels"][2]["noVelmNote"], nlohmann::json::parse(R"({"shorterThanClock":2,"joinedToSounding":0})"));
+  EXPECT_EQ(j["channels"][2]["alone"]["velmNotes"], 0);
+}
+
 TEST_F(SmfInspectTest, TheSurveyAsJson) {
   test::WriteFile(dir / "song.mid", Text(TwoChannelSong()));
   const auto r = Run({"inspect", "--json", "song.mid"});
@@ -95,13 +119,17 @@ TEST_F(SmfInspectTest, ChannelsAutoConvertsTheSuggestedChannels) {
   test::WriteFile(dir / "song.mid", Text(TwoChannelSong()));
   const auto plain = Run({"convert", "--log", "log", "--songinfo", "none.dat", "song.mid"});
   const auto lines = test::Lines(plain.out);  // the console's lines end in LF
-  ASSERT_EQ(lines.size(), 4u) << plain.out;
+  ASSERT_EQ(lines.size(), 5u) << plain.out;
   EXPECT_EQ(lines[1], "WARNING: The chosen channels hold no notes; notes are on channels 6, 10.");
+  EXPECT_EQ(lines[2], "  hint: --channels auto converts the channels that the survey suggests");
 
   const auto suggested = Run({"convert", "--channels", "auto", "--log", "log", "--songinfo", "none.dat", "song.mid"});
   const auto autoLines = test::Lines(suggested.out);
-  ASSERT_EQ(autoLines.size(), 3u) << suggested.out;
-  EXPECT_EQ(autoLines[1].rfind("OUT:\tsong.vlm\t", 0), 0u);
+  ASSERT_EQ(autoLines.size(), 4u) << suggested.out;
+  EXPECT_EQ(autoLines[1], "CHANNELS:\t6, 10\tsuggested");
+  EXPECT_EQ(autoLines[2].rfind("OUT:\tsong.vlm\t", 0), 0u);
+  // The log file gets the line too, right after the IN line.
+  EXPECT_NE(test::ReadFile(dir / "log").find("[byte]\r\nCHANNELS:\t6, 10\tsuggested\r\nOUT:\t"), std::string::npos);
   const test::Bytes velmAuto = [&] {
     const std::string s = test::ReadFile(dir / "song.vlm");
     return test::Bytes(s.begin(), s.end());

@@ -163,6 +163,37 @@ class PlayBarTest : public QObject {
     bar->VolumeSlider()->setValue(30);  // not playing: nothing to change, nothing fails
   }
 
+  // The sound font is loaded once: the next Play, of this song or another
+  // choice of its notes, sounds on the same synthesiser, from the start.
+  void TheNextPlayReusesTheLoadedSynthesiser() {
+    if (!orvanex::FindSoundFont(orvanex::DefaultSoundFontPaths())) QSKIP("no General MIDI sound font installed");
+    FakeOutput::State state;
+    CPreviewWnd window(nullptr, std::make_unique<FakeOutput>(state));
+    window.SetSound(OneNoteVelm());  // the worker starts loading the font here
+    CPlayBar* bar = window.PlayBar();
+    bar->Play();
+    QVERIFY(bar->Playing());
+    const orvanex::SmfSynth* first = state.synth;
+    std::vector<std::int16_t> block(2 * 44100);
+    QVERIFY(state.synth->Render(block.data(), 44100) > 0);
+    bar->Stop();
+    bar->NoteChoice()->setCurrentIndex(1);
+    bar->Play();
+    QVERIFY(bar->Playing());
+    QCOMPARE(state.synth, first);
+    QCOMPARE(state.synth->Frames(), 0u);  // from the start again
+    // The C4 at 0.5 s sounds after 0.45 s, not before: nothing is left of
+    // the note the first Play cut short.
+    QVERIFY(state.synth->Render(block.data(), 19845) == 19845);
+    int peak = 0;
+    for (int i = 0; i < 2 * 19845; ++i) peak = std::max(peak, std::abs(static_cast<int>(block[static_cast<std::size_t>(i)])));
+    QVERIFY(peak <= 8);
+    QVERIFY(state.synth->Render(block.data(), 22050) == 22050);
+    for (int i = 0; i < 2 * 22050; ++i) peak = std::max(peak, std::abs(static_cast<int>(block[static_cast<std::size_t>(i)])));
+    QVERIFY(peak > 100);
+    bar->Stop();
+  }
+
   void TheWindowSaysWhatThePreviewPlays() {
     FakeOutput::State state;
     CPreviewWnd window(nullptr, std::make_unique<FakeOutput>(state));

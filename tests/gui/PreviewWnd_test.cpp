@@ -78,6 +78,7 @@ class PreviewWndTest : public QObject {
   void TheKeysFillTheHeightAndZoom();
   void ALongTitleEndsInAnEllipsis();
   void ThePlayBarStaysUsableAtTheSmallestWidth();
+  void TheRollDimsTheNotesTheChosenModeDoesNotPlay();
 };
 
 void PreviewWndTest::TheSceneIsOneRowAtTheZoomsScale() {
@@ -417,6 +418,50 @@ void PreviewWndTest::ThePlayBarStaysUsableAtTheSmallestWidth() {
   for (const QWidget* control : std::initializer_list<const QWidget*>{
            window.PlayBar()->PlayButton(), window.PlayBar()->NoteChoice(), window.PlayBar()->VolumeSlider()})
     QVERIFY(bar.contains(control->geometry()));
+}
+
+void PreviewWndTest::TheRollDimsTheNotesTheChosenModeDoesNotPlay() {
+  CPreviewWnd window;
+  window.SetModel(TwoNoteSong());  // note 0 kept (channel 2), note 1 left out (channel 1)
+  window.show();
+  // A note's pixel `dx` into it, on its middle line or (edge) its top line.
+  const auto colourAt = [&window](int note, double dx, bool edge = false) {
+    for (const orvanex::RollItem& item : window.Scene().items) {
+      if (item.note != note || item.context) continue;
+      const double y = edge ? item.rect.y + 0.5 : item.rect.y + item.rect.h / 2;
+      const QPointF p = window.SceneToView(QPointF(item.rect.x + dx, y));
+      return window.View()->grab().toImage().pixelColor(static_cast<int>(std::floor(p.x())),
+                                                        static_cast<int>(std::floor(p.y())));
+    }
+    return QColor();
+  };
+  const QColor kept = colourAt(0, 4);
+  QCOMPARE(kept, QColor(orvanex::kChannelColours[1].r, orvanex::kChannelColours[1].g, orvanex::kChannelColours[1].b));
+  // The left-out note's outline is its channel's colour (its top edge, away from the hatching's ends).
+  QColor leftOutEdge;
+  for (double dx = 2; dx < 12 && leftOutEdge != QColor(orvanex::kChannelColours[0].r, orvanex::kChannelColours[0].g,
+                                                          orvanex::kChannelColours[0].b);
+       ++dx)
+    leftOutEdge = colourAt(1, dx, true);
+  QCOMPARE(leftOutEdge,
+           QColor(orvanex::kChannelColours[0].r, orvanex::kChannelColours[0].g, orvanex::kChannelColours[0].b));
+  struct Case {
+    int choice;
+    orvanex::RollDim dim;
+    bool keptFaint, leftOutFaint;
+  };
+  for (const Case& c : {Case{1, orvanex::RollDim::kLeftOut, false, true}, Case{2, orvanex::RollDim::kKept, true, false},
+                        Case{0, orvanex::RollDim::kNone, false, false}}) {
+    window.PlayBar()->NoteChoice()->setCurrentIndex(c.choice);
+    QCOMPARE(window.Dimmed(), c.dim);
+    // Faint: paler than the colour itself.
+    QCOMPARE(colourAt(0, 4).lightness() > kept.lightness() + 40, c.keptFaint);
+    QCOMPARE(colourAt(1, 0.5).lightness() > leftOutEdge.lightness() + 40 ||
+                 colourAt(1, 0.5).lightness() > QColor(orvanex::kWarningColour.r, orvanex::kWarningColour.g,
+                                                       orvanex::kWarningColour.b)
+                                                    .lightness() + 40,
+             c.leftOutFaint);
+  }
 }
 
 QTEST_MAIN(PreviewWndTest)

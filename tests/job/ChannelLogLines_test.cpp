@@ -39,13 +39,23 @@ TEST(ChannelLogLines, NoNotesWarning) {
   }
 }
 
+// Each front end words its own hint; it follows the warning only when the
+// notes are on other channels.
+TEST(ChannelLogLines, NoNotesHintOnlyWhenNotesAreElsewhere) {
+  const std::string hint = "  hint: choose other channels";
+  EXPECT_EQ(NoNotesHint(Use(0x8300, 0x000F, {0, 1, 2, 3}), hint), std::optional<std::string>(hint));
+  EXPECT_FALSE(NoNotesHint(Use(0x0000, 0x000F, {0, 1, 2, 3}), hint));  // the song holds none
+  EXPECT_FALSE(NoNotesHint(Use(0x8301, 0x000F, {0, 1, 2, 3}), hint));  // no warning
+  EXPECT_FALSE(NoNotesHint(Use(0x8300, 0x000F, {0, 1, 2, 3}), ""));    // a front end without one
+}
+
 TEST(ChannelLogLines, WindowLossLinesNameTheMidiChannelAndKeys) {
   // MIDI channels 2, 5, 10 became VELM channels 0, 1, 2.
   const ChannelUse use = Use(0x0212, 0x0212, {1, 4, 9});
   const std::vector<QbWindowLoss> losses = {{1, 210, 14, 49, 84}, {2, 30, 1, 37, 72}, {0, 5, 0, 61, 96}};
   const std::vector<std::string> expected = {
       "  channel 5: 14 of 210 notes lie outside its QB-1 window (C#3 to C6)",
-      "  channel 10: 1 of 30 notes lie outside its QB-1 window (C#2 to C5)",
+      "  channel 10: 1 of 30 notes lies outside its QB-1 window (C#2 to C5)",
   };
   EXPECT_EQ(WindowLossLines(use, losses), expected);
   EXPECT_TRUE(WindowLossLines(use, {}).empty());

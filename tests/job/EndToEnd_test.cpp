@@ -161,7 +161,7 @@ TEST(EndToEnd, NotesLeftOutForOtherReasonsFollowTheWindowLines) {
   const Outcome out = Convert(SmfBuilder(0, 480).Track(track.Delta(0).EndOfTrack()).Build());
   ASSERT_EQ(out.lines.size(), 6u);
   EXPECT_EQ(out.lines[1], "WARNING: QB-1 can not play one or more notes in the generated VELM, because of 3 octaves.");
-  EXPECT_EQ(out.lines[2], "  channel 1: 1 of 3 notes lie outside its QB-1 window (C#3 to C6)");
+  EXPECT_EQ(out.lines[2], "  channel 1: 1 of 3 notes lies outside its QB-1 window (C#3 to C6)");
   EXPECT_EQ(out.lines[3], "WARNING: QB-1 leaves out notes for reasons other than its 3 octaves: displaced by another note: 1.");
   EXPECT_EQ(out.lines[4].rfind("OUT:\tDIR/song.vlm\t", 0), 0u);
 }

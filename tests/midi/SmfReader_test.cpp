@@ -36,11 +36,11 @@ std::string Describe(const MidiEvent& e) {
 // Runs the reader over the bytes and owns whatever events it listed, also
 // after a thrown code, as the pipeline does.
 struct Read {
-  explicit Read(Bytes smf) : bytes(std::move(smf)) {
+  explicit Read(Bytes smf, SmfChannelFilter* channels = nullptr) : bytes(std::move(smf)) {
     ByteBuffer input;
     test::WrapBytes(input, bytes);
     try {
-      ReadSmf(input, division, tempo, events, info, &problem);
+      ReadSmf(input, division, tempo, events, info, &problem, channels);
     } catch (int thrown) {
       code = thrown;
     }
@@ -687,6 +687,84 @@ TEST(TakeSongTextField, ConsumesTheFieldAndItsColon) {
               c.consumed);
     EXPECT_EQ(field, c.field);
   }
+}
+
+// A reader that keeps only some channels lists exactly the full list's
+// events of those channels, with meta and exclusive events and the note
+// pairing as they are, and still sees (and refuses) every other event.
+TEST(SmfReader, KeepingSomeChannelsListsTheirEventsOfTheFullList) {
+  // Two tracks; channel 2's notes overlap channel 0's on the same key,
+  // running status crosses channels' events, a note-on of velocity 0 ends
+  // a note.
+  const Bytes smf = SmfBuilder(1, 480)
+                        .Track(TrackBuilder()
+                                   .Delta(0)
+                                   .Tempo(500000)
+                                   .Delta(0)
+                                   .NoteOn(0, 60, 100)
+                                   .Delta(10)
+                                   .NoteOn(2, 60, 90)
+                                   .Delta(0)
+                                   .Raw({62, 80})  // running status: channel 2
+                                   .Delta(5)
+                                   .NoteOff(0, 60)
+                                   .Delta(0)
+                                   .Program(9, 3)
+                                   .Delta(0)
+                                   .SysEx({0x43, 0x10, 0xF7})
+                                   .Delta(5)
+                                   .NoteOn(2, 60, 0)
+                                   .Delta(0)
+                                   .Raw({62, 0})
+                                   .Delta(0)
+                                   .EndOfTrack())
+                        .Track(TrackBuilder()
+                                   .Delta(3)
+                                   .NoteOn(9, 36, 100)
+                                   .Delta(0)
+                                   .Control(1, 7, 100)
+                                   .Delta(4)
+                                   .Meta(0x07, "START")
+                                   .Delta(0)
+                                   .NoteOn(1, 40, 100)
+                                   .Delta(0)
+                                   .EndOfTrack())
+                        .Build();
+  const Read whole(smf);
+  ASSERT_FALSE(whole.code.has_value());
+  struct Case {
+    std::uint16_t keep;
+  };
+  for (const Case c : {Case{0x0001}, Case{0x0004}, Case{0x0206}, Case{0x8000}, Case{0x0000}}) {
+    SCOPED_TRACE(c.keep);
+    SmfChannelFilter filter;
+    filter.keep = c.keep;
+    filter.withNotes = 0xFFFF;  // cleared by the reader
+    const Read some(smf, &filter);
+    ASSERT_FALSE(some.code.has_value());
+    List expected;
+    for (std::int32_t i = 0; i < whole.events.Count(); ++i) {
+      const MidiEvent& e = *whole.events.At(i);
+      const bool channelMessage = e.ByteAt(0) >= 0x80 && e.ByteAt(0) <= 0xEF;
+      if (!channelMessage || c.keep == 0 || ((c.keep >> (e.ByteAt(0) & 0x0F)) & 1) != 0)
+        expected.push_back(Describe(e));
+    }
+    EXPECT_EQ(some.List(), expected);
+    EXPECT_EQ(filter.read, static_cast<std::uint64_t>(whole.events.Count()));
+    EXPECT_EQ(filter.withNotes, 0x0207);  // channels 1, 2, 3 and 10
+    EXPECT_EQ(some.tempo, whole.tempo);
+  }
+  // A bad note on a channel not kept is refused where the full read
+  // refuses it.
+  const Bytes bad = OneTrack(TrackBuilder().Delta(0).NoteOn(0, 60, 1).Delta(0).Raw({0x95, 0x80, 1}));
+  const Read all(bad);
+  SmfChannelFilter filter;
+  filter.keep = 0x0001;
+  const Read some(bad, &filter);
+  ASSERT_TRUE(all.code.has_value());
+  EXPECT_EQ(some.code, all.code);
+  EXPECT_EQ(some.problem.offset, all.problem.offset);
+  EXPECT_EQ(some.problem.text, all.problem.text);
 }
 
 }  // namespace
