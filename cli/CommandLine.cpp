@@ -171,6 +171,11 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
                     "For MIDI files: the arrangement's voices (as convert --arrange makes them) and what the QB-1 "
                     "keeps of each");
   inspect->add_flag("--drums", commandLine.drums, "With --arrange: the drums voice too");
+  inspect
+      ->add_option("--channels", channels,
+                   "With --arrange: the MIDI channels 1 to 16 to arrange, numbers or ranges (default: every channel "
+                   "but 10)")
+      ->type_name("LIST");
 
   CLI::App* check = app.add_subcommand("check", "Run the QB-1 conversion on VELM files");
   check->add_option("FILE", commandLine.files, "VELM files; - for standard input")->required();
@@ -249,6 +254,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     if (commandLine.drums && !commandLine.arrange && !app.got_subcommand(arrange))
       throw UsageError{"--drums goes with --arrange only"};
     const bool arranging = commandLine.arrange || app.got_subcommand(arrange);
+    if (channels && app.got_subcommand(inspect) && !commandLine.arrange)
+      throw UsageError{"--channels goes with --arrange for inspect"};
     if (channels && *channels == "auto") {
       if (arranging) throw UsageError{"--channels auto does not go with --arrange: name the channels to arrange"};
       commandLine.autoChannels = true;

@@ -327,6 +327,18 @@ TEST(Arrangement, RefusesWhatTheReaderRefusesForTheSameReason) {
   EXPECT_EQ(ReasonOf(problem), converter.FailureReason());
 }
 
+TEST(Arrangement, ASongOfOneNoteGivesOneVoice) {
+  const Bytes smf = Build({480, {{0, 500000}}, {480}, 240});
+  Arrangement arrangement;
+  ASSERT_TRUE(ArrangeSmf(smf.data(), smf.size(), kDefaultSources, arrangement));
+  EXPECT_EQ(arrangement.voices[kMelodyVoice].notes, 1u);
+  EXPECT_FALSE(arrangement.voices[kBassVoice].Used());
+  const std::vector<std::uint8_t> velm = Convert(arrangement.smf);
+  const VelmScore score = ReadVelmScore(DecodeVelm(velm.data(), velm.size()));
+  ASSERT_EQ(score.notes.size(), 1u);
+  EXPECT_NEAR(score.notes[0].startUnit * 4.0, 500.0, 4.0);
+}
+
 TEST(Arrangement, ASongWithoutNotesGivesAFileWithoutNotes) {
   const Bytes smf = Build({480, {{0, 500000}}, {}, 0});
   Arrangement arrangement;

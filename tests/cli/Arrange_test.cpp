@@ -158,6 +158,26 @@ TEST_F(ArrangeTest, DrumsAloneGetTheNoNotesWarningNamingDrums) {
   EXPECT_EQ(ReadFile(dir / "named/drums.vlm"), ReadFile(dir / "with/drums.vlm"));
 }
 
+TEST_F(ArrangeTest, InspectArrangeShowsTheVoices) {
+  CopyExample("evening_song.mid");
+  const auto text = Run({"inspect", "--arrange", "evening_song.mid"});
+  EXPECT_EQ(text.status, 0) << text.err;
+  const std::vector<std::string> lines = test::Lines(text.out);
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0].rfind("evening_song.mid: arranged for the QB-1: rate byte 0x11 (121.375 beats per minute)", 0),
+            0u);
+  // The melody (channel 1) and the bass (channel 2); the QB-1 keeps all 18.
+  EXPECT_EQ(lines[3].substr(0, 22), "      1  melody     12");
+  EXPECT_EQ(lines[4].substr(0, 22), "      4  bass        6");
+  EXPECT_EQ(lines[5], "Song: 12 onsets, 18 notes (unison doublings once), at most 18 in four voices; 18 taken "
+                      "(100.0% of the notes, 100.0% of the limit)");
+  const auto json = Run({"inspect", "--arrange", "--json", "--channels", "1", "evening_song.mid"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"voices\":[{\"voice\":1,\"channels\":[1],\"notes\":12"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"qb1Kept\":12"), std::string::npos) << json.out;
+  EXPECT_EQ(Run({"inspect", "--channels", "1", "evening_song.mid"}).status, 2);
+}
+
 TEST_F(ArrangeTest, ChannelOptionsWithArrange) {
   Put("change.mid", TempoChangeSong());
   const auto automatic = Run({"convert", "--arrange", "--channels", "auto", "change.mid"});
