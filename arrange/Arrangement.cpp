@@ -101,7 +101,7 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
   ByteBuffer input;
   input.Wrap(const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size), false);
   try {
-    ReadSmf(input, division, tempo, events, info, problem, nullptr, true);
+    ReadSmf(input, division, tempo, events, info, problem, nullptr, nullptr, true);
   } catch (int) {
     return false;
   }

@@ -7,6 +7,9 @@
 #include <glib.h>
 #include <mutex>
 
+#include "audio/PeakLimiter.h"
+#include "audio/SoundFont.h"
+
 namespace orvanex {
 
 namespace {
@@ -65,6 +68,7 @@ struct SmfSynth::Parts {
   fluid_player_t* player = nullptr;
   std::vector<std::uint8_t> smf;  // the player reads it from here
   std::vector<float> block;
+  PeakLimiter limiter{SmfSynth::kCeiling, SmfSynth::kSampleRate};
 
   ~Parts() {
     if (player != nullptr) {
@@ -103,7 +107,8 @@ std::unique_ptr<SmfSynth> SmfSynth::OpenFont(const std::string& soundFont, std::
   }
   auto synth = std::unique_ptr<SmfSynth>(new SmfSynth(std::move(parts)));
   synth->ended_ = true;  // no song yet
-  synth->SetVolume(1.0);
+  synth->fontGainDb_ = SoundFontGainDb(soundFont);
+  synth->ApplyGain();
   return synth;
 }
 
@@ -132,7 +137,10 @@ bool SmfSynth::Restart(const std::vector<std::uint8_t>& smf, std::string* reason
   }
   parts.smf = smf;
   frames_ = tailFrames_ = silentFrames_ = 0;
+  parts.limiter = PeakLimiter(kCeiling, kSampleRate);
+  dropped_ = flushed_ = 0;
   ended_ = true;
+  playing_ = false;
   parts.player = new_fluid_player(parts.synth);
   if (parts.player == nullptr || fluid_player_add_mem(parts.player, parts.smf.data(), parts.smf.size()) != FLUID_OK ||
       fluid_player_play(parts.player) != FLUID_OK) {
@@ -140,6 +148,7 @@ bool SmfSynth::Restart(const std::vector<std::uint8_t>& smf, std::string* reason
     return false;
   }
   ended_ = false;
+  playing_ = true;
   return true;
 }
 
@@ -150,20 +159,29 @@ std::unique_ptr<SmfSynth> SmfSynth::Open(const std::vector<std::uint8_t>& smf, c
   return synth;
 }
 
-void SmfSynth::SetVolume(double volume) {
-  fluid_synth_set_gain(parts_->synth, static_cast<float>(std::clamp(volume, 0.0, 1.0) * 0.6));
+void SmfSynth::SetGainDb(double db) {
+  gainDb_ = db;
+  ApplyGain();
 }
 
-std::size_t SmfSynth::Render(std::int16_t* out, std::size_t frames) {
-  if (ended_ || frames == 0) return 0;
-  const int n = static_cast<int>(std::min<std::size_t>(frames, 1 << 16));
-  // In floating point, rounded here: FluidSynth's own 16-bit output adds
-  // dither, which would make silence a hiss of +-1.
-  parts_->block.resize(2 * static_cast<std::size_t>(n));
-  fluid_synth_write_float(parts_->synth, n, parts_->block.data(), 0, 2, parts_->block.data(), 1, 2);
-  for (int i = 0; i < 2 * n; ++i)
-    out[i] = static_cast<std::int16_t>(std::lrint(std::clamp(parts_->block[i] * 32767.0f, -32768.0f, 32767.0f)));
-  frames_ += static_cast<std::uint64_t>(n);
+void SmfSynth::SetVolume(double volume) {
+  volume_ = std::clamp(volume, 0.0, 1.0);
+  ApplyGain();
+}
+
+void SmfSynth::ApplyGain() {
+  // FluidSynth takes gains up to 10.
+  const double gain = kBaseGain * std::pow(10.0, (fontGainDb_ + gainDb_) / 20.0) * volume_;
+  fluid_synth_set_gain(parts_->synth, static_cast<float>(std::min(gain, 10.0)));
+}
+
+double SmfSynth::SmallestLimiterGain() const { return parts_->limiter.SmallestGain(); }
+
+void SmfSynth::Synthesise(int n) {
+  parts_->block.assign(2 * static_cast<std::size_t>(n), 0.0f);
+  if (ended_) return;  // silence, to push the limiter's last frames out
+  float* block = parts_->block.data();
+  fluid_synth_write_float(parts_->synth, n, block, 0, 2, block, 1, 2);
   // The player says it is done seconds after its last event; the song is
   // over once the player's tick has reached the end of the longest track.
   fluid_player_t* player = parts_->player;
@@ -172,14 +190,46 @@ std::size_t SmfSynth::Render(std::int16_t* out, std::size_t frames) {
     // The tail: until the voices are gone and the block is silent, or the
     // output has been silent for kSilentTailFrames.
     tailFrames_ += static_cast<std::uint64_t>(n);
-    int peak = 0;
-    for (int i = 0; i < 2 * n; ++i) peak = std::max(peak, std::abs(static_cast<int>(out[i])));
-    silentFrames_ = peak <= kSilentPeak ? silentFrames_ + static_cast<std::uint64_t>(n) : 0;
-    if ((fluid_synth_get_active_voice_count(parts_->synth) == 0 && peak <= kSilentPeak) ||
-        silentFrames_ >= kSilentTailFrames || tailFrames_ >= static_cast<std::uint64_t>(kMaxTailSeconds) * kSampleRate)
+    float peak = 0;
+    for (int i = 0; i < 2 * n; ++i) peak = std::max(peak, std::fabs(block[i]));
+    const bool silent = peak * 32767.0f <= kSilentPeak + 0.5f;  // rounds to kSilentPeak or less
+    silentFrames_ = silent ? silentFrames_ + static_cast<std::uint64_t>(n) : 0;
+    if ((fluid_synth_get_active_voice_count(parts_->synth) == 0 && silent) || silentFrames_ >= kSilentTailFrames ||
+        tailFrames_ >= static_cast<std::uint64_t>(kMaxTailSeconds) * kSampleRate)
       ended_ = true;
   }
-  return static_cast<std::size_t>(n);
+}
+
+std::size_t SmfSynth::Render(std::int16_t* out, std::size_t frames) {
+  if (!playing_ || frames == 0) return 0;
+  constexpr std::uint64_t kDelay = PeakLimiter::Delay();
+  // The limiter puts out each frame kDelay frames late: its first kDelay
+  // frames (silence) are dropped, and after the end kDelay frames of silence
+  // push the song's last ones out, so that frame i put out is frame i of the
+  // song and the length is what the synthesis gave.
+  for (;;) {
+    int n = static_cast<int>(std::min<std::size_t>(frames, 1 << 16));
+    if (ended_) {
+      n = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(n), kDelay - flushed_));
+      if (n == 0) {
+        playing_ = false;
+        return 0;
+      }
+      flushed_ += static_cast<std::uint64_t>(n);
+    }
+    Synthesise(n);
+    parts_->limiter.Process(parts_->block.data(), static_cast<std::size_t>(n));
+    const int skip = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(n), kDelay - dropped_));
+    dropped_ += static_cast<std::uint64_t>(skip);
+    if (skip == n) continue;
+    // In floating point, rounded here: FluidSynth's own 16-bit output adds
+    // dither, which would make silence a hiss of +-1.
+    const float* block = parts_->block.data() + 2 * skip;
+    for (int i = 0; i < 2 * (n - skip); ++i)
+      out[i] = static_cast<std::int16_t>(std::lrint(std::clamp(block[i] * 32767.0f, -32768.0f, 32767.0f)));
+    frames_ += static_cast<std::uint64_t>(n - skip);
+    return static_cast<std::size_t>(n - skip);
+  }
 }
 
 }  // namespace orvanex

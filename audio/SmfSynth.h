@@ -8,16 +8,26 @@
 
 namespace orvanex {
 
+class PeakLimiter;
+
 // A Standard MIDI File held in memory, played by FluidSynth's MIDI player
 // and synthesised offline at 44.1 kHz stereo: no audio device is opened,
 // the caller pulls the samples block by block. After the song's last event
 // the synthesis goes on until every voice has sounded out (the release tail
 // of the last notes) or the output has been silent for a quarter second,
 // at most kMaxTailSeconds.
+//
+// The level: FluidSynth's gain of kBaseGain, then the sound font's own
+// correction (SoundFontGainDb, so that every General MIDI font sounds about
+// as loud), the caller's gain in dB and the volume; then a peak limiter
+// keeps every sample below kCeiling, however loud the song.
 class SmfSynth {
  public:
   static constexpr int kSampleRate = 44100;
   static constexpr int kMaxTailSeconds = 10;
+  // FluidSynth's default gain of 0.2 is too quiet for four channels.
+  static constexpr double kBaseGain = 0.6;
+  static constexpr double kCeiling = 0.891251;  // -1 dB of full scale
 
   // Null with the reason when the synthesiser cannot start or the sound
   // font cannot be loaded (FluidSynth's own words where it gives them).
@@ -36,12 +46,17 @@ class SmfSynth {
   SmfSynth& operator=(const SmfSynth&) = delete;
 
   // Writes up to `frames` interleaved 16-bit stereo frames; returns how many
-  // (fewer only at the end, 0 once the song and its tail are over).
+  // (0 only once the song and its tail are over, or before a song).
   std::size_t Render(std::int16_t* out, std::size_t frames);
 
-  // Output gain, 0 (silent) to 1 (FluidSynth's default 0.2 at 1 is too
-  // quiet for four channels; 1 maps to 0.6).
+  // The caller's gain in dB (0 by default), on top of the sound font's
+  // correction; FluidSynth takes gains up to 10 (+24 dB over kBaseGain).
+  void SetGainDb(double db);
+  // The volume, 0 (silent) to 1 (the default: the level above unchanged).
   void SetVolume(double volume);
+
+  // The smallest gain the limiter has applied to this song so far (1: none).
+  [[nodiscard]] double SmallestLimiterGain() const;
 
   // Frames rendered so far.
   [[nodiscard]] std::uint64_t Frames() const { return frames_; }
@@ -49,8 +64,18 @@ class SmfSynth {
  private:
   struct Parts;
   explicit SmfSynth(std::unique_ptr<Parts> parts);
+  void ApplyGain();
+  // Synthesises n frames into the block; at the end of the song's tail,
+  // silence for the limiter to give back what it holds.
+  void Synthesise(int n);
 
   std::unique_ptr<Parts> parts_;
+  double fontGainDb_ = 0;
+  double gainDb_ = 0;
+  double volume_ = 1;
+  bool playing_ = false;       // a song was given and its sound is not all out
+  std::uint64_t dropped_ = 0;  // of the limiter's first frames (its delay)
+  std::uint64_t flushed_ = 0;  // frames of silence given to the limiter after the end
   std::uint64_t frames_ = 0;
   std::uint64_t tailFrames_ = 0;
   std::uint64_t silentFrames_ = 0;  // of the tail, in a row

@@ -1,5 +1,7 @@
 #include "audio/SoundFont.h"
 
+#include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,31 @@ const std::vector<std::string>& DefaultSoundFontPaths() {
       "/usr/share/soundfonts/default.sf2",
   };
   return paths;
+}
+
+namespace {
+
+// Measured over the corpus test's songs (tests/audio/CorpusLevel_test.cpp
+// prints the figures): at the same FluidSynth gain FluidR3_GM plays 3.4 LU
+// louder than TimGM6mb on average.
+struct FontGain {
+  std::string_view fileName;
+  double db;
+};
+constexpr FontGain kFontGains[] = {
+    {"TimGM6mb.sf2", 0.0},
+    {"FluidR3_GM.sf2", -3.5},
+};
+
+}  // namespace
+
+double SoundFontGainDb(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(path, error);
+  const std::string name = (error ? std::filesystem::path(path) : real).filename().string();
+  for (const FontGain& font : kFontGains)
+    if (font.fileName == name) return font.db;
+  return 0.0;
 }
 
 std::optional<std::string> FindSoundFont(const std::vector<std::string>& candidates) {

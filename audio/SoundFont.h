@@ -14,6 +14,12 @@ namespace orvanex {
 // The first of `candidates` that is a readable regular file.
 [[nodiscard]] std::optional<std::string> FindSoundFont(const std::vector<std::string>& candidates);
 
+// The level correction for a sound font, in dB, so that the General MIDI
+// fonts Debian ships sound about as loud as each other (the same song's
+// integrated loudness within 3 dB on average). By the font file's name
+// after following links (default-GM.sf2 names one of them); 0 for another.
+[[nodiscard]] double SoundFontGainDb(const std::string& path);
+
 // The error when none is found: which package to install.
 inline constexpr const char* kNoSoundFont =
     "no General MIDI sound font found: install Debian's timgm6mb-soundfont (or fluid-soundfont-gm), "

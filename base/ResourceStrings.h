@@ -37,6 +37,11 @@ inline constexpr int kIdsFewerWorkers = 2036;    // workers started, asked for, 
 inline constexpr int kIdsAutoChannels = 2140;     // "CHANNELS:\t%s\tsuggested": what --channels auto chose
 inline constexpr int kIdsNoNotesHintCli = 2141;   // after 2011/2014 on the command line: try --channels auto
 inline constexpr int kIdsNoteOutsideWindow = 2142;  // 2013 when one note lies outside
+// 2180 to 2199: what the file plays, said truly.
+inline constexpr int kIdsProgramChangeDropped = 2180;   // one program change of a channel the voice slots drop
+inline constexpr int kIdsProgramChangesDropped = 2181;  // several of one channel
+inline constexpr int kIdsTextLeadByteDropped = 2182;    // a song text of the file lost its lone lead byte
+inline constexpr int kIdsTextNotCp932 = 2183;           // a song text of the file holds bytes that are not CP932
 // 2050 to 2059: the sound of the Preview window.
 inline constexpr int kIdsPlay = 2050;               // the Play button
 inline constexpr int kIdsStop = 2051;               // the same button while playing
@@ -55,6 +60,10 @@ inline constexpr int kIdsSpeedEarlyDesktop = 2103;      // 2101 in the desktop p
 inline constexpr int kIdsArrangeCheckBox = 2104;        // the Information dialog's check box
 inline constexpr int kIdsOnlyDrumsCommandLine = 2105;   // 2014 when the arrangement left out the song's only notes
 inline constexpr int kIdsOnlyDrumsDesktop = 2106;       // 2105 in the desktop program
+// The sound of a song that plays no note (render and the play bar).
+inline constexpr int kIdsPartLeftOutHoldsNoNotes = 2160;  // --qb1 left-out, and the QB-1 leaves out none
+inline constexpr int kIdsPartKeptHoldsNoNotes = 2161;     // --qb1 kept, and the QB-1 keeps none
+inline constexpr int kIdsNothingToPlay = 2162;            // the play bar, with one of the texts above
 // 2200 to 2219: the desktop program in everyday use.
 inline constexpr int kIdsFailureReason = 2200;  // indented under a failure line: why it failed
 inline constexpr int kIdsOtherLosses = 2201;    // after the window lines: notes left out for other reasons

@@ -1,13 +1,17 @@
 // Rendering to audio: a 60-second song on four channels (melody, chords,
 // bass, a held pad), exported and synthesised offline by FluidSynth at
 // 44.1 kHz stereo and encoded to WAV in memory, on one core. The figure is
-// "realtime_factor": seconds of song per second of rendering.
+// "realtime_factor": seconds of song per second of rendering. The peak
+// limiter alone, on a minute of loud stereo sound, gives the same figure
+// for its share.
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "audio/AudioFile.h"
+#include "audio/PeakLimiter.h"
 #include "audio/SmfSynth.h"
 #include "audio/SoundFont.h"
 #include "tests/support/SmfBuilder.h"
@@ -71,6 +75,31 @@ void BM_RenderWav(benchmark::State& state) {
       benchmark::Counter(songSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RenderWav)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A minute of two tones beating up to 6 dB over full scale: the limiter at
+// work all the time, its worst case.
+void BM_PeakLimiter(benchmark::State& state) {
+  constexpr std::size_t kFrames = 60 * SmfSynth::kSampleRate;
+  std::vector<float> loud(2 * kFrames);
+  for (std::size_t i = 0; i < kFrames; ++i) {
+    const double t = static_cast<double>(i) / SmfSynth::kSampleRate;
+    loud[2 * i] = static_cast<float>(std::sin(2 * 3.14159265 * 440 * t) + std::sin(2 * 3.14159265 * 443 * t));
+    loud[2 * i + 1] = loud[2 * i] / 2;
+  }
+  std::vector<float> block(2 * 4096);
+  for (auto _ : state) {
+    PeakLimiter limiter(SmfSynth::kCeiling, SmfSynth::kSampleRate);
+    for (std::size_t at = 0; at < kFrames; at += 4096) {
+      const std::size_t n = std::min<std::size_t>(4096, kFrames - at);
+      std::copy_n(loud.begin() + static_cast<std::ptrdiff_t>(2 * at), 2 * n, block.begin());
+      limiter.Process(block.data(), n);
+    }
+    benchmark::DoNotOptimize(block.data());
+  }
+  state.counters["realtime_factor"] =
+      benchmark::Counter(60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PeakLimiter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace orvanex

@@ -8,6 +8,7 @@
 
 #include "cli/ChannelList.h"
 #include "cli/HelpFormatter.h"
+#include "cli/RenderOptions.h"
 #include "cli/StandardStreams.h"
 #include "cli/TextOption.h"
 #include "cli/UnknownOption.h"
@@ -73,8 +74,12 @@ std::string ProgramHelp(CLI::App& app) {
 // The program's help, then every command's: what the man page is made from.
 std::string AllHelp(CLI::App& app) {
   std::string text = ProgramHelp(app);
-  for (const CLI::App* command : Commands(app))
-    if (command->get_name() != "help") text += "\nCommand " + command->get_name() + ":\n" + CommandHelp(command);
+  for (const CLI::App* command : Commands(app)) {
+    if (command->get_name() == "help") continue;
+    // The render program's options are defined beside the others.
+    text += "\nCommand " + command->get_name() + ":\n" +
+            (command->get_name() == "render" ? RenderHelp() : CommandHelp(command));
+  }
   return text;
 }
 
@@ -131,7 +136,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
       ->type_name("DIR");
   convert->add_flag("-n,--no-clobber", commandLine.noClobber,
                     "Leave an existing output alone and log SKIPPED in place of OUT");
-  convert->add_flag("-q,--quiet", commandLine.quiet, "No log lines on standard output (the log file still gets them)");
+  convert->add_flag("-q,--quiet", commandLine.quiet, "No log lines on standard output (the log file still gets them), no progress line");
   convert->add_flag("-v,--verbose", commandLine.verbose,
                     "Per file, on standard error: where the notes are (the channel survey) and the channels kept");
   convert->add_option("--log", commandLine.logPath, "Log file (default: KqcQB1.log of the installation)")
@@ -182,7 +187,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   check->add_flag("--json", commandLine.json, "Print one JSON document per file, one per line");
 
   // The render program parses (and explains) its own options.
-  CLI::App* render = app.add_subcommand("render", "Draw a VELM or MIDI file as a piano roll (see render --help)");
+  CLI::App* render =
+      app.add_subcommand("render", "Draw a VELM or MIDI file as a piano roll, or play it into an audio file");
   render->prefix_command();
   render->set_help_flag();
 
@@ -194,7 +200,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
       ->type_name("OUT")
       ->required();
   exportCommand
-      ->add_option("--qb1", commandLine.noteSet, "Every VELM note (all, the default), or only those the QB-1 keeps or leaves out")
+      ->add_option("--qb1", commandLine.noteSet,
+                   "Every VELM note (all, the default), or only those the QB-1 keeps or leaves out")
       ->option_text("all|kept|left-out")
       ->check(CLI::IsMember({"all", "kept", "left-out"}));
 

@@ -106,7 +106,9 @@ int RunSmf2Velm(int argc, const char* const* argv) {
   if (const auto status = ParseCommandLine(argc, argv, commandLine, std::cout, std::cerr))
     return *status == 0 ? FinishOutput(std::cout, std::cerr, 0) : *status;
   switch (commandLine.command) {
-    case Command::kConvert: return RunConvert(commandLine, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+    // -q silences the progress line as well (the summary line stays).
+    case Command::kConvert:
+      return RunConvert(commandLine, std::cout, std::cerr, isatty(STDERR_FILENO) == 1 && !commandLine.quiet);
     case Command::kInspect: return RunInspect(commandLine);
     case Command::kCheck: return RunCheck(commandLine.files, commandLine.json, std::cout, std::cerr);
     case Command::kRender: {

@@ -12,13 +12,6 @@ namespace orvanex {
 
 namespace {
 
-std::string ProgramText(const ChannelSurveyLine& line) {
-  std::string text = std::to_string(line.program) + " " + line.voiceName;
-  if (!line.programGiven) text += " (none given)";
-  if (line.programChanges) text += ", changes later";
-  return text;
-}
-
 nlohmann::ordered_json FiguresJson(const ChoiceFigures& f) {
   nlohmann::ordered_json outcomes = nlohmann::ordered_json::object();
   for (const QbNoteOutcomeName& o : kQbNoteOutcomeNames)
@@ -100,6 +93,12 @@ nlohmann::ordered_json SurveyJson(const SongSurvey& s, const std::string& path) 
     c["percussion"] = line.percussion;
     c["firstNoteMs"] = line.firstNoteMs;
     c["lastNoteMs"] = line.lastNoteMs;
+    if (line.played) {
+      nlohmann::ordered_json dropped = nlohmann::ordered_json::array();
+      for (const ProgramDrop& d : line.played->dropped)
+        dropped.push_back({{"ms", d.ms}, {"asked", d.asked}, {"plays", d.plays}});
+      c["played"] = {{"program", line.played->program}, {"voice", line.played->voiceName}, {"dropped", dropped}};
+    }
     c["noVelmNote"] = {{"shorterThanClock", line.shorterThanClock}, {"joinedToSounding", line.joinedToSounding}};
     c["alone"] = FiguresJson(line.alone);
     channels.push_back(c);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -181,16 +182,28 @@ void CChannelSurveyRow::ShowSurvey() {
     QLabel* count = counts_[static_cast<std::size_t>(n)];
     count->setText(CountText(line.midiNotes, QFontMetrics(count->font()), countWidth_));
     count->setEnabled(line.midiNotes > 0);  // greyed without notes
-    const QString tip = WrappedToolTip(QString::fromStdString(ChannelLineText(line)));
-    count->setToolTip(tip);
-    boxes_[static_cast<std::size_t>(n)]->setToolTip(tip);
   }
+  ShowTooltips(nullptr);
   suggest_->setEnabled(s.suggestion != 0);
   suggest_->setToolTip(s.suggestion == 0 ? QString()
                                          : WrappedToolTip(QString::fromStdString(
                                                "Ticks channels " + ChannelNumbers(s.suggestion) + ": " +
                                                std::to_string(s.suggested.velmNotes) + " VELM notes, " +
                                                std::to_string(s.suggested.Kept()) + " kept by the QB-1")));
+}
+
+void CChannelSurveyRow::ShowTooltips(const ChoiceFigures* ticked) {
+  for (int n = 0; n < 16; ++n) {
+    ChannelSurveyLine line = survey_.channels[static_cast<std::size_t>(n)];
+    if (ticked != nullptr) {
+      const ChoiceFigures& from = ((ticked->mask >> n) & 1) != 0 ? *ticked : line.alone;
+      const PlayedProgram* played = from.ProgramOf(static_cast<std::uint8_t>(n));
+      line.played = played != nullptr ? std::optional<PlayedProgram>(*played) : std::nullopt;
+    }
+    const QString tip = WrappedToolTip(QString::fromStdString(ChannelLineText(line)));
+    counts_[static_cast<std::size_t>(n)]->setToolTip(tip);
+    boxes_[static_cast<std::size_t>(n)]->setToolTip(tip);
+  }
 }
 
 bool CChannelSurveyRow::TickedHoldNoNotes() const {
@@ -213,6 +226,7 @@ void CChannelSurveyRow::FollowTicks(std::uint16_t mask) {
   // OK is disabled then; the line says why, survey or not.
   if (mask == 0) {
     ShowSummary("OK needs at least one ticked channel.", false);
+    if (ready_) ShowTooltips(nullptr);
     return;
   }
   if (!ready_) {
@@ -221,6 +235,7 @@ void CChannelSurveyRow::FollowTicks(std::uint16_t mask) {
   }
   const ChoiceFigures figures = song_->Convert(mask);
   ShowSummary(QString::fromStdString(ChoiceSummaryText(survey_, figures)), TickedHoldNoNotes());
+  ShowTooltips(&figures);
 }
 
 }  // namespace orvanex

@@ -69,6 +69,9 @@ class CChannelSurveyRow : public QObject {
   Q_INVOKABLE void OnSurveyDone();
   void OnReady();
   void ShowSurvey();
+  // Each channel's tooltip, its program as a conversion of `ticked` plays
+  // it (the channel alone when it is not ticked); null: as the survey has it.
+  void ShowTooltips(const ChoiceFigures* ticked);
   void ShowSummary(const QString& text, bool warning);
   // Stops listening to a worker still busy (it finishes on its own).
   void Forget();

@@ -12,12 +12,9 @@
 #include <thread>
 
 #include "audio/SmfSynth.h"
+#include "audio/SongSound.h"
 #include "audio/SoundFont.h"
 #include "base/ResourceStrings.h"
-#include "qb1/QbNoteSet.h"
-#include "smfexport/SmfExport.h"
-#include "velm/VelmScore.h"
-#include "velm/VelmDecoder.h"
 
 namespace orvanex {
 
@@ -27,9 +24,9 @@ struct SynthLoad {
   std::string font;
   std::mutex mutex;
   std::condition_variable done;
-  bool finished = false;             // guarded by mutex
-  std::unique_ptr<SmfSynth> synth;   // guarded by mutex
-  std::string reason;                // guarded by mutex
+  bool finished = false;            // guarded by mutex
+  std::unique_ptr<SmfSynth> synth;  // guarded by mutex
+  std::string reason;               // guarded by mutex
 };
 
 namespace {
@@ -50,20 +47,21 @@ CPlayBar::CPlayBar(std::unique_ptr<AudioOutput> output, QWidget* parent)
       notes_(new QComboBox(this)),
       volume_(new QSlider(Qt::Horizontal, this)),
       notice_(new QLabel(this)),
+      message_(new QLabel(this)),
       timer_(new QTimer(this)) {
   notes_->addItems({Text(kIdsAllNotes), Text(kIdsWithoutLeftOut), Text(kIdsOnlyLeftOut)});
   // The choice may shorten its text, never below a readable width.
   notes_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   notes_->setMinimumContentsLength(12);
-  volume_->setRange(0, 100);
-  volume_->setValue(80);
+  volume_->setRange(0, kDefaultVolume);
+  volume_->setValue(kDefaultVolume);
   volume_->setMaximumWidth(120);
   volume_->setMinimumWidth(80);  // a slider, not a square, at the window's smallest
   volume_->setToolTip(Text(kIdsVolume));
   notice_->setText(Text(kIdsGeneralMidiNotice));
   notice_->setWordWrap(true);
-  notice_->setEnabled(false);          // quiet grey: a remark, not a control
-  play_->setFocusPolicy(Qt::NoFocus);  // Space belongs to the window
+  notice_->setEnabled(false);              // quiet grey: a remark, not a control
+  play_->setFocusPolicy(Qt::NoFocus);      // Space belongs to the window
   notes_->setFocusPolicy(Qt::ClickFocus);  // and so do the other keys, until one is clicked
   volume_->setFocusPolicy(Qt::ClickFocus);
 
@@ -72,6 +70,7 @@ CPlayBar::CPlayBar(std::unique_ptr<AudioOutput> output, QWidget* parent)
   row->addWidget(notes_);
   row->addWidget(new QLabel(Text(kIdsVolume), this));
   row->addWidget(volume_);
+  row->addWidget(message_);
   row->addStretch(1);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(6, 4, 6, 2);
@@ -83,10 +82,11 @@ CPlayBar::CPlayBar(std::unique_ptr<AudioOutput> output, QWidget* parent)
   connect(play_, &QPushButton::clicked, this, [this] { TogglePlay(); });
   connect(notes_, &QComboBox::currentIndexChanged, this, [this](int index) {
     Stop();
+    message_->clear();
     if (choiceListener_) choiceListener_(index);
   });
   connect(volume_, &QSlider::valueChanged, this, [this](int value) {
-    if (synth_) synth_->SetVolume(value / 100.0);
+    if (synth_) synth_->SetVolume(value / static_cast<double>(kDefaultVolume));
   });
   UpdateEnabled();
 }
@@ -95,9 +95,11 @@ CPlayBar::~CPlayBar() {
   if (output_) output_->Stop();
 }
 
-void CPlayBar::SetSong(std::vector<std::uint8_t> velm) {
+void CPlayBar::SetSong(std::vector<std::uint8_t> velm, std::optional<std::string> noNotes) {
   Stop();
+  message_->clear();
   velm_ = std::move(velm);
+  noNotes_ = std::move(noNotes);
   UpdateEnabled();
   Preload();
 }
@@ -144,11 +146,12 @@ void CPlayBar::UpdateEnabled() {
   const bool device = output_ && output_->Available();
   const bool font = FindSoundFont(soundFontPaths_ ? *soundFontPaths_ : DefaultSoundFontPaths()).has_value();
   play_->setEnabled(device && font && !velm_.empty());
-  play_->setToolTip(!device ? Text(kIdsNoAudioDevice)
-                    : !font  ? Text(kIdsNoSoundFont)
-                    : velm_.empty() && !noSongReason_.isEmpty()
-                        ? "Nothing to play: " + noSongReason_
-                        : QString());
+  play_->setToolTip(
+      !device ? Text(kIdsNoAudioDevice)
+      : !font ? Text(kIdsNoSoundFont)
+      : velm_.empty() && !noSongReason_.isEmpty()
+          ? QString::fromStdString(FillText(LoadResourceString(kIdsNothingToPlay), {noSongReason_.toStdString()}))
+          : QString());
 }
 
 void CPlayBar::SetNoSongReason(const QString& reason) {
@@ -165,20 +168,21 @@ void CPlayBar::Play() {
   if (Playing() || !play_->isEnabled()) return;
   const auto font = FindSoundFont(soundFontPaths_ ? *soundFontPaths_ : DefaultSoundFontPaths());
   if (!font) return;
-  const VelmScore score = ReadVelmScore(DecodeVelm(velm_.data(), velm_.size()));
-  const QbNoteSet set = kChoices[std::clamp(notes_->currentIndex(), 0, 2)];
-  const auto selected = QbNoteSelection(velm_.data(), velm_.size(), set);
-  if (set != QbNoteSet::kAll && !selected) return;
-  const SmfExport midi = ExportSmf(score, selected ? &*selected : nullptr);
+  const SongSound sound = SoundOf(velm_, kChoices[std::clamp(notes_->currentIndex(), 0, 2)]);
+  if (!sound.problem.empty() || !sound.silence.empty()) {  // said, in place of playing silence
+    const std::string why = noNotes_ ? *noNotes_ : !sound.silence.empty() ? sound.silence : sound.problem;
+    message_->setText(QString::fromStdString(FillText(LoadResourceString(kIdsNothingToPlay), {why})));
+    return;
+  }
   std::string reason;
   synth_ = TakeSynth(*font, &reason);
-  if (synth_ != nullptr && !synth_->Restart(midi.bytes, &reason)) synth_.reset();
+  if (synth_ != nullptr && !synth_->Restart(sound.smf, &reason)) synth_.reset();
   if (!synth_) {
     play_->setToolTip(QString::fromStdString(reason));
     return;
   }
   idleFont_ = *font;
-  synth_->SetVolume(volume_->value() / 100.0);
+  synth_->SetVolume(volume_->value() / static_cast<double>(kDefaultVolume));
   if (!output_->Start(*synth_)) {
     idle_ = std::move(synth_);
     play_->setToolTip(Text(kIdsNoAudioDevice));

@@ -30,16 +30,23 @@ struct SynthLoad;
 // The sound font is loaded once, on a worker as soon as there is a song, and
 // the synthesiser is kept from one Play to the next, so that Play sounds at
 // once.
+// When the choice of notes holds none, Play says so beside the controls in
+// place of playing silence.
 class CPlayBar : public QWidget {
  public:
   static constexpr int kTickMs = 30;  // how often the playhead moves
+  // The slider's top and default: the sound's own level (audio/SmfSynth.h),
+  // the same as render's without --gain; lower is softer.
+  static constexpr int kDefaultVolume = 100;
 
   CPlayBar(std::unique_ptr<AudioOutput> output, QWidget* parent = nullptr);
   ~CPlayBar() override;
 
   // The song as VELM bytes (the file, or a MIDI file converted in memory);
-  // stops what plays.
-  void SetSong(std::vector<std::uint8_t> velm);
+  // stops what plays. `noNotes`: for a MIDI file converted without a note,
+  // that the chosen channels hold none (RollModel::noNotesWarning), said in
+  // place of "The song holds no notes."
+  void SetSong(std::vector<std::uint8_t> velm, std::optional<std::string> noNotes = std::nullopt);
   // What Play's tooltip says while there is no song to play (why the
   // window has none).
   void SetNoSongReason(const QString& reason);
@@ -63,6 +70,8 @@ class CPlayBar : public QWidget {
   [[nodiscard]] QComboBox* NoteChoice() const { return notes_; }
   [[nodiscard]] QSlider* VolumeSlider() const { return volume_; }
   [[nodiscard]] QLabel* Notice() const { return notice_; }
+  // Why Play played nothing (the choice of notes holds none); empty else.
+  [[nodiscard]] QLabel* Message() const { return message_; }
 
  private:
   void UpdateEnabled();
@@ -70,6 +79,7 @@ class CPlayBar : public QWidget {
 
   std::unique_ptr<AudioOutput> output_;
   std::vector<std::uint8_t> velm_;
+  std::optional<std::string> noNotes_;
   QString noSongReason_;
   std::optional<std::vector<std::string>> soundFontPaths_;
   std::function<void(std::optional<std::uint32_t>)> listener_;
@@ -87,6 +97,7 @@ class CPlayBar : public QWidget {
   QComboBox* notes_;
   QSlider* volume_;
   QLabel* notice_;
+  QLabel* message_;
   QTimer* timer_;
 };
 

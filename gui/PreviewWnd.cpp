@@ -28,10 +28,10 @@ namespace orvanex {
 
 namespace {
 
-constexpr double kWheelStep = 120;       // one notch of a mouse wheel
-constexpr double kPixelsPerNotch = 60;   // what one notch scrolls
-constexpr double kPlayheadMargin = 80;   // the playhead keeps this far from the right edge
-constexpr double kMinBodyHeight = 60;    // below this the keys are not fitted any smaller
+constexpr double kWheelStep = 120;      // one notch of a mouse wheel
+constexpr double kPixelsPerNotch = 60;  // what one notch scrolls
+constexpr double kPlayheadMargin = 80;  // the playhead keeps this far from the right edge
+constexpr double kMinBodyHeight = 60;   // below this the keys are not fitted any smaller
 
 }  // namespace
 
@@ -201,7 +201,9 @@ double CPreviewWnd::SmallestScale() const {
   return std::max(0.01, std::min(kMinPixelsPerSecond, width / seconds));
 }
 
-void CPreviewWnd::SetSound(std::vector<std::uint8_t> velm) { playBar_->SetSong(std::move(velm)); }
+void CPreviewWnd::SetSound(std::vector<std::uint8_t> velm) {
+  playBar_->SetSong(std::move(velm), model_.noNotesWarning);
+}
 
 double CPreviewWnd::TitleBand() const { return scene_.rows.empty() ? kTitleHeight : scene_.rows.front().top; }
 
@@ -306,8 +308,8 @@ void CPreviewWnd::FitNotes() {
   std::uint32_t from = UINT32_MAX, to = 0;
   for (const RollNote& n : model_.notes) {
     from = std::min(from, n.startMs);
-    to = std::max<std::uint32_t>(to, static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                                          std::uint64_t{n.startMs} + n.lengthMs, UINT32_MAX)));
+    to = std::max<std::uint32_t>(
+        to, static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{n.startMs} + n.lengthMs, UINT32_MAX)));
   }
   FitSpan(from, std::max(to, from + 1));
 }

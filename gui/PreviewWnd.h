@@ -58,7 +58,8 @@ class CPreviewWnd : public QWidget {
   // its size.
   void SetModel(RollModel model);
   [[nodiscard]] const RollModel& Model() const { return model_; }
-  // The song to play: the VELM bytes the model was made from.
+  // The song to play: the VELM bytes the model was made from (after
+  // SetModel, whose words for a song without notes the play bar takes).
   void SetSound(std::vector<std::uint8_t> velm);
   [[nodiscard]] CPlayBar* PlayBar() const { return playBar_; }
   [[nodiscard]] const RollScene& Scene() const { return scene_; }

@@ -27,6 +27,12 @@ std::optional<std::string> NoNotesWarning(const ChannelUse& use, ArrangeAdvice a
                   {ChannelNumbers(use.withNotes)});
 }
 
+std::string WarningWords(std::string_view warning) {
+  constexpr std::string_view kTag = "WARNING: ";
+  if (warning.starts_with(kTag)) warning.remove_prefix(kTag.size());
+  return std::string(warning);
+}
+
 std::optional<std::string> NoNotesHint(const ChannelUse& use, const std::string& hint) {
   if (hint.empty() || use.withNotes == 0 || !NoNotesWarning(use)) return std::nullopt;
   return hint;
@@ -57,6 +63,30 @@ std::vector<std::string> WindowLossLines(const ChannelUse& use, const std::vecto
     lines.push_back(FillText(LoadResourceString(loss.outside == 1 ? kIdsNoteOutsideWindow : kIdsNotesOutsideWindow),
                              {std::to_string(midi + 1), std::to_string(loss.outside), std::to_string(loss.notes),
                               KeyName(loss.lowKey), KeyName(loss.highKey)}));
+  }
+  return lines;
+}
+
+std::vector<std::string> ProgramDropLines(const std::vector<ProgramDrop>& drops) {
+  const auto program = [](std::uint8_t number, const std::string& voice) {
+    return voice.empty() ? std::to_string(number) : std::to_string(number) + " " + voice;
+  };
+  std::vector<std::string> lines;
+  for (std::size_t first = 0; first < drops.size();) {
+    std::size_t end = first;
+    while (end < drops.size() && drops[end].channel == drops[first].channel) ++end;
+    const ProgramDrop& d = drops[first];
+    const std::string channel = std::to_string(d.channel + 1);
+    const std::string asked = program(d.asked, d.askedVoice);
+    const std::string plays = program(d.plays, d.playsVoice);
+    const std::string ms = std::to_string(d.ms);
+    if (end - first == 1) {
+      lines.push_back(FillText(LoadResourceString(kIdsProgramChangeDropped), {channel, asked, ms, plays}));
+    } else {
+      lines.push_back(FillText(LoadResourceString(kIdsProgramChangesDropped),
+                               {channel, std::to_string(end - first), asked, ms, plays}));
+    }
+    first = end;
   }
   return lines;
 }

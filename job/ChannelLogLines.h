@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "job/ConverterContract.h"
@@ -21,6 +22,10 @@ namespace orvanex {
 [[nodiscard]] std::optional<std::string> NoNotesWarning(const ChannelUse& use,
                                                         ArrangeAdvice advice = ArrangeAdvice::kDesktop);
 
+// A warning's words without the log's "WARNING: " tag, for standard error
+// or a window.
+[[nodiscard]] std::string WarningWords(std::string_view warning);
+
 // The front end's hint after that warning (how to choose channels that hold
 // notes, in its own words), when the notes are on other channels; nothing
 // when the song holds none, the warning does not apply or `hint` is empty.
@@ -29,6 +34,11 @@ namespace orvanex {
 // One line per channel with notes outside its QB-1 window: the count, the
 // channel's VELM notes and the window's keys.
 [[nodiscard]] std::vector<std::string> WindowLossLines(const ChannelUse& use, const std::vector<QbWindowLoss>& losses);
+
+// One warning per channel whose program changes the voice slots cannot
+// keep: the change and what plays instead, or, for several, how many and
+// the first of them. `drops` in channel order.
+[[nodiscard]] std::vector<std::string> ProgramDropLines(const std::vector<ProgramDrop>& drops);
 
 // "outside the window: 14, displaced by another note: 6": counts by reason,
 // those outside the window left out unless `withWindow`; empty when none.

@@ -10,6 +10,7 @@
 #include "job/ChannelLogLines.h"
 #include "job/ConversionAttempt.h"
 #include "job/ConversionLog.h"
+#include "job/SongTextLogLines.h"
 #include "job/OutputPath.h"
 #include "job/ProgramDirectory.h"
 #include "process/StopRequest.h"
@@ -108,6 +109,7 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
     return;
   }
   log.AppendLogLine("IN:\t" + inputPath + "\tSMF size = " + std::to_string(length) + "[byte]");
+  for (const std::string& line : SongTextLines(converter_.LastSongTextNotes())) log.AppendLogLine(line);
 
   const std::optional<std::string> outputPath = chosenOutput != nullptr ? *chosenOutput : MakeOutputPath(inputPath);
   if (!outputPath) {
@@ -139,6 +141,7 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
   // committed file and its line.
   const std::string outLine = "OUT:\t" + *outputPath + "\tVELM size = " + std::to_string(output.Size()) +
                               "[byte]\tQB1 size = " + std::to_string(qbSize) + "[byte]";
+  for (const std::string& line : ProgramDropLines(converter_.LastProgramDrops())) log.AppendLogLine(line);
   if (const std::optional<std::string> warning = NoNotesWarning(converter_.LastChannelUse(), arrangeAdvice_)) {
     log.AppendLogLine(*warning);
     if (const auto hint = NoNotesHint(converter_.LastChannelUse(), noNotesHint_)) log.AppendLogLine(*hint);

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/ByteBuffer.h"
+#include "base/Cp932Flaws.h"
 
 namespace orvanex {
 
@@ -26,6 +28,27 @@ struct SongSpeed {
   bool measured = false;  // false: no note of the chosen channels, or the converter does not tell
   double songEndSeconds = 0;
   double velmEndSeconds = 0;
+};
+
+// A song text that the last conversion took from the MIDI file and wrote
+// into the VELM file, where the converter mended it or found bytes that are
+// not plain CP932.
+struct SongTextNote {
+  std::string label;             // the text's label, as the Information dialog names it ("Title")
+  std::string text;              // its bytes as written (unescaped), after mending
+  int droppedLeadByte = -1;      // the lone lead byte dropped from its end; -1: none
+  std::vector<Cp932Flaw> flaws;  // in `text`
+};
+
+// A program change of a chosen channel that the voice slots cannot keep:
+// the channel goes on playing the program it had.
+struct ProgramDrop {
+  int channel = 0;         // MIDI channel 0 to 15
+  std::uint32_t ms = 0;    // its time, as the VELM file plays it
+  std::uint8_t asked = 0;  // the program the change asks for
+  std::string askedVoice;  // and its voice
+  std::uint8_t plays = 0;  // the program the channel goes on playing
+  std::string playsVoice;
 };
 
 // What the conversion job needs from the converter object. The converter
@@ -55,6 +78,15 @@ class ConverterContract {
   // The speed of the last ConvertSmf that built a file; not measured from a
   // converter that does not tell.
   [[nodiscard]] virtual SongSpeed LastSongSpeed() const { return {}; }
+  // The song texts of the last ConvertSmf that built a file that came from
+  // the MIDI file and were mended or are not plain CP932 (texts the user
+  // replaced are not among them); empty for a converter that does not tell.
+  [[nodiscard]] virtual std::vector<SongTextNote> LastSongTextNotes() const { return {}; }
+
+  // The program changes of the last ConvertSmf that built a file that the
+  // voice slots could not keep, in channel order, then time order; empty
+  // for a converter that does not tell.
+  [[nodiscard]] virtual std::vector<ProgramDrop> LastProgramDrops() const { return {}; }
 };
 
 }  // namespace orvanex

@@ -73,6 +73,10 @@ class Reader {
   Reader(EventList& events, SongInfo& info, SmfProblem* problem, SmfChannelFilter* filter, bool anyDivision)
       : events_(events), info_(info), problem_(problem), filter_(filter), anyDivision_(anyDivision) {}
 
+  // The song texts taken from the file, once it is read whole: mended, and
+  // noted where they are not plain CP932.
+  std::vector<SmfTextNote> MendTexts() { return MendSongTexts(info_, textBlockRead_, copyrightRead_); }
+
   void Run(const std::uint8_t* data, std::size_t size, std::uint16_t& division, std::uint32_t& tempo) {
     base_ = data;
     const std::uint16_t fileDivision = ReadHeader(data, size);
@@ -228,7 +232,10 @@ class Reader {
 
     switch (type) {
       case kMetaText:
-        if (StartsWith(data, length, "Tvnq")) info_.SetTextBlock(ParseSongText(data, length));
+        if (StartsWith(data, length, "Tvnq")) {
+          info_.SetTextBlock(ParseSongText(data, length));
+          textBlockRead_ = true;
+        }
         break;
       case kMetaCopyright:
         // Escaped like every text of the song information: a comma or a
@@ -236,6 +243,7 @@ class Reader {
         // comma-separated contents information.
         info_.SetCopyright(EscapeInfoText(std::string_view(reinterpret_cast<const char*>(data), length)));
         info_.SetCopyStatus(kCopyStatusSaveOkCopyNo);
+        copyrightRead_ = true;
         break;
       case kMetaSetTempo:
         if (!tempoFixed_) FixTempo(start, data, length);
@@ -331,6 +339,8 @@ class Reader {
   SmfOpenNotes openNotes_;
   std::uint32_t tempo_ = kDefaultTempo;
   bool tempoFixed_ = false;
+  bool textBlockRead_ = false;
+  bool copyrightRead_ = false;
 };
 
 }  // namespace
@@ -346,15 +356,20 @@ std::uint32_t ReadVarLength(const std::uint8_t*& p, const std::uint8_t* end) {
 }
 
 void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events, SongInfo& info,
-             SmfProblem* problem, SmfChannelFilter* channels, bool anyDivision) {
+             SmfProblem* problem, SmfChannelFilter* channels, std::vector<SmfTextNote>* textNotes,
+             bool anyDivision) {
   if (problem != nullptr) *problem = {};
   if (channels != nullptr) {
     channels->withNotes = 0;
     channels->read = 0;
   }
+  if (textNotes != nullptr) textNotes->clear();
   try {
     const std::size_t size = input.Size() > 0 ? static_cast<std::size_t>(input.Size()) : 0;
-    Reader(events, info, problem, channels, anyDivision).Run(input.Data(), size, division, tempo);
+    Reader reader(events, info, problem, channels, anyDivision);
+    reader.Run(input.Data(), size, division, tempo);
+    std::vector<SmfTextNote> notes = reader.MendTexts();
+    if (textNotes != nullptr) *textNotes = std::move(notes);
   } catch (int) {
     // The event list throws its own code when it cannot grow.
     if (problem != nullptr && problem->text.empty()) *problem = {0, "not enough memory for the events"};

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/BigEndian.h"
 #include "base/Problem.h"
@@ -51,8 +52,13 @@ struct SmfChannelFilter {
   std::uint16_t withNotes = 0;  // out: the channels with a note-on, listed or not
   std::uint64_t read = 0;       // out: the events the file holds, listed or not
 };
+//
+// The song texts taken from the file are mended once it is read
+// (MendSongTexts): `textNotes`, when given, receives a note for each text
+// mended or not plain CP932.
 void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events, SongInfo& info,
-             SmfProblem* problem = nullptr, SmfChannelFilter* channels = nullptr, bool anyDivision = false);
+             SmfProblem* problem = nullptr, SmfChannelFilter* channels = nullptr,
+             std::vector<SmfTextNote>* textNotes = nullptr, bool anyDivision = false);
 
 // A variable-length quantity at p, which moves past it. Every byte adds its
 // low 7 bits (value = value * 128 + bits, modulo 2^32); the first byte with

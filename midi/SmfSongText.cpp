@@ -1,10 +1,13 @@
 #include "midi/SmfSongText.h"
 
+#include <iterator>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "base/CodePage.h"
 #include "songinfo/InfoText.h"
+#include "songinfo/SongInfo.h"
 #include "songinfo/SongTextBlock.h"
 
 namespace orvanex {
@@ -36,7 +39,49 @@ void RemoveBracketed(std::string& field, char open, char close) {
   if (first != std::string::npos && last != std::string::npos && last > first) field.erase(first, last - first + 1);
 }
 
+// Drops a lone lead byte from the end of an escaped text and notes what is
+// not plain CP932. The escaped form ends in the same character as the
+// text: an escape pair ends in a comma or a backslash.
+std::optional<SmfTextNote> Mend(InfoField field, std::string& stored) {
+  SmfTextNote note;
+  note.field = field;
+  if (EndsInLoneLeadByte(stored)) {
+    note.droppedLeadByte = static_cast<std::uint8_t>(stored.back());
+    stored.pop_back();
+  }
+  note.flaws = FindCp932Flaws(UnescapeInfoText(stored));
+  if (note.droppedLeadByte < 0 && note.flaws.empty()) return std::nullopt;
+  note.stored = stored;
+  return note;
+}
+
 }  // namespace
+
+std::vector<SmfTextNote> MendSongTexts(SongInfo& info, bool textBlock, bool copyright) {
+  // The slots in the order of the contents information: ST, SW, WW, AW, AN.
+  constexpr InfoField kSlotFields[] = {InfoField::Title, InfoField::Composer, InfoField::Lyricist, InfoField::Arranger,
+                                       InfoField::Artist};
+  std::vector<SmfTextNote> notes;
+  if (textBlock) {
+    SongTextBlock block = info.TextBlock();
+    for (std::size_t slot = 0; slot < std::size(kSlotFields); ++slot) {
+      std::string text(block.Text(slot));
+      if (std::optional<SmfTextNote> note = Mend(kSlotFields[slot], text)) {
+        block.SetText(slot, text);
+        notes.push_back(std::move(*note));
+      }
+    }
+    info.SetTextBlock(block);
+  }
+  if (copyright) {
+    std::string text = info.Copyright();
+    if (std::optional<SmfTextNote> note = Mend(InfoField::Copyright, text)) {
+      info.SetCopyright(text);
+      notes.push_back(std::move(*note));
+    }
+  }
+  return notes;
+}
 
 std::size_t TakeSongTextField(const std::uint8_t* text, std::size_t remaining, std::string& destination) {
   const std::size_t length = FindFirstChar(text, remaining, ':');

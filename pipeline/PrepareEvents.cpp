@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "midi/EventOwnership.h"
 #include "pipeline/VoiceSlotTable.h"
@@ -46,8 +47,8 @@ void ScanInitialControls(SetupRecord& setup, const EventList& events) {
   }
 }
 
-void PrepareEvents(SetupRecord& setup, EventList& events, const VoiceLibrary& bankZero,
-                   const VoiceLibrary& otherBanks) {
+void PrepareEvents(SetupRecord& setup, EventList& events, const VoiceLibrary& bankZero, const VoiceLibrary& otherBanks,
+                   ProgramsPlayed* played) {
   SortEvents(events);
   ScanInitialControls(setup, events);
   // The four played channels always start in bank 0 with a real program.
@@ -65,7 +66,7 @@ void PrepareEvents(SetupRecord& setup, EventList& events, const VoiceLibrary& ba
 
   // A program change needs a slot of its own only for a program no slot
   // holds yet; with none free it is dropped.
-  FilterEvents(events, [&slots](const MidiEvent& event) {
+  const auto keep = [&slots](const MidiEvent& event) {
     if (!IsProgramChange(event)) return true;
     const std::uint8_t program = event.ByteAt(1);
     if (slots.FindSlotByProgram(program) >= 0) return false;
@@ -73,7 +74,40 @@ void PrepareEvents(SetupRecord& setup, EventList& events, const VoiceLibrary& ba
     if (free < 0) return false;
     slots.Set(free, 0, program);
     return true;
-  });
+  };
+  if (played == nullptr) {
+    FilterEvents(events, keep);
+  } else {
+    *played = {};
+    // Room for every program change first: nothing may throw while the
+    // list is filtered.
+    std::size_t changes = 0;
+    for (std::int32_t i = 0; i < events.Count(); ++i) changes += IsProgramChange(*events.At(i)) ? 1 : 0;
+    played->dropped.reserve(changes);
+    // What the file plays (the header's program, then the changes kept)
+    // and what the MIDI data ask for (every change); a dropped change is
+    // lost where a note after it plays another program than asked, and is
+    // named once, at that note.
+    std::array<std::uint8_t, 4> plays = {setup.program[0], setup.program[1], setup.program[2], setup.program[3]};
+    std::array<std::uint8_t, 4> asks = {0, 0, 0, 0};
+    std::array<std::optional<std::uint32_t>, 4> unnamed{};  // the tick of a dropped change not yet named
+    FilterEvents(events, [&](const MidiEvent& event) {
+      const bool kept = keep(event);
+      const int channel = event.ByteAt(0) & 0x0F;
+      if (channel >= 4) return kept;
+      if (IsProgramChange(event)) {
+        asks[channel] = event.ByteAt(1);
+        if (kept) plays[channel] = asks[channel];
+        unnamed[channel] = kept ? std::nullopt : std::optional<std::uint32_t>(event.StartTick());
+      } else if (StatusClass(event) == 0x9) {
+        if (played->atFirstNote[channel] < 0) played->atFirstNote[channel] = plays[channel];
+        if (unnamed[channel] && asks[channel] != plays[channel])
+          played->dropped.push_back({channel, *unnamed[channel], asks[channel], plays[channel]});
+        unnamed[channel].reset();
+      }
+      return kept;
+    });
+  }
 
   for (int i = 0; i < VoiceSlotTable::kSlotCount; ++i) {
     VoiceSlotRecord& record = setup.slots[i];

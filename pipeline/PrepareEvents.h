@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
 #include "midi/EventList.h"
 #include "midi/SetupRecord.h"
 #include "velm/VoiceLibrary.h"
@@ -18,10 +22,29 @@ void SortEvents(EventList& events);
 // when none. The list must be sorted.
 void ScanInitialControls(SetupRecord& setup, const EventList& events);
 
+// What channels 0 to 3 play once the voice slots are filled: the header
+// gives each its initial program, and only the program changes the slots
+// keep change it.
+struct ProgramsPlayed {
+  // A program change that the slots drop where a note after it (before
+  // the next change of its channel) plays another program than it asks
+  // for: the one the channel had.
+  struct Dropped {
+    int channel = 0;  // 0 to 3
+    std::uint32_t tick = 0;
+    std::uint8_t asked = 0;
+    std::uint8_t plays = 0;
+  };
+  std::array<int, 4> atFirstNote = {-1, -1, -1, -1};  // the program at each channel's first note; -1: no note
+  std::vector<Dropped> dropped;                       // in list order
+};
+
 // Sorts the events, records the initial controls, gives channels 0 to 3 and
 // later program changes up to eight voice slots, deletes the program changes
 // that need no new slot or find none, and fills the slot records from the
 // voice libraries (the first for bank 0, the second for the others).
-void PrepareEvents(SetupRecord& setup, EventList& events, const VoiceLibrary& bankZero, const VoiceLibrary& otherBanks);
+// `played`, when given, receives what channels 0 to 3 play.
+void PrepareEvents(SetupRecord& setup, EventList& events, const VoiceLibrary& bankZero, const VoiceLibrary& otherBanks,
+                   ProgramsPlayed* played = nullptr);
 
 }  // namespace orvanex

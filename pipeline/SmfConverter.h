@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/ByteBuffer.h"
 #include "base/ErrorCodes.h"
@@ -12,6 +13,7 @@
 #include "midi/SetupRecord.h"
 #include "midi/SmfReader.h"
 #include "pipeline/ConversionChoice.h"
+#include "pipeline/PrepareEvents.h"
 #include "songinfo/SongInfo.h"
 #include "velm/VoiceLibrary.h"
 
@@ -89,6 +91,20 @@ class SmfConverter : public ConverterContract {
   [[nodiscard]] ChannelUse LastChannelUse() const override { return channelUse_; }
   // The speed of the last RunConversion that built a file.
   [[nodiscard]] SongSpeed LastSongSpeed() const override { return songSpeed_; }
+  [[nodiscard]] std::vector<SongTextNote> LastSongTextNotes() const override;
+  // The notes of the last ReadSmf, before the confirmation.
+  [[nodiscard]] const std::vector<SmfTextNote>& ReadTextNotes() const { return readTextNotes_; }
+
+  // What the channels of the last BuildChoice play: per MIDI channel the
+  // program at its first note (-1: no note reached the file), and the
+  // program changes the voice slots could not keep.
+  struct ChoicePrograms {
+    std::array<int, 16> atFirstNote;
+    std::vector<ProgramDrop> dropped;
+    ChoicePrograms() { atFirstNote.fill(-1); }
+  };
+  [[nodiscard]] const ChoicePrograms& LastChoicePrograms() const { return choicePrograms_; }
+  [[nodiscard]] std::vector<ProgramDrop> LastProgramDrops() const override { return programDrops_; }
 
   // The voice for a bank and program: the first library for bank 0, the
   // second for every other bank. Both libraries must be set.
@@ -106,12 +122,17 @@ class SmfConverter : public ConverterContract {
   void SetChannelMask(std::uint16_t mask) { channelMask_ = mask; }
 
  protected:
+  // Where PrepareEvents puts what channels 0 to 3 play (cleared before it
+  // runs); a PrepareEvents that leaves it alone reports nothing.
+  [[nodiscard]] ProgramsPlayed& PlayedPrograms() { return programsPlayed_; }
   void SetVoiceLibraries(const VoiceLibrary* bankZero, const VoiceLibrary* otherBanks) {
     voiceLibraries_ = {bankZero, otherBanks};
   }
   void SetTimeBaseMs(unsigned milliseconds) { timeBaseMs_ = milliseconds; }
 
  private:
+  [[nodiscard]] ChoicePrograms ProgramsOfChoice(std::uint16_t mask, std::uint32_t tempo, std::uint16_t division) const;
+
   std::array<const VoiceLibrary*, 2> voiceLibraries_ = {nullptr, nullptr};
   unsigned timeBaseMs_ = 0;
   SongInfo songInfo_;
@@ -120,6 +141,11 @@ class SmfConverter : public ConverterContract {
   SmfProblem readProblem_;
   ChannelUse channelUse_;
   SongSpeed songSpeed_;
+  std::vector<SmfTextNote> readTextNotes_;
+  std::vector<SmfTextNote> textNotes_;  // of the last file built
+  ProgramsPlayed programsPlayed_;
+  ChoicePrograms choicePrograms_;
+  std::vector<ProgramDrop> programDrops_;  // of the last file built
 };
 
 }  // namespace orvanex

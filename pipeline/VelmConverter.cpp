@@ -44,7 +44,7 @@ VelmConverter::VelmConverter() { SetTimeBaseMs(kTimeBaseMs); }
 VelmConverter::~VelmConverter() = default;
 
 void VelmConverter::PrepareEvents(SetupRecord& setup, EventList& events) {
-  ::orvanex::PrepareEvents(setup, events, *VoiceLibraries()[0], *VoiceLibraries()[1]);
+  ::orvanex::PrepareEvents(setup, events, *VoiceLibraries()[0], *VoiceLibraries()[1], &PlayedPrograms());
 }
 
 int VelmConverter::BuildFile(ByteBuffer& out, const SetupRecord& setup, std::uint16_t tempo, std::uint16_t division,

@@ -93,6 +93,7 @@ RollConversion ConvertForRoll(const std::uint8_t* data, std::size_t size, const 
     return conversion;
   }
   conversion.velm.assign(output.Data(), output.Data() + output.Size());
+  conversion.use = converter.LastChannelUse();
   try {
     input.Rewind();
     conversion.context = ContextNotes(input, channelMask, converter.TimeBaseMs());

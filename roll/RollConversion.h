@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "job/ConverterContract.h"
 #include "pipeline/ConversionChoice.h"
 #include "roll/RollModel.h"
 
@@ -20,6 +21,7 @@ struct RollConversion {
   // "at byte 18: track chunk 1 of 3 claims 119 bytes; 18 follow".
   std::string reason;
   std::vector<RollNote> context;
+  ChannelUse use;  // which MIDI channels hold notes, and which were chosen
 };
 
 // Converts with the job's converter (song information from DefaultSongInfo,

@@ -6,6 +6,7 @@
 #include "base/ClockTime.h"
 #include "base/KeyName.h"
 #include "base/Problem.h"
+#include "job/ChannelLogLines.h"
 #include "roll/RollConversion.h"
 #include "roll/RollOutcomes.h"
 #include "velm/TimeBase.h"
@@ -101,6 +102,8 @@ RollModel RollFromSmf(const std::uint8_t* data, std::size_t size, std::uint16_t 
     model = RollFromVelm(conversion.velm.data(), conversion.velm.size(), std::move(fileName));
   }
   model.context = std::move(conversion.context);
+  if (model.notes.empty() && !conversion.velm.empty())
+    if (const auto warning = NoNotesWarning(conversion.use)) model.noNotesWarning = WarningWords(*warning);
   for (const RollNote& n : model.context) model.lengthMs = std::max(model.lengthMs, n.startMs + n.lengthMs);
   // The chosen channels, in channel order, became VELM channels 0, 1, ...
   int next = 0;

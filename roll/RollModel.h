@@ -59,6 +59,10 @@ struct RollModel {
   bool hasSequence = false;           // the decoder read sequence data
   int qbResult = 0;                   // of the QB-1 check; negative: not convertible
   std::vector<std::string> problems;  // what the decoder or the conversion found wrong
+  // A MIDI file converted without a note: that the chosen channels hold
+  // none, in the words of the job's warning without its tag
+  // (job/ChannelLogLines.h).
+  std::optional<std::string> noNotesWarning;
 
   [[nodiscard]] int LeftOutCount() const;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/ResourceStrings.h"
+#include "save/FolderDescriptors.h"
 #include "save/StaleTemporaries.h"
 
 namespace orvanex {
@@ -42,6 +43,12 @@ bool CopyRange(FileSystem& fs, int source, int target, std::uint64_t from, std::
     from += static_cast<std::uint64_t>(n);
   }
   return true;
+}
+
+// Gives the folder's descriptor back (the last save of the folder closes it).
+void ReleaseFolder(int* fd) {
+  (void)::orvanex::ReleaseFolder(*fd);
+  *fd = -1;
 }
 
 int CloseKeepingError(FileSystem& fs, int* fd) {
@@ -91,7 +98,8 @@ bool SaveStream::Open(const std::string& path, std::string* reason) {
       mode_ = 0666 & ~fs_.Umask();
     }
     RemoveStaleTemporaries(fs_, target_.folder);
-    folderFd_ = fs_.Open(target_.folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
+    folderFd_ =
+        AcquireFolder(fs_, target_.folder, target_.folderKnown, target_.folderInfo.st_dev, target_.folderInfo.st_ino);
     if (folderFd_ < 0) return Fail(errno, reason);
     // Other names of a hard-linked file must see the new contents.
     if (replaced_ && old_.st_nlink > 1) return OpenInPlace(reason);
@@ -243,7 +251,7 @@ bool SaveStream::Finish(bool syncFolder, std::string* reason) {
 bool SaveStream::SyncFolderOnce(std::string* reason) {
   if (folderFd_ < 0) return Fail(EBADF, reason);
   if (int error = SyncFolder(fs_, folderFd_); error != 0) return Fail(error, reason);
-  CloseKeepingError(fs_, &folderFd_);
+  ReleaseFolder(&folderFd_);
   return true;
 }
 
@@ -272,7 +280,7 @@ bool SaveStream::CommitInPlace(std::string* reason) {
     createdTarget_ = false;
     if (int error = SyncFolder(fs_, folderFd_); error != 0) return Fail(error, reason);
   }
-  CloseKeepingError(fs_, &folderFd_);
+  ReleaseFolder(&folderFd_);
   return true;
 }
 
@@ -282,7 +290,7 @@ void SaveStream::Abandon() {
   temporary_.clear();
   CloseKeepingError(fs_, &fd_);
   CloseKeepingError(fs_, &targetFd_);
-  CloseKeepingError(fs_, &folderFd_);
+  ReleaseFolder(&folderFd_);
   if (createdTarget_) (void)fs_.Unlink(target_.path.c_str());
   createdTarget_ = false;
 }

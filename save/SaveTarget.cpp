@@ -64,12 +64,18 @@ bool ResolveSaveTarget(FileSystem& fs, const std::string& path, SaveTarget* targ
   }
   Split(path, &parts, false);
   int hops = 0;
+  bool folderKnown = false;  // whether folderInfo is what lstat said of `resolved`
+  struct stat folderInfo {};
+  const auto found = [&](const std::string& candidate, const std::string& part, bool exists, const struct stat& info) {
+    *target = SaveTarget{candidate, resolved, part, exists, info, folderKnown, folderInfo};
+  };
   while (!parts.empty()) {
     const std::string part = parts.front();
     parts.pop_front();
     if (part == ".") continue;
     if (part == "..") {
       resolved = ParentOf(resolved);
+      folderKnown = false;
       continue;
     }
     const std::string candidate = Join(resolved, part);
@@ -77,7 +83,7 @@ bool ResolveSaveTarget(FileSystem& fs, const std::string& path, SaveTarget* targ
     if (fs.Lstat(candidate.c_str(), &info) != 0) {
       // Only the last component may be missing: it is the file to create.
       if (errno != ENOENT || !parts.empty()) return false;
-      *target = SaveTarget{candidate, resolved, part, false, {}};
+      found(candidate, part, false, {});
       return true;
     }
     if (S_ISLNK(info.st_mode)) {
@@ -95,7 +101,10 @@ bool ResolveSaveTarget(FileSystem& fs, const std::string& path, SaveTarget* targ
         errno = ENOENT;
         return false;
       }
-      if (link.front() == '/') resolved = "/";
+      if (link.front() == '/') {
+        resolved = "/";
+        folderKnown = false;
+      }
       // "dir/" as a link's target names a folder, not a file to save.
       if (link.back() == '/' && parts.empty()) {
         errno = EISDIR;
@@ -109,10 +118,12 @@ bool ResolveSaveTarget(FileSystem& fs, const std::string& path, SaveTarget* targ
       return false;
     }
     if (parts.empty()) {
-      *target = SaveTarget{candidate, resolved, part, true, info};
+      found(candidate, part, true, info);
       return true;
     }
     resolved = candidate;
+    folderKnown = true;
+    folderInfo = info;
   }
   // The path named a folder ("." or "..").
   errno = EISDIR;

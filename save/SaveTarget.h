@@ -10,11 +10,15 @@ namespace orvanex {
 // The file a save to a path replaces, found by walking the path one
 // component at a time.
 struct SaveTarget {
-  std::string path;    // absolute, without symbolic links
-  std::string folder;  // the folder that holds it
-  std::string name;    // its name in that folder
+  std::string path;     // absolute, without symbolic links
+  std::string folder;   // the folder that holds it
+  std::string name;     // its name in that folder
   bool exists = false;  // the file is there; then `info` is what lstat said of it
   struct stat info {};
+  // What lstat said of the folder on the walk (not known when the walk
+  // reached it through "/" or ".." alone).
+  bool folderKnown = false;
+  struct stat folderInfo {};
 };
 
 // Resolves `path` as a save does: every symbolic link is followed (up to 40,

@@ -85,6 +85,19 @@ class Placement {
         last[n.key] = item.index;
       }
     }
+    // Per event, the latest tick it may take so that every later event of
+    // its channel still finds a tick that meets the rules: events keep the
+    // order of the sequence data (a control a tick after a note), a note
+    // lasts a clock and ends before the next note of its key starts, a
+    // modulation event that re-triggers cuts the note in the unit it did,
+    // and one that does not comes within a clock of the note's end. A run
+    // of notes one clock long, back to back, may thus need each to start
+    // early in its unit, and a control early in its unit for a modulation
+    // event after it.
+    latestStart_.assign(score_.notes.size(), kMaxTick);
+    latestEnd_.assign(score_.notes.size(), kMaxTick);
+    latestControl_.assign(score_.controls.size(), kMaxTick);
+    for (int ch = 0; ch < 4; ++ch) LatestTicks(ch);
     for (int ch = 0; ch < 4; ++ch) RunChannel(ch);
   }
 
@@ -102,6 +115,49 @@ class Placement {
     return std::clamp(ideal, low, high);
   }
 
+  void LatestTicks(int ch) {
+    // The note each modulation event re-triggers: the channel's last before it.
+    std::vector<std::optional<std::size_t>> cuts(score_.order[ch].size());
+    std::optional<std::size_t> last;
+    for (std::size_t i = 0; i < score_.order[ch].size(); ++i) {
+      const ScoreItem& item = score_.order[ch][i];
+      if (item.note) last = item.index;
+      else if (score_.controls[item.index].retriggerCutEnd) cuts[i] = last;
+    }
+    std::array<std::int64_t, 128> nextStart;  // per key, the latest start of its next note
+    nextStart.fill(kMaxTick);
+    std::int64_t next = kMaxTick;  // the latest tick of the channel's next event
+    bool nextIsControl = false;
+    std::int64_t modulationBound = kMaxTick;  // the latest end a following modulation event leaves the note
+    for (auto it = score_.order[ch].rbegin(); it != score_.order[ch].rend(); ++it) {
+      if (!it->note) {
+        const ScoreControl& c = score_.controls[it->index];
+        std::int64_t latest = std::min(ticks_.Last(c.unit), next);
+        if (c.type == ScoreControlType::kModulation && c.retriggerCutEnd) {
+          // The cut note ends a clock after the event, no later than it
+          // may end.
+          latest = std::min(latest, ticks_.Last(*c.retriggerCutEnd) - clock_);
+          const auto cut = cuts[static_cast<std::size_t>(score_.order[ch].rend() - it - 1)];
+          if (cut) {
+            const ScoreNote& n = score_.notes[*cut];
+            latest = std::min(latest, std::min(ticks_.Last(n.endUnit), nextStart[n.key]) - clock_);
+          }
+        } else if (c.type == ScoreControlType::kModulation)
+          modulationBound = std::min(modulationBound, latest + clock_ - 1);
+        latestControl_[it->index] = next = latest;
+        nextIsControl = true;
+        continue;
+      }
+      const ScoreNote& n = score_.notes[it->index];
+      latestEnd_[it->index] = std::min({ticks_.Last(n.endUnit), nextStart[n.key], modulationBound});
+      latestStart_[it->index] = nextStart[n.key] =
+          std::min({ticks_.Last(n.startUnit), latestEnd_[it->index] - clock_, next - (nextIsControl ? 1 : 0)});
+      next = latestStart_[it->index];
+      nextIsControl = false;
+      modulationBound = kMaxTick;
+    }
+  }
+
   void RunChannel(int ch) {
     std::int64_t lastTick = 0;
     bool lastWasNote = false;
@@ -111,13 +167,12 @@ class Placement {
       if (!item.note) {
         const ScoreControl& c = score_.controls[item.index];
         std::int64_t low = std::max(ticks_.First(c.unit), lastTick + (lastWasNote ? 1 : 0));
-        std::int64_t high = ticks_.Last(c.unit);
+        const std::int64_t high = latestControl_[item.index];
         if (c.type == ScoreControlType::kModulation) {
           if (c.retriggerCutEnd) {
             // The re-trigger cuts the sounding note one clock after the
             // event: that clock must end in the cut part's last unit.
             low = std::max(low, ticks_.First(*c.retriggerCutEnd) - clock_);
-            high = std::min(high, ticks_.Last(*c.retriggerCutEnd) - clock_);
           } else if (remembered && notes_[*remembered].end >= 0) {
             // No re-trigger: the last note must end within a clock.
             low = std::max(low, notes_[*remembered].end - clock_ + 1);
@@ -125,10 +180,22 @@ class Placement {
         }
         controls_[item.index] = lastTick = Pick(ticks_.Ideal(c.unit), low, high);
         lastWasNote = false;
+        if (c.type == ScoreControlType::kModulation && c.retriggerCutEnd && remembered) {
+          // The re-trigger happens only while the note still sounds a clock
+          // after the event. Where the note ends in the unit the cut part
+          // ends in, its end may lie before that tick: it moves there,
+          // still within its unit.
+          Placed& note = notes_[*remembered];
+          if (note.end >= 0 && note.end < lastTick + clock_) {
+            note.end = lastTick + clock_;
+            const ScoreNote& n = score_.notes[*remembered];
+            keyEnd[n.key] = std::max(keyEnd[n.key], note.end);
+          }
+        }
         continue;
       }
       const ScoreNote& n = score_.notes[item.index];
-      const std::int64_t endFirst = ticks_.First(n.endUnit), endLast = ticks_.Last(n.endUnit);
+      const std::int64_t endFirst = ticks_.First(n.endUnit);
       // After the channel's previous event and the key's previous note (a
       // note starting before it ends would be merged into it), and at least
       // a clock before its end (a shorter note is dropped).
@@ -138,9 +205,10 @@ class Placement {
       std::int64_t idealStart = ticks_.Ideal(n.startUnit);
       const std::int64_t excess = idealStart + clock_ - ticks_.Ideal(n.endUnit);
       if (backToBack_[item.index] && excess > 0) idealStart -= excess / 2;
-      const std::int64_t start = Pick(idealStart, std::max({ticks_.First(n.startUnit), lastTick, keyEnd[n.key]}),
-                                      std::min(ticks_.Last(n.startUnit), endLast - clock_));
-      std::int64_t end = Pick(ticks_.Ideal(n.endUnit), std::max(endFirst, start + clock_), endLast);
+      const std::int64_t start =
+          Pick(idealStart, std::max({ticks_.First(n.startUnit), lastTick, keyEnd[n.key]}), latestStart_[item.index]);
+      std::int64_t end =
+          Pick(ticks_.Ideal(n.endUnit), std::max(endFirst, start + clock_), std::max(latestEnd_[item.index], endFirst));
       if (item.index < plan_.endShift.size()) end = std::max(end + plan_.endShift[item.index], start + clock_);
       notes_[item.index] = {start, end};
       keyEnd[n.key] = end;
@@ -157,6 +225,7 @@ class Placement {
   std::vector<Placed> notes_;
   std::vector<std::int64_t> controls_;
   std::vector<bool> backToBack_;
+  std::vector<std::int64_t> latestStart_, latestEnd_, latestControl_;
   std::size_t conflicts_ = 0;
 };
 
@@ -299,8 +368,37 @@ ExportPlan PlanExport(const VelmScore& score) {
   return finest;
 }
 
+namespace {
+
+// The rules can leave an event an interval narrower than a tick of the grid
+// (a modulation event that re-triggers a note a clock later, where the
+// clock crosses a unit's edge right after the event's unit), which that
+// grid may miss: other clocks are tried, finest first, until every event
+// meets every rule. Nothing when none does within the tries.
+std::optional<ExportPlan> OtherGrid(const VelmScore& score, const ExportPlan& plan) {
+  constexpr int kTries = 32;
+  const std::int64_t cMin = CoarsestExportClock(score.rate, score.lastUnit);
+  int tries = 0;
+  for (std::int64_t c = FinestExportClock(score.rate, score.lastUnit); c >= cMin && tries < kTries; --c) {
+    if (c == plan.timing.scale.ticksPerClock) continue;
+    ++tries;
+    ExportPlan other{ChooseExportTiming(score.rate, score.lastUnit, c), {}};
+    Placement placement(score, other);
+    placement.Run();
+    if (placement.Conflicts() == 0) return other;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 SmfExport ExportSmf(const VelmScore& score, const std::vector<bool>* selected) {
-  return BuildExport(score, selected, PlanExport(score));
+  const ExportPlan plan = PlanExport(score);
+  SmfExport result = BuildExport(score, selected, plan);
+  // A plan for long notes keeps its own grid.
+  if (result.conflicts == 0 || !plan.endShift.empty()) return result;
+  if (const std::optional<ExportPlan> other = OtherGrid(score, plan)) return BuildExport(score, selected, *other);
+  return result;
 }
 
 }  // namespace orvanex

@@ -46,6 +46,9 @@ struct ExportPlan {
 // The export with a given plan.
 [[nodiscard]] SmfExport BuildExport(const VelmScore& score, const std::vector<bool>* selected, const ExportPlan& plan);
 
+// PlanExport's plan; where an event finds no tick meeting every rule on its
+// grid (and the song has no long note), the first of up to 32 other clocks
+// on which every event does.
 // selected: one flag per note event of the sequence data (QbNoteSelection);
 // a note and its parts are written when the flag of its first part is set.
 // Null writes all.

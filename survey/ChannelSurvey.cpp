@@ -103,6 +103,17 @@ ChoiceFigures SurveyedSong::Convert(std::uint16_t mask) {
   ByteBuffer velm;
   state_->converter.BuildChoice(velm, copy, mask, state_->tempo, state_->division);
   figures.velmSize = static_cast<std::uint32_t>(velm.Size());
+  const SmfConverter::ChoicePrograms& programs = state_->converter.LastChoicePrograms();
+  for (int c = 0; c < 16; ++c) {
+    if (programs.atFirstNote[c] < 0) continue;
+    PlayedProgram played;
+    played.channel = static_cast<std::uint8_t>(c);
+    played.program = static_cast<std::uint8_t>(programs.atFirstNote[c]);
+    played.voiceName = VoiceNameOf(state_->converter.FindVoice(0, played.program));
+    for (const ProgramDrop& d : programs.dropped)
+      if (d.channel == c) played.dropped.push_back(d);
+    figures.programs.push_back(std::move(played));
+  }
 
   const QbOutcomes qb = CheckQbOutcomes(velm.Data(), static_cast<std::size_t>(velm.Size()));
   figures.qbResult = qb.result;
@@ -197,6 +208,11 @@ SongSurvey SurveyedSong::Survey(const std::atomic<bool>* stop) {
   if (stop != nullptr && stop->load()) return survey;
   survey.suggestion = SuggestChannels(scores);
   if (survey.suggestion != 0) survey.suggested = Convert(survey.suggestion);
+  for (ChannelSurveyLine& line : survey.channels) {
+    const bool suggested = ((survey.suggestion >> line.channel) & 1) != 0;
+    const PlayedProgram* played = (suggested ? survey.suggested : line.alone).ProgramOf(line.channel);
+    if (played != nullptr) line.played = *played;
+  }
   return survey;
 }
 

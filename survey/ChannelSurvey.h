@@ -5,23 +5,46 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "job/ConverterContract.h"
 #include "midi/SmfReader.h"
 #include "qb1/QbNoteReport.h"
 #include "songinfo/SongInfoDefaults.h"
 
 namespace orvanex {
 
+// The program a channel plays in a real conversion, as the voice slots
+// leave it: a program change to a program that a slot already holds, or
+// one that finds no slot free, is dropped, and the channel goes on with
+// the program it had.
+struct PlayedProgram {
+  std::uint8_t channel = 0;          // MIDI channel 0 to 15
+  std::uint8_t program = 0;          // at the channel's first note
+  std::string voiceName;             // of that program (bank 0)
+  std::vector<ProgramDrop> dropped;  // the program changes that are dropped, in time order
+};
+
 // What a real conversion of a choice of channels gives: the VELM notes and
-// their QB-1 outcomes.
+// their QB-1 outcomes, and the programs played.
 struct ChoiceFigures {
   std::uint16_t mask = 0;  // bit n: MIDI channel n
   std::uint32_t velmNotes = 0;
   std::array<std::uint32_t, kQbNoteOutcomeCount> outcomes{};
-  int qbResult = 0;            // the QB-1 check's result
-  std::uint32_t qbSize = 0;    // bytes of the QB-1 form (0 when it fails)
-  std::uint32_t velmSize = 0;  // bytes of the VELM file, with the song's own texts
+  int qbResult = 0;                     // the QB-1 check's result
+  std::uint32_t qbSize = 0;             // bytes of the QB-1 form (0 when it fails)
+  std::uint32_t velmSize = 0;           // bytes of the VELM file, with the song's own texts
+  std::vector<PlayedProgram> programs;  // the channels with a note in the file, in channel order
+
+  // The program the channel plays in this conversion; null when it has no
+  // note in the file.
+  [[nodiscard]] const PlayedProgram* ProgramOf(std::uint8_t channel) const {
+    for (const PlayedProgram& p : programs)
+      if (p.channel == channel) return &p;
+    return nullptr;
+  }
 
   [[nodiscard]] std::uint32_t Kept() const { return outcomes[static_cast<std::size_t>(QbNoteOutcome::kKept)]; }
   [[nodiscard]] std::uint32_t LeftOut() const { return velmNotes - Kept(); }
@@ -44,6 +67,9 @@ struct ChannelSurveyLine {
   std::uint32_t firstNoteMs = 0;  // start of the first note
   std::uint32_t lastNoteMs = 0;   // end of the note that ends last
   ChoiceFigures alone;            // this channel converted on its own
+  // What the channel plays: in the suggested channels' conversion together
+  // when it is one of them, else in its own; none without a note there.
+  std::optional<PlayedProgram> played;
   // Note-ons that become no VELM note of their own, by the encoder's rules:
   std::uint32_t shorterThanClock = 0;  // shorter than one MIDI clock (1/24 beat), dropped
   std::uint32_t joinedToSounding = 0;  // start while the same key sounds: that note lasts on instead

@@ -9,6 +9,26 @@ namespace orvanex {
 
 std::string LeftOutText(const ChoiceFigures& figures) { return LossCountsText(LossCountsOf(figures.outcomes)); }
 
+std::string ProgramText(const ChannelSurveyLine& line) {
+  const auto named = [](std::uint8_t program, const std::string& voice) {
+    return std::to_string(program) + " " + voice;
+  };
+  std::string text;
+  if (line.played) {
+    text = named(line.played->program, line.played->voiceName);
+    if (line.played->program != line.program) text += " in place of " + named(line.program, line.voiceName);
+  } else {
+    text = named(line.program, line.voiceName);
+  }
+  if (!line.programGiven) text += " (none given)";
+  if (line.programChanges) text += ", changes later";
+  if (line.played && !line.played->dropped.empty()) {
+    const std::size_t n = line.played->dropped.size();
+    text += ", " + std::to_string(n) + (n == 1 ? " change dropped" : " changes dropped");
+  }
+  return text;
+}
+
 std::string NoVelmNoteText(const ChannelSurveyLine& line) {
   std::string text;
   if (line.shorterThanClock > 0) text = std::to_string(line.shorterThanClock) + " shorter than a MIDI clock";
@@ -26,9 +46,7 @@ std::string ChannelLineText(const ChannelSurveyLine& line) {
             " to " + KeyName(line.highestKey) + ", " + std::to_string(line.polyphony) + " at once, " +
             ClockTimeTenths(line.firstNoteMs) + " to " + ClockTimeTenths(line.lastNoteMs);
   }
-  text += "; program " + std::to_string(line.program) + " " + line.voiceName;
-  if (!line.programGiven) text += " (none given)";
-  if (line.programChanges) text += ", changes later";
+  text += "; program " + ProgramText(line);
   if (line.percussion) text += "; percussion";
   if (line.midiNotes == 0) return text;
   text += "; alone: " + std::to_string(line.alone.velmNotes) + " VELM notes, " + std::to_string(line.alone.Kept()) +
@@ -52,6 +70,13 @@ std::string ChoiceSummaryText(const SongSurvey& survey, const ChoiceFigures& fig
                      " kept by the QB-1";
   const std::string leftOut = LeftOutText(figures);
   if (!leftOut.empty()) text += "; left out: " + leftOut;
+  std::string dropped;
+  for (const PlayedProgram& p : figures.programs) {
+    if (p.dropped.empty()) continue;
+    dropped += (dropped.empty() ? "" : ", ") + std::string("channel ") + std::to_string(p.channel + 1) + " (" +
+               std::to_string(p.dropped.size()) + ")";
+  }
+  if (!dropped.empty()) text += "; program changes the voice slots drop: " + dropped;
   return text + ".";
 }
 

@@ -12,6 +12,13 @@ namespace orvanex {
 // by reason; empty when every note is kept.
 [[nodiscard]] std::string LeftOutText(const ChoiceFigures& figures);
 
+// A channel's program as the file plays it (line.played, else the one in
+// force at its first note): "0 PIANO in place of 35 FRET LESS" when the
+// voice slots dropped the change to it, " (none given)", ", changes later"
+// (the MIDI data change to another program later), ", 2 changes dropped"
+// (the voice slots cannot keep that many of its program changes).
+[[nodiscard]] std::string ProgramText(const ChannelSurveyLine& line);
+
 // Why some of a channel's MIDI notes became no VELM note: "12 shorter than
 // a MIDI clock, 3 joined to the same key sounding"; empty when every one
 // became one.

@@ -42,11 +42,14 @@ std::int64_t FinestExportClock(std::uint8_t rate, std::int64_t lastUnit) {
   return std::clamp<std::int64_t>(fit, 1, kMaxDivision / 24);
 }
 
-ExportTiming ChooseExportTiming(std::uint8_t rate, std::int64_t lastUnit, std::int64_t clock) {
+std::int64_t CoarsestExportClock(std::uint8_t rate, std::int64_t lastUnit) {
   const double m = TimeScale::For(rate, 24, kGeneratedUnitMs).msPerClock;
+  return std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(4.0 * m)), 1, FinestExportClock(rate, lastUnit));
+}
+
+ExportTiming ChooseExportTiming(std::uint8_t rate, std::int64_t lastUnit, std::int64_t clock) {
   const std::int64_t cMax = clock > 0 ? clock : FinestExportClock(rate, lastUnit);
-  const std::int64_t cMin =
-      clock > 0 ? clock : std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(4.0 * m)), 1, cMax);
+  const std::int64_t cMin = clock > 0 ? clock : CoarsestExportClock(rate, lastUnit);
 
   Candidate single, any;
   for (std::int64_t c = cMin; c <= cMax; ++c) {

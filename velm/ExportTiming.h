@@ -45,4 +45,8 @@ struct ExportTiming {
 // down to 1.
 [[nodiscard]] std::int64_t FinestExportClock(std::uint8_t rate, std::int64_t lastUnit);
 
+// The fewest ticks per clock that keep a tick at most 1/16 of a unit (4 m,
+// m the clock in milliseconds), or the finest clock when that is fewer.
+[[nodiscard]] std::int64_t CoarsestExportClock(std::uint8_t rate, std::int64_t lastUnit);
+
 }  // namespace orvanex

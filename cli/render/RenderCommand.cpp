@@ -9,20 +9,21 @@
 #include <unistd.h>
 
 #include "arrange/Arrangement.h"
+#include "base/ResourceStrings.h"
 #include "cli/AutoChannels.h"
 #include "cli/ChannelList.h"
 #include "cli/CommandLine.h"
 #include "cli/FileKind.h"
-#include "cli/HelpFormatter.h"
+#include "cli/RenderOptions.h"
 #include "cli/StandardStreams.h"
 #include "cli/UnknownOption.h"
 #include "cli/render/RenderKinds.h"
+#include "job/ChannelLogLines.h"
 #include "midi/SmfSignature.h"
+#include "roll/RollConversion.h"
 #include "roll/RollLayout.h"
 #include "save/FileSystem.h"
 #include "save/InputFile.h"
-#include "roll/RollConversion.h"
-#include "roll/RollLayout.h"
 
 namespace orvanex {
 
@@ -42,10 +43,15 @@ int WidthOf(const std::string& word) {
   return width;
 }
 
-std::string ExtensionList() {
-  std::string list;
-  for (const RenderKind& kind : RenderKinds()) list += (list.empty() ? "" : ", ") + std::string(kind.extension);
-  return list;
+double GainOf(const std::string& word) {
+  double db = 0;
+  const char* begin = word.data() + (word.starts_with('+') ? 1 : 0);
+  const char* end = word.data() + word.size();
+  const auto [stop, error] = std::from_chars(begin, end, db);
+  if (word.empty() || error != std::errc() || stop != end || !(db >= kRenderMinGainDb) || !(db <= kRenderMaxGainDb))
+    throw UsageError{"--gain: '" + word + "' is not a number of dB from " + std::to_string(kRenderMinGainDb) + " to " +
+                     std::to_string(kRenderMaxGainDb)};
+  return db;
 }
 
 // The long names of the options given ("--width").
@@ -96,57 +102,18 @@ std::uint16_t ChannelMaskOf(const std::optional<std::string>& channels, const st
 
 int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   RenderRequest request;
-  CLI::App app{
-      "Draws a VELM file, or a MIDI file converted in memory, as a piano roll (or plays it into an audio "
-      "file, below): time from left to right, "
-      "keys from bottom to top, one colour per VELM channel, the notes the QB-1 leaves out outlined and "
-      "hatched.",
-      "smf2velm render"};
-  app.formatter(std::make_shared<HelpFormatter>());
-  app.add_option("IN", request.input, "VELM or MIDI file; - for standard input")->required();
-  app.add_option("-o,--output", request.output,
-                 "Output file; its extension picks the kind: " + ExtensionList() +
-                     "; - for standard output (with --format, not WAV)")
-      ->type_name("OUT")
-      ->required();
-  app.add_option("--format", request.format, "The kind when OUT is -: png, svg, pdf, flac or ogg")
-      ->type_name("KIND");
-  app.add_option(
-         "--channels", request.channels,
-         "For a MIDI file: one to four MIDI channels 1 to 16 (default 1,2,3,4), or auto (the suggested choice, as "
-         "convert --channels auto takes it)")
-      ->type_name("LIST");
-  app.add_flag("--arrange", request.arrange,
-               "For a MIDI file: the arranged song (as convert --arrange makes it), the song's notes that no voice "
-               "took in grey; --channels then names the channels to arrange (any number, default every channel but "
-               "10)");
-  app.add_flag("--drums", request.drums, "With --arrange: the drums voice too");
-  std::optional<std::string> width;
-  app.add_option("--width", width,
-                 "Pictures: width in pixels, " + std::to_string(kRollMinWidth) + " to " +
-                     std::to_string(kRollMaxWidth) + " (default " + std::to_string(kRollDefaultWidth) + ")")
-      ->type_name("WIDTH");
-  app.add_flag("-q,--quiet", request.quiet, "No progress line on standard error for a long sound");
-  app.add_option("--soundfont", request.soundFont,
-                 "Sound: a General MIDI sound font (default: the system's, from timgm6mb-soundfont)")
-      ->type_name("FILE");
-  app.add_option("--qb1", request.qb1, "Sound: all (default), kept or left-out: the VELM notes by their QB-1 outcome")
-      ->option_text("all|kept|left-out")
-      ->check(CLI::IsMember({"all", "kept", "left-out"}));
-  app.footer(
-      "Sound (.wav, .flac, .ogg; 44.1 kHz, 16-bit stereo) plays the VELM notes with the General MIDI instruments of "
-      "a sound font (FluidSynth), in place of the handset's FM voices. It plays the notes the file holds (with "
-      "--qb1 kept, those the QB-1 keeps), not a model of how the QB-1 sounds: timing, notes, lengths, volumes and "
-      "what the QB-1 drops are the file's; the timbre is not.");
+  RenderTexts texts;
+  const std::unique_ptr<CLI::App> app = RenderCommandLine(request, texts);
 
   const RenderKind* kind = nullptr;
   try {
-    if (auto unknown = UnknownOption(app, argc, argv, 1)) throw UsageError{std::move(*unknown)};
-    app.parse(argc, argv);
+    if (auto unknown = UnknownOption(*app, argc, argv, 1)) throw UsageError{std::move(*unknown)};
+    app->parse(argc, argv);
     if (IsStandardStream(request.output)) {
       if (!request.format) throw UsageError{"-o -: standard output needs --format KIND (png, svg, pdf, flac or ogg)"};
       kind = RenderKindNamed(*request.format);
-      if (kind == nullptr) throw UsageError{"--format: '" + *request.format + "' is not one of png, svg, pdf, flac, ogg"};
+      if (kind == nullptr)
+        throw UsageError{"--format: '" + *request.format + "' is not one of png, svg, pdf, flac, ogg"};
       if (!kind->streams)
         throw UsageError{"--format: " + *request.format +
                          " cannot go to standard output (its header is written last); use flac or ogg"};
@@ -154,14 +121,16 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
       if (request.format) throw UsageError{"--format applies to -o - only; OUT's extension picks the kind"};
       kind = RenderKindOf(request.output);
     }
-    if (kind == nullptr) throw UsageError{"-o: '" + request.output + "' does not end in one of " + ExtensionList()};
+    if (kind == nullptr)
+      throw UsageError{"-o: '" + request.output + "' does not end in one of " + RenderExtensionList()};
     request.extension = std::string(kind->extension);
     request.progress = !request.quiet && isatty(STDERR_FILENO) == 1;
-    if (std::string misfit = OptionMisfit(RenderKinds(), *kind, GivenOptions(app), request.output); !misfit.empty())
+    if (std::string misfit = OptionMisfit(RenderKinds(), *kind, GivenOptions(*app), request.output); !misfit.empty())
       throw UsageError{std::move(misfit)};
-    if (width) request.width = WidthOf(*width);
+    if (texts.width) request.width = WidthOf(*texts.width);
+    if (texts.gain) request.gainDb = GainOf(*texts.gain);
   } catch (const CLI::CallForHelp&) {
-    out << app.help();
+    out << app->help();
     return FinishOutput(out, err, 0);
   } catch (const CLI::ParseError& e) {
     return ReportUsageError(err, e.what());
@@ -227,6 +196,10 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
     err << "smf2velm: " << request.input << ": no sequence data to render; " << request.output << " is not written\n";
     return 1;
   }
+  // Written all the same, as convert writes its file, but not without a word.
+  if (source.model.noNotesWarning) err << "smf2velm: " << request.input << ": " << *source.model.noNotesWarning << '\n';
+  else if (source.model.notes.empty())
+    err << "smf2velm: " << request.input << ": " << WarningWords(LoadResourceString(kIdsSongHoldsNoNotes)) << '\n';
   const int status = kind->render(source, request, err);
   return status != 0 ? status : (source.model.problems.empty() ? 0 : 1);
 }

@@ -8,15 +8,26 @@
 
 namespace orvanex {
 
+namespace {
+
+// What writes each row of RenderOutputs(); null for a row nothing writes.
+RenderFunction WriterOf(const RenderOutput& output) {
+  if (output.kind == "sound") return RenderSound;
+  if (output.extension == ".png") return RenderPng;
+  if (output.extension == ".svg") return RenderSvg;
+  if (output.extension == ".pdf") return RenderPdf;
+  return nullptr;
+}
+
+}  // namespace
+
 const std::vector<RenderKind>& RenderKinds() {
-  static const std::vector<RenderKind> kinds = {
-      {".png", "picture", {"--width"}, RenderPng},
-      {".svg", "picture", {"--width"}, RenderSvg},
-      {".pdf", "picture", {"--width"}, RenderPdf},
-      {".wav", "sound", {"--soundfont", "--qb1"}, RenderSound, false},
-      {".flac", "sound", {"--soundfont", "--qb1"}, RenderSound},
-      {".ogg", "sound", {"--soundfont", "--qb1"}, RenderSound},
-  };
+  static const std::vector<RenderKind> kinds = [] {
+    std::vector<RenderKind> list;
+    for (const RenderOutput& output : RenderOutputs())
+      list.push_back({output.extension, output.kind, output.options, WriterOf(output), output.streams});
+    return list;
+  }();
   return kinds;
 }
 

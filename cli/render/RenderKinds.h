@@ -7,26 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/RenderOptions.h"
 #include "roll/RollModel.h"
 
 namespace orvanex {
-
-// What `smf2velm render` was asked for. Options of one kind of output stay
-// unset unless given.
-struct RenderRequest {
-  std::string input;
-  std::string output;
-  std::optional<std::string> channels;   // --channels, as given
-  std::optional<int> width;              // --width, pictures
-  std::optional<std::string> soundFont;  // --soundfont, sound
-  std::optional<std::string> qb1;        // --qb1 all|kept|left-out, sound
-  std::optional<std::string> format;     // --format: the kind when OUT is "-"
-  std::string extension;                 // the kind's, from OUT or --format (".png")
-  bool quiet = false;                    // -q: no progress line
-  bool progress = false;                 // standard error is a terminal and -q not given
-  bool arrange = false;                  // --arrange: the arranged song (MIDI input)
-  bool drums = false;                    // --drums: with its drums voice
-};
 
 // The song to render: its roll model (notes, outcomes, problems) and the
 // VELM bytes it came from (the file read, or the MIDI file converted in

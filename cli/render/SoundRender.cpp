@@ -9,14 +9,11 @@
 
 #include "audio/AudioFile.h"
 #include "audio/SmfSynth.h"
+#include "audio/SongSound.h"
 #include "audio/SoundFont.h"
 #include "cli/ProgressLine.h"
 #include "cli/StandardStreams.h"
 #include "save/SaveStream.h"
-#include "qb1/QbNoteSet.h"
-#include "smfexport/SmfExport.h"
-#include "velm/VelmScore.h"
-#include "velm/VelmDecoder.h"
 
 namespace orvanex {
 
@@ -157,25 +154,22 @@ int RenderSound(const RenderSource& source, const RenderRequest& request, std::o
     return 1;
   }
 
-  const VelmScore score = ReadVelmScore(DecodeVelm(source.velm.data(), source.velm.size()));
-  const QbNoteSet set = NoteSetOf(request.qb1);
-  std::optional<std::vector<bool>> selected;
-  if (set != QbNoteSet::kAll) {
-    selected = QbNoteSelection(source.velm.data(), source.velm.size(), set);
-    if (!selected) {
-      err << "smf2velm: " << request.input
-          << ": the QB-1 conversion cannot read the file, so no note has a QB-1 outcome\n";
-      return 1;
-    }
+  const SongSound sound = SoundOf(source.velm, NoteSetOf(request.qb1));
+  if (!sound.problem.empty()) {
+    err << "smf2velm: " << request.input << ": " << sound.problem << '\n';
+    return 1;
   }
-  const SmfExport midi = ExportSmf(score, selected ? &*selected : nullptr);
+  // A song without notes was named already; here only the part of --qb1.
+  if (!sound.silence.empty() && !source.model.notes.empty())
+    err << "smf2velm: " << request.input << ": " << sound.silence << '\n';
 
   std::string reason;
-  const auto synth = SmfSynth::Open(midi.bytes, font, &reason);
+  const auto synth = SmfSynth::Open(sound.smf, font, &reason);
   if (!synth) {
     err << "smf2velm: " << reason << '\n';
     return 1;
   }
+  if (request.gainDb) synth->SetGainDb(*request.gainDb);
   if (IsStandardStream(request.output)) {
     PipeSink pipe;
     if (Encode(*synth, *kind, pipe, source, request, err, &reason)) return 0;

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -213,6 +214,29 @@ TEST(RenderAudioTest, SoundFontSearchAndErrors) {
   std::string reason;
   EXPECT_FALSE(SmfSynth::Open(OneNote(), dir / "broken.sf2", &reason));
   EXPECT_NE(reason.find("cannot load the sound font"), std::string::npos) << reason;
+}
+
+// The level correction goes by the font file's own name, through links as
+// Debian's default-GM.sf2 is one.
+TEST(RenderAudioTest, TheFontCorrectionFollowsLinksToTheFontsName) {
+  test::TempDir dir;
+  test::WriteBytes(dir / "FluidR3_GM.sf2", "RIFF");
+  test::WriteBytes(dir / "TimGM6mb.sf2", "RIFF");
+  test::WriteBytes(dir / "Other.sf2", "RIFF");
+  std::filesystem::create_symlink(dir / "FluidR3_GM.sf2", dir / "default-GM.sf2");
+  struct Case {
+    const char* name;
+    double db;
+  };
+  const Case cases[] = {
+      {"FluidR3_GM.sf2", -3.5}, {"default-GM.sf2", -3.5}, {"TimGM6mb.sf2", 0.0},
+      {"Other.sf2", 0.0},       {"missing.sf2", 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SoundFontGainDb(dir / c.name), c.db);
+  }
+  EXPECT_EQ(SoundFontGainDb("/nowhere/FluidR3_GM.sf2"), -3.5);  // by its name when it cannot be followed
 }
 
 }  // namespace

@@ -28,6 +28,12 @@ TEST(ResourceStrings, HoldsEveryTextByNumber) {
       {2034, "cannot write the log %s: %s"},
       {2035, "cannot write to standard output: %s; stopping"},
       {2036, "only %d of %d workers could be started: %s"},
+      {2180, "WARNING: Channel %d: the voice slots cannot keep its program change to %s at %d ms; %s plays instead."},
+      {2181,
+       "WARNING: Channel %d: the voice slots cannot keep %d of its program changes; the first, to %s at %d ms, leaves "
+       "%s playing."},
+      {2182, "WARNING: %s from the MIDI file ends in a lone CP932 lead byte (%s), which is dropped: \"%s\""},
+      {2183, "WARNING: %s from the MIDI file is not all CP932 text (%s); its bytes are kept: \"%s\""},
       {2050, "Play"},
       {2051, "Stop"},
       {2052, "All notes"},

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "CliTestSupport.h"
+#include "cli/RenderOptions.h"
 
 namespace orvanex {
 namespace {
@@ -236,8 +237,12 @@ TEST(CommandLineTest, HelpAllHoldsEveryCommand) {
   const Parsed all = Parse({"--help-all"});
   EXPECT_EQ(all.status, std::optional<int>(0));
   EXPECT_EQ(all.out.rfind(Parse({"--help"}).out, 0), 0u);
-  for (const char* command : {"convert", "inspect", "check"})
+  for (const char* command : {"convert", "inspect", "check", "export"})
     EXPECT_NE(all.out.find(Parse({"help", command}).out), std::string::npos) << command;
+  // render's options too, though a program of its own parses them.
+  EXPECT_NE(all.out.find("Command render:\n" + RenderHelp()), std::string::npos) << all.out;
+  for (const char* option : {"--output", "--channels", "--width", "--soundfont", "--qb1", "--gain"})
+    EXPECT_NE(all.out.find(option), std::string::npos) << option;
 }
 
 // A name that begins with "-" is a name after "--" or written as ./-name;

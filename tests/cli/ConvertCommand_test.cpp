@@ -54,7 +54,7 @@ TEST(ConvertCommandTest, ProgressLineIsCutToTheTerminalsWidth) {
   test::WriteFile(dir / "none.dat", "");
   const auto r = test::RunProgram(
       "/usr/bin/script",
-      {"-qec", "stty cols 24; '" SMF2VELM_PATH "' convert -q --log log --songinfo none.dat .", "/dev/null"},
+      {"-qec", "stty cols 24; '" SMF2VELM_PATH "' convert --log log --songinfo none.dat . > /dev/null", "/dev/null"},
       dir.Path(), dir.Path());
   ASSERT_EQ(r.status, 0) << r.out;
   std::size_t shown = 0;
@@ -67,6 +67,13 @@ TEST(ConvertCommandTest, ProgressLineIsCutToTheTerminalsWidth) {
   }
   EXPECT_GE(shown, 11u) << r.out;
   EXPECT_NE(r.out.find("\r\033[K0/11 ./a_rather_long_s"), std::string::npos) << r.out;
+  // -q silences it, as it silences the log lines; the summary stays.
+  const auto quiet = test::RunProgram(
+      "/usr/bin/script",
+      {"-qec", "stty cols 24; '" SMF2VELM_PATH "' convert -q --log log --songinfo none.dat .", "/dev/null"},
+      dir.Path(), dir.Path());
+  EXPECT_EQ(quiet.out.find("0/11"), std::string::npos) << quiet.out;
+  EXPECT_NE(quiet.out.find("smf2velm: 11 files: "), std::string::npos) << quiet.out;
 }
 
 TEST(ConvertCommandTest, ThreadsThatCannotStartAreSaidOnceAndTheBatchRuns) {

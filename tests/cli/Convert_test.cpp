@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "CliTestSupport.h"
+#include "tests/support/SmfBuilder.h"
 
 namespace orvanex {
 namespace {
@@ -395,6 +396,41 @@ TEST_F(ConvertTest, ACutTitleIsNamedWithTheCharactersKept) {
       "smf2velm: songs/scale.mid: Title: only the first 255 of 300 characters fit in the file; the rest is cut.\n"
       "smf2velm: songs/scale.mid: Artist: only the first 127 of 200 characters fit in the file; the rest is cut.\n");
   EXPECT_NE(ReadFile(dir / "songs/scale.vlm").find("ST:" + std::string(255, 't') + ","), std::string::npos);
+}
+
+// Song texts of the MIDI file in Latin-1: the title's lone lead byte is
+// dropped and both texts are named on standard output and in the log; a
+// title given with --title replaces the file's and is not named.
+TEST_F(ConvertTest, SongTextsOfTheFileThatAreNotCp932AreNamed) {
+  using test::SmfBuilder;
+  using test::TrackBuilder;
+  TrackBuilder track;
+  track.Delta(0).Meta(0x01, std::string_view("Tvnq\x01JP:Caf\xE9"));
+  track.Delta(0).Meta(0x02, std::string_view("\xA9 1995"));
+  track.Delta(0).NoteOn(0, 60, 100).Delta(480).NoteOff(0, 60).Delta(0).EndOfTrack();
+  const test::Bytes smf = SmfBuilder(0, 480).Track(track).Build();
+  test::WriteFile(dir / "latin1.mid", std::string(smf.begin(), smf.end()));
+  const std::string title =
+      "WARNING: Title from the MIDI file ends in a lone CP932 lead byte (0xE9), which is dropped: \"Caf\"";
+  const std::string copyright =
+      "WARNING: Copyright(c) from the MIDI file is not all CP932 text (0xA9 at byte 1 reads as a lone half-width "
+      "katakana); its bytes are kept: \"\\xA9 1995\"";
+
+  const auto r = Run({"convert", "--log", "log", "--songinfo", "none.dat", "latin1.mid"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_GE(lines.size(), 4u) << r.out;
+  EXPECT_EQ(lines[1], title);
+  EXPECT_EQ(lines[2], copyright);
+  EXPECT_EQ(LogLines(ReadFile(dir / "log")), lines);
+  EXPECT_NE(ReadFile(dir / "latin1.vlm").find("ST:Caf,CR:\xA9 1995,A0:R512"), std::string::npos);
+
+  const auto typed = Run({"convert", "--log", "log2", "--songinfo", "none.dat", "--title", "Cafe", "latin1.mid"});
+  ASSERT_EQ(typed.status, 0) << typed.err;
+  const std::vector<std::string> typedLines = Lines(typed.out);
+  ASSERT_GE(typedLines.size(), 3u) << typed.out;
+  EXPECT_EQ(typedLines[1], copyright);
+  EXPECT_EQ(typedLines[2].rfind("OUT:\t", 0), 0u) << typed.out;
 }
 
 }  // namespace

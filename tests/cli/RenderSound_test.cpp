@@ -94,11 +94,13 @@ TEST_F(RenderSoundTest, LeftOutNotesOfASongWithoutThemAreSilent) {
   const std::string velm = Velm("one", OneNote());
   const auto r = Run({velm, "-o", "left.wav", "--qb1", "left-out"});
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "smf2velm: " + velm + ": The chosen part holds no notes; the QB-1 leaves out none.\n");
   const auto s = WavSamples(ReadFile(dir / "left.wav"));
   ASSERT_FALSE(s.empty());
   for (std::int16_t v : s) ASSERT_EQ(v, 0);
   const auto kept = Run({velm, "-o", "kept.flac", "--qb1", "kept"});
   EXPECT_EQ(kept.status, 0) << kept.err;
+  EXPECT_EQ(kept.err, "");
   EXPECT_EQ(ReadFile(dir / "kept.flac").substr(0, 4), "fLaC");
 }
 
@@ -149,6 +151,87 @@ TEST_F(RenderSoundTest, OptionsOfAnotherKindAreUsageErrors) {
   EXPECT_EQ(Run({velm, "-o", "a.wav", "--qb1", "some"}).status, 2);
   EXPECT_FALSE(Exists(dir / "a.wav"));
   EXPECT_FALSE(Exists(dir / "a.png"));
+}
+
+// Channels without a note are said, in the words of convert's warning, for
+// sound and pictures alike; the file is written all the same.
+TEST_F(RenderSoundTest, ChosenChannelsWithoutNotesAreSaid) {
+  TrackBuilder track;  // notes on channel 10 only
+  track.Delta(0).Tempo(500000).Delta(480).NoteOn(9, 38, 100).Delta(480).NoteOff(9, 38).Delta(0).EndOfTrack();
+  test::WriteFile(dir / "drums.mid", [&] {
+    const test::Bytes b = SmfBuilder(0, 480).Track(track).Build();
+    return std::string(b.begin(), b.end());
+  }());
+  struct Case {
+    std::vector<std::string> args;
+    bool sound;
+  };
+  const Case cases[] = {
+      {{"drums.mid", "-o", "drums.png"}, false},
+      {{"drums.mid", "-o", "drums.svg", "--channels", "1,2"}, false},
+      {{"drums.mid", "-o", "drums.wav"}, true},
+      {{"drums.mid", "-o", "drums.ogg", "--qb1", "left-out"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[2]);
+    if (c.sound && !HasSoundFont()) continue;
+    const auto r = Run(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "smf2velm: drums.mid: The chosen channels hold no notes; notes are on channel 10.\n");
+    EXPECT_TRUE(Exists(dir / c.args[2]));
+  }
+  const auto drums = Run({"drums.mid", "--channels", "10", "-o", "drums10.png"});
+  EXPECT_EQ(drums.status, 0);
+  EXPECT_EQ(drums.err, "");
+  // The VELM file convert writes from it holds no note at all.
+  ASSERT_EQ(test::RunSmf2Velm({"convert", "--log", "log.txt", "drums.mid"}, dir.Path(), dir.Path()).status, 0);
+  const auto velm = Run({"drums.vlm", "-o", "drums-vlm.png"});
+  EXPECT_EQ(velm.status, 0);
+  EXPECT_EQ(velm.err, "smf2velm: drums.vlm: The song holds no notes.\n");
+}
+
+// --gain moves the level by its decibels; the limiter keeps every sample
+// below full scale however much is asked.
+TEST_F(RenderSoundTest, GainMovesTheLevelAndNothingClips) {
+  if (!HasSoundFont()) GTEST_SKIP() << "no General MIDI sound font installed";
+  const std::string velm = Velm("one", OneNote());
+  ASSERT_EQ(Run({velm, "-o", "plain.wav"}).status, 0);
+  const double plain = Rms(WavSamples(ReadFile(dir / "plain.wav")), 0.55, 1.45);
+  struct Case {
+    const char* gain;
+    double ratio;  // of the RMS to that without --gain
+  };
+  const Case cases[] = {{"-6", 0.501}, {"+6", 1.995}, {"-20.5", 0.0944}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gain);
+    const auto r = Run({velm, "-o", "gain.wav", "--gain", c.gain});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(Rms(WavSamples(ReadFile(dir / "gain.wav")), 0.55, 1.45) / plain, c.ratio, c.ratio * 0.03);
+  }
+  // Ten notes at once, 20 dB up: far over full scale before the limiter.
+  TrackBuilder chord;
+  chord.Delta(0).Tempo(500000);
+  for (int ch = 0; ch < 4; ++ch) chord.Delta(0).Control(ch, 7, 127);
+  for (int ch = 0; ch < 4; ++ch) chord.Delta(0).NoteOn(ch, 40 + 7 * ch, 127);
+  chord.Delta(1920);
+  for (int ch = 0; ch < 4; ++ch) chord.NoteOff(ch, 40 + 7 * ch).Delta(0);
+  chord.EndOfTrack();
+  const std::string loud = Velm("loud", SmfBuilder(0, 480).Track(chord).Build());
+  const auto r = Run({loud, "-o", "loud.wav", "--gain", "20"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto s = WavSamples(ReadFile(dir / "loud.wav"));
+  ASSERT_FALSE(s.empty());
+  int peak = 0;
+  for (std::int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
+  EXPECT_LE(peak, 29205);  // -1 dB of full scale
+  EXPECT_GT(peak, 25000);  // limited, not silenced
+  for (const char* bad : {"21", "-41", "loud", "", "6dB"}) {
+    SCOPED_TRACE(bad);
+    const auto usage = Run({velm, "-o", "bad.wav", "--gain", bad});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_NE(usage.err.find("--gain"), std::string::npos) << usage.err;
+  }
+  EXPECT_EQ(Run({velm, "-o", "bad.png", "--gain", "3"}).status, 2);
 }
 
 TEST_F(RenderSoundTest, HelpSaysTheTimbreIsGeneralMidiNotTheHandsets) {

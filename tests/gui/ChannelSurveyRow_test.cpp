@@ -76,6 +76,7 @@ class ChannelSurveyRowTest : public QObject {
   void CountsAndTooltips();
   void SuggestTicksTheSuggestedChannels();
   void TheSummaryFollowsEveryTick();
+  void TheProgramsFollowTheTickedChannels();
   void WithoutASongNothingIsShown();
   void LargeCountsAreShortened();
   void ALargeSongIsSurveyedOnAWorker();
@@ -151,6 +152,29 @@ void ChannelSurveyRowTest::TheSummaryFollowsEveryTick() {
   QCOMPARE(Summary(dialog), QString("OK needs at least one ticked channel."));  // and OK is disabled
   Click(dialog.ChannelBox(9));
   QCOMPARE(Summary(dialog), QString("Ticked: 2 VELM notes, 2 kept by the QB-1."));
+}
+
+// Channel 2 changes to 35 after channel 1's first note; channel 3 holds 35
+// from the start. Ticked together, the voice slots drop channel 2's change
+// (a slot holds 35 already) and it plays 0 PIANO; without channel 3 it
+// keeps it.
+void ChannelSurveyRowTest::TheProgramsFollowTheTickedChannels() {
+  TrackBuilder t;
+  t.Delta(0).Program(0, 0).Delta(0).Program(2, 35);
+  t.Delta(0).NoteOn(0, 60, 100).Delta(0).NoteOn(2, 64, 100);
+  t.Delta(10).Program(1, 35).Delta(10).NoteOn(1, 48, 100);
+  t.Delta(460).NoteOff(0, 60).Delta(0).NoteOff(1, 48).Delta(0).NoteOff(2, 64).Delta(0).EndOfTrack();
+  const Bytes song = SmfBuilder(0, 480).Track(t).Build();
+  NoMessages messages;
+  CInformationDlg dialog(messages);
+  dialog.SetSurveySource(song.data(), song.size());
+  dialog.show();
+  QCOMPARE(Checked(dialog), (QList<int>{1, 2, 3, 4}));
+  QVERIFY(dialog.ChannelBox(1)->toolTip().contains("; program 0 PIANO in place of 35 FRET LESS, 1 change dropped;"));
+  QVERIFY(Summary(dialog).endsWith("; program changes the voice slots drop: channel 2 (1)."));
+  Click(dialog.ChannelBox(2));
+  QVERIFY(dialog.ChannelBox(1)->toolTip().contains("; program 35 FRET LESS;"));
+  QVERIFY(!Summary(dialog).contains("voice slots"));
 }
 
 void ChannelSurveyRowTest::WithoutASongNothingIsShown() {

@@ -9,9 +9,11 @@
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 
 #include "audio/SmfSynth.h"
+#include "audio/SongSound.h"
 #include "audio/SoundFont.h"
 #include "gui/PreviewWnd.h"
 #include "pipeline/DefaultVoiceConverter.h"
@@ -74,6 +76,18 @@ std::vector<std::uint8_t> OneNoteVelm() {
   FirstFour converter;
   converter.RunConversion(in, out);
   return {out.Data(), out.Data() + out.Size()};
+}
+
+// The next `frames` frames of the song into `block` (the synthesiser may
+// give fewer a call, as a device would take them).
+bool RenderFrames(orvanex::SmfSynth& synth, std::vector<std::int16_t>& block, std::size_t frames) {
+  std::size_t done = 0;
+  while (done < frames) {
+    const std::size_t n = synth.Render(block.data() + 2 * done, frames - done);
+    if (n == 0) return false;
+    done += n;
+  }
+  return true;
 }
 
 }  // namespace
@@ -155,12 +169,80 @@ class PlayBarTest : public QObject {
     QVERIFY(!window.Playhead().has_value());
 
     state.finished = false;
-    bar->NoteChoice()->setCurrentIndex(2);  // only the left-out notes: none here, still playable (silence)
+    bar->NoteChoice()->setCurrentIndex(1);
     bar->Play();
     QVERIFY(bar->Playing());
     bar->NoteChoice()->setCurrentIndex(0);
     QVERIFY(!bar->Playing());
     bar->VolumeSlider()->setValue(30);  // not playing: nothing to change, nothing fails
+  }
+
+  // Only the left-out notes of a song the QB-1 plays whole: nothing would
+  // sound, so Play says so and does not start; another choice plays again.
+  void AChoiceWithoutNotesIsSaidInPlaceOfPlayingSilence() {
+    if (!orvanex::FindSoundFont(orvanex::DefaultSoundFontPaths())) QSKIP("no General MIDI sound font installed");
+    FakeOutput::State state;
+    CPreviewWnd window(nullptr, std::make_unique<FakeOutput>(state));
+    window.SetSound(OneNoteVelm());
+    CPlayBar* bar = window.PlayBar();
+    bar->NoteChoice()->setCurrentIndex(2);
+    QTest::keyClick(&window, Qt::Key_Space);
+    QVERIFY(!bar->Playing());
+    QVERIFY(!state.started);
+    QCOMPARE(bar->Message()->text(),
+             QString("Nothing to play: The chosen part holds no notes; the QB-1 leaves out none."));
+    bar->NoteChoice()->setCurrentIndex(0);
+    QVERIFY(bar->Message()->text().isEmpty());
+    QTest::keyClick(&window, Qt::Key_Space);
+    QVERIFY(bar->Playing());
+
+    // A file without a note at all.
+    orvanex::test::TrackBuilder track;
+    track.Delta(0).Tempo(500000).Delta(480).Control(0, 7, 100).Delta(0).EndOfTrack();
+    const std::vector<std::uint8_t> smf = orvanex::test::SmfBuilder(0, 480).Track(track).Build();
+    std::vector<std::uint8_t> empty;
+    (void)orvanex::RollFromSmf(smf.data(), smf.size(), 0x000F, "empty.mid", &empty);
+    QVERIFY(!empty.empty());
+    window.SetSound(empty);
+    bar->Play();
+    QVERIFY(!bar->Playing());
+    QCOMPARE(bar->Message()->text(), QString("Nothing to play: The song holds no notes."));
+
+    // A MIDI file whose notes lie on channels not chosen: the words of the
+    // conversion's warning.
+    orvanex::test::TrackBuilder drums;
+    drums.Delta(0).Tempo(500000).Delta(480).NoteOn(9, 38, 100).Delta(480).NoteOff(9, 38).Delta(0).EndOfTrack();
+    const std::vector<std::uint8_t> drumSmf = orvanex::test::SmfBuilder(0, 480).Track(drums).Build();
+    std::vector<std::uint8_t> drumVelm;
+    window.SetModel(orvanex::RollFromSmf(drumSmf.data(), drumSmf.size(), 0x000F, "drums.mid", &drumVelm));
+    window.SetSound(drumVelm);
+    QVERIFY(bar->Message()->text().isEmpty());
+    bar->Play();
+    QVERIFY(!bar->Playing());
+    QCOMPARE(bar->Message()->text(),
+             QString("Nothing to play: The chosen channels hold no notes; notes are on channel 10."));
+  }
+
+  // At the slider's default the player plays what render writes without
+  // --gain: the same level and limiter, sample for sample.
+  void TheDefaultVolumeIsRendersLevel() {
+    const auto font = orvanex::FindSoundFont(orvanex::DefaultSoundFontPaths());
+    if (!font) QSKIP("no General MIDI sound font installed");
+    FakeOutput::State state;
+    CPreviewWnd window(nullptr, std::make_unique<FakeOutput>(state));
+    const std::vector<std::uint8_t> velm = OneNoteVelm();
+    window.SetSound(velm);
+    CPlayBar* bar = window.PlayBar();
+    QCOMPARE(bar->VolumeSlider()->value(), bar->VolumeSlider()->maximum());
+    bar->Play();
+    QVERIFY(bar->Playing());
+    std::string reason;
+    const auto render = orvanex::SmfSynth::Open(orvanex::SoundOf(velm, orvanex::QbNoteSet::kAll).smf, *font, &reason);
+    QVERIFY(render);
+    std::vector<std::int16_t> played(2 * 44100), rendered(2 * 44100);
+    QCOMPARE(state.synth->Render(played.data(), 44100), render->Render(rendered.data(), 44100));
+    QVERIFY(played == rendered);
+    QVERIFY(*std::max_element(played.begin(), played.end()) > 1000);  // the note sounds
   }
 
   // The sound font is loaded once: the next Play, of this song or another
@@ -184,12 +266,14 @@ class PlayBarTest : public QObject {
     QCOMPARE(state.synth->Frames(), 0u);  // from the start again
     // The C4 at 0.5 s sounds after 0.45 s, not before: nothing is left of
     // the note the first Play cut short.
-    QVERIFY(state.synth->Render(block.data(), 19845) == 19845);
+    QVERIFY(RenderFrames(*state.synth, block, 19845));
     int peak = 0;
-    for (int i = 0; i < 2 * 19845; ++i) peak = std::max(peak, std::abs(static_cast<int>(block[static_cast<std::size_t>(i)])));
+    for (int i = 0; i < 2 * 19845; ++i)
+      peak = std::max(peak, std::abs(static_cast<int>(block[static_cast<std::size_t>(i)])));
     QVERIFY(peak <= 8);
-    QVERIFY(state.synth->Render(block.data(), 22050) == 22050);
-    for (int i = 0; i < 2 * 22050; ++i) peak = std::max(peak, std::abs(static_cast<int>(block[static_cast<std::size_t>(i)])));
+    QVERIFY(RenderFrames(*state.synth, block, 22050));
+    for (int i = 0; i < 2 * 22050; ++i)
+      peak = std::max(peak, std::abs(static_cast<int>(block[static_cast<std::size_t>(i)])));
     QVERIFY(peak > 100);
     bar->Stop();
   }

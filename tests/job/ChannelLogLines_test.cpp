@@ -80,5 +80,24 @@ TEST(ChannelLogLines, ChannelNumbersCountFromOne) {
   EXPECT_EQ(ChannelNumbers(0x8300), "9, 10, 16");
 }
 
+TEST(ChannelLogLines, ProgramDropLinesOnePerChannel) {
+  const std::vector<ProgramDrop> drops = {
+      {1, 480, 35, "FRET LESS", 0, "PIANO"},
+      {3, 988, 40, "VIOLIN", 41, "VIOLA"},
+      {3, 1976, 41, "VIOLA", 40, "VIOLIN"},
+      {3, 2964, 40, "VIOLIN", 41, "VIOLA"},
+      {9, 10, 7, "", 0, ""},  // a converter that names no voices
+  };
+  const std::vector<std::string> expected = {
+      "WARNING: Channel 2: the voice slots cannot keep its program change to 35 FRET LESS at 480 ms; 0 PIANO plays "
+      "instead.",
+      "WARNING: Channel 4: the voice slots cannot keep 3 of its program changes; the first, to 40 VIOLIN at 988 ms, "
+      "leaves 41 VIOLA playing.",
+      "WARNING: Channel 10: the voice slots cannot keep its program change to 7 at 10 ms; 0 plays instead.",
+  };
+  EXPECT_EQ(ProgramDropLines(drops), expected);
+  EXPECT_TRUE(ProgramDropLines({}).empty());
+}
+
 }  // namespace
 }  // namespace orvanex

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,12 @@
 #include "pipeline/DefaultVoiceConverter.h"
 #include "qb1/Qb1CheckFactory.h"
 #include "qb1/QbConverter.h"
+#include "songinfo/SongTextBlock.h"
 #include "tests/job/RecordingPane.h"
 #include "tests/support/SmfBuilder.h"
 #include "tests/support/TempDir.h"
 #include "velm/FileVerifier.h"
+#include "velm/VelmDecoder.h"
 
 namespace orvanex {
 namespace {
@@ -26,8 +29,14 @@ using test::TrackBuilder;
 // Confirms every song with the channels the test chose.
 struct ConfirmingConverter : DefaultVoiceConverter {
   std::uint16_t mask = 0x000F;
+  std::optional<std::string> typedTitle;  // as the user types it in the dialog
   int ConfirmSongInfo() override {
     SetChannelMask(mask);
+    if (typedTitle) {
+      SongTextBlock block = SongInformation().TextBlock();
+      block.SetTitle(*typedTitle);
+      SongInformation().SetTextBlock(block);
+    }
     return 1;
   }
 };
@@ -55,12 +64,13 @@ struct Outcome {
   std::vector<std::string> log;  // KqcQB1.log split at CR LF
 };
 
-Outcome Convert(const Bytes& smf, std::uint16_t mask = 0x000F) {
+Outcome Convert(const Bytes& smf, std::uint16_t mask = 0x000F, std::optional<std::string> typedTitle = {}) {
   test::TempDir dir;
   const std::string input = dir.Path() + "/song.mid";
   WriteFile(input, smf);
   ConfirmingConverter converter;
   converter.mask = mask;
+  converter.typedTitle = std::move(typedTitle);
   test::RecordingPane pane;
   NoMessages box;
   LogFileSink sink(LogFileSink::PathIn(dir.Path() + "/"));
@@ -199,6 +209,65 @@ TEST(EndToEnd, AMaskDroppingEveryChannelStillBuildsAnEmptySong) {
   EXPECT_EQ(out.lines[1], "WARNING: The chosen channels hold no notes; notes are on channel 1.");
   EXPECT_EQ(out.lines[2].rfind("OUT:\tDIR/song.vlm\t", 0), 0u) << out.lines[2];
   EXPECT_TRUE(VerifyVelmFile(out.velm.data(), out.velm.size()).AllHold());
+}
+
+// A title written in Latin-1 that ends in "\xE9" (e-acute, a CP932 lead
+// byte) and a copyright with a Latin-1 "\xA9" (a half-width katakana in
+// CP932): the lone lead byte is dropped, so that it cannot take the comma
+// that ends the title's field; the copyright is kept as it is; both warn.
+TEST(EndToEnd, SongTextsOfAnotherCodePageNeverBreakTheContentsInformation) {
+  TrackBuilder track;
+  track.Delta(0).Meta(0x01, std::string_view("Tvnq\x01JP:Caf\xE9"));
+  track.Delta(0).Meta(0x02, std::string_view("\xA9 1995 Orvanex, Inc."));
+  track.Delta(0).NoteOn(0, 60, 100).Delta(480).NoteOff(0, 60).Delta(0).EndOfTrack();
+  const Bytes smf = SmfBuilder(0, 480).Track(track).Build();
+
+  const Outcome out = Convert(smf);
+  ASSERT_FALSE(out.velm.empty());
+  EXPECT_TRUE(VerifyVelmFile(out.velm.data(), out.velm.size()).AllHold());
+  const VelmReport report = DecodeVelm(out.velm.data(), out.velm.size());
+  std::vector<std::string> fields;
+  for (const ContentsField& f : report.contents.fields) fields.push_back(f.tag + ":" + f.text);
+  ASSERT_EQ(fields.size(), 4u);
+  EXPECT_EQ(fields[0], "ST:Caf");
+  EXPECT_EQ(fields[1], "CR:\xA9 1995 Orvanex, Inc.");
+  EXPECT_EQ(fields[2].substr(0, 7), "A0:R512");
+  EXPECT_EQ(fields[3].substr(0, 7), "A2:R512");
+  ASSERT_EQ(out.lines.size(), 5u);
+  EXPECT_EQ(out.lines[1],
+            "WARNING: Title from the MIDI file ends in a lone CP932 lead byte (0xE9), which is dropped: \"Caf\"");
+  EXPECT_EQ(out.lines[2],
+            "WARNING: Copyright(c) from the MIDI file is not all CP932 text (0xA9 at byte 1 reads as a lone "
+            "half-width katakana); its bytes are kept: \"\\xA9 1995 Orvanex, Inc.\"");
+  EXPECT_EQ(out.lines[3].rfind("OUT:\tDIR/song.vlm\t", 0), 0u) << out.lines[3];
+
+  // A title typed in the dialog replaces the file's: no word about it.
+  const Outcome typed = Convert(smf, 0x000F, "Caf\x82\xA0");
+  ASSERT_EQ(typed.lines.size(), 4u);
+  EXPECT_EQ(typed.lines[1].rfind("WARNING: Copyright(c) from the MIDI file", 0), 0u) << typed.lines[1];
+  const VelmReport typedReport = DecodeVelm(typed.velm.data(), typed.velm.size());
+  ASSERT_FALSE(typedReport.contents.fields.empty());
+  EXPECT_EQ(typedReport.contents.fields[0].text, "Caf\x82\xA0");
+}
+
+// Channel 2's change to 35 comes after channel 1's first note, so the
+// header gives channel 2 program 0; channel 3 holds 35 in a slot already,
+// and the voice slots delete the change: channel 2 plays 0 PIANO, and the
+// log says so before the OUT line. The file is the same as ever.
+TEST(EndToEnd, AProgramChangeTheVoiceSlotsCannotKeepWarns) {
+  TrackBuilder t;
+  t.Delta(0).Program(0, 0).Delta(0).Program(2, 35);
+  t.Delta(0).NoteOn(0, 60, 100).Delta(0).NoteOn(2, 64, 100);
+  t.Delta(10).Program(1, 35).Delta(10).NoteOn(1, 48, 100);
+  t.Delta(460).NoteOff(0, 60).Delta(0).NoteOff(1, 48).Delta(0).NoteOff(2, 64).Delta(0).EndOfTrack();
+  const Outcome out = Convert(SmfBuilder(0, 480).Track(t).Build());
+  ASSERT_EQ(out.lines.size(), 4u);
+  // Tick 10: S(10) = round(10 x 0.257466) = 3 units, 12 ms.
+  EXPECT_EQ(out.lines[1],
+            "WARNING: Channel 2: the voice slots cannot keep its program change to 35 FRET LESS at 12 ms; 0 PIANO "
+            "plays instead.");
+  EXPECT_EQ(out.lines[2].rfind("OUT:\tDIR/song.vlm\t", 0), 0u) << out.lines[2];
+  EXPECT_EQ(out.log[1], out.lines[1]);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ struct Read {
     ByteBuffer input;
     test::WrapBytes(input, bytes);
     try {
-      ReadSmf(input, division, tempo, events, info, &problem, channels);
+      ReadSmf(input, division, tempo, events, info, &problem, channels, &textNotes);
     } catch (int thrown) {
       code = thrown;
     }
@@ -64,6 +64,7 @@ struct Read {
   std::uint32_t tempo = 0;
   std::optional<int> code;
   SmfProblem problem{99, "not cleared"};
+  std::vector<SmfTextNote> textNotes;
 };
 
 Bytes OneTrack(const TrackBuilder& track, std::uint16_t format = 0) {
@@ -640,6 +641,55 @@ TEST(SmfReader, DoubleByteCharactersAreNeverSplitOrTakenForMarks) {
             "c"sv);
   EXPECT_EQ(block.Lyricist(), "\x83\x3A\x83\x3A"sv);
   EXPECT_EQ(block.Arranger(), "A"sv);
+}
+
+// A text of the file whose last character is a lone lead byte loses it
+// (in the contents information it would take the comma after it); other
+// bytes that are not plain CP932 stay. Texts the file does not give are
+// left alone.
+TEST(SmfReader, TextsOfTheFileLoseALoneLeadByteAtTheirEnd) {
+  using namespace std::string_view_literals;
+  struct Case {
+    const char* name;
+    std::string_view songText;  // after "Tvnq-JP:"; empty: none
+    std::string_view copyright;
+    std::string title, composer, stored;           // title and composer escaped, copyright escaped
+    std::vector<std::pair<InfoField, int>> notes;  // field, dropped lead byte
+  };
+  const Case cases[] = {
+      {"title ends in e-acute", "Caf\xE9"sv, ""sv, "Caf", "", "", {{InfoField::Title, 0xE9}}},
+      {"a lead byte before a blank: kept, noted",
+       "Caf\xE9 (live):B"sv,
+       ""sv,
+       "Caf\xE9 ",
+       "B",
+       "",
+       {{InfoField::Title, -1}}},
+      {"a lead byte takes the colon: kept, noted", "X\xE9:Y"sv, ""sv, "X\xE9:Y", "", "", {{InfoField::Title, -1}}},
+      {"copyright with a sign and a lone lead byte",
+       ""sv,
+       "\xA9 Orvanex\xE9"sv,
+       "",
+       "",
+       "\xA9 Orvanex",
+       {{InfoField::Copyright, 0xE9}}},
+      {"copyright ending in an escaped comma", ""sv, "a,\xE9"sv, "", "", "a\\,", {{InfoField::Copyright, 0xE9}}},
+      {"plain texts", "Song:Me"sv, "(C) 2002"sv, "Song", "Me", "(C) 2002", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrackBuilder track;
+    if (!c.songText.empty()) track.Delta(0).Meta(0x01, SongText("-JP:" + std::string(c.songText)));
+    if (!c.copyright.empty()) track.Delta(0).Meta(0x02, c.copyright);
+    Read r(OneTrack(track));
+    ASSERT_FALSE(r.code);
+    EXPECT_EQ(r.info.TextBlock().Title(), c.title);
+    EXPECT_EQ(r.info.TextBlock().Composer(), c.composer);
+    EXPECT_EQ(r.info.Copyright(), c.stored);
+    std::vector<std::pair<InfoField, int>> notes;
+    for (const SmfTextNote& n : r.textNotes) notes.emplace_back(n.field, n.droppedLeadByte);
+    EXPECT_EQ(notes, c.notes);
+  }
 }
 
 TEST(SmfReader, LongFieldsAreCutToTheSlotOnAWholeUnit) {

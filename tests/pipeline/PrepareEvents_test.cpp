@@ -1,6 +1,8 @@
 #include "pipeline/PrepareEvents.h"
 
+#include <array>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 #include "tests/support/EventListBuilder.h"
@@ -162,6 +164,90 @@ TEST_F(PrepareEventsTest, NinthProgramFindsNoSlot) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(setup_.slots[i].program, i + 1) << i;
   // 5 to 8 take slots 4 to 7; 9 finds all eight full and is deleted.
   EXPECT_EQ(Describe(events_.list), "1:90 3C 64-2 | 5:C0 05 | 6:C0 06 | 7:C0 07 | 8:C0 08");
+}
+
+// What the channels play once the slots are filled: a deleted change is
+// named where a note after it plays another program than the MIDI data ask
+// for, once, with the program the channel goes on with; a change deleted
+// without effect (the program already plays, or the next change asks for
+// what plays) is not named.
+TEST_F(PrepareEventsTest, ProgramsPlayedNameTheChangesThatAreLost) {
+  struct Dropped {
+    int channel;
+    std::uint32_t tick;
+    int asked, plays;
+    bool operator==(const Dropped&) const = default;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> events;
+    std::array<int, 4> atFirstNote;
+    std::vector<Dropped> dropped;
+  };
+  const Case cases[] = {
+      {"a program a slot holds, and one that found a slot",
+       {{0, {0xC0, 0x00}},
+        {0, {0xC1, 0x00}},
+        {0, {0xC2, 0x18}},
+        {0, {0xC3, 0x21}},
+        {10, {0x90, 0x3C, 0x64}},
+        {20, {0xC1, 0x18}},
+        {20, {0xC2, 0x28}},
+        {25, {0x91, 0x3C, 0x64}},
+        {26, {0x91, 0x3E, 0x64}},
+        {30, {0xC3, 0x28}},
+        {40, {0x93, 0x3C, 0x64}},
+        {41, {0x92, 0x3C, 0x64}}},
+       {0, 0, 40, 33},
+       {{1, 20, 24, 0}, {3, 30, 40, 33}}},
+      {"no slot free, and back to a program a slot holds",
+       {{0, {0xC0, 0x01}},
+        {0, {0xC1, 0x02}},
+        {0, {0xC2, 0x03}},
+        {0, {0xC3, 0x04}},
+        {1, {0x90, 0x3C, 0x64}},
+        {5, {0xC0, 0x05}},
+        {6, {0xC0, 0x06}},
+        {7, {0xC0, 0x07}},
+        {8, {0xC0, 0x08}},
+        {9, {0xC0, 0x09}},
+        {9, {0x90, 0x3C, 0x64}},
+        {10, {0xC0, 0x01}},
+        {11, {0x90, 0x3C, 0x64}},
+        {12, {0xC1, 0x02}},
+        {13, {0x91, 0x3C, 0x64}}},
+       {1, 2, -1, -1},
+       {{0, 9, 9, 8}, {0, 10, 1, 8}}},
+      {"a change before the channel's first note, after another's",
+       {{0, {0xC1, 0x05}},
+        {0, {0x90, 0x3C, 0x64}},
+        {5, {0xC0, 0x05}},
+        {6, {0xC2, 0x05}},
+        {7, {0x92, 0x3C, 0x64}},
+        {8, {0xC5, 0x07}},
+        {8, {0x90, 0x3C, 0x64}}},
+       {0, -1, 0, -1},
+       {{2, 6, 5, 0}, {0, 5, 5, 0}}},
+      {"a dropped change that the next one overrides at once",
+       {{0, {0xC1, 0x42}}, {0, {0xC0, 0x42}}, {0, {0xC0, 0x1A}}, {1, {0x90, 0x3C, 0x64}}, {1, {0x91, 0x3C, 0x64}}},
+       {26, 66, -1, -1},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OwnedEvents events;
+    for (const auto& [tick, bytes] : c.events) {
+      const bool note = (bytes[0] & 0xF0) == 0x90;
+      events.Add(tick, bytes, note ? tick + 100 : 0);
+    }
+    SetupRecord setup{};
+    ProgramsPlayed played;
+    PrepareEvents(setup, events.list, library_, library_, &played);
+    EXPECT_EQ(played.atFirstNote, c.atFirstNote);
+    std::vector<Dropped> dropped;
+    for (const ProgramsPlayed::Dropped& d : played.dropped) dropped.push_back({d.channel, d.tick, d.asked, d.plays});
+    EXPECT_EQ(dropped, c.dropped);
+  }
 }
 
 TEST_F(PrepareEventsTest, ProgramChangeTo255IsAlwaysDeleted) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/RenderOptions.h"
+
 namespace orvanex {
 namespace {
 
@@ -23,6 +25,17 @@ TEST(RenderKindsTest, TheExtensionPicksTheKindInAnyLetterCase) {
       EXPECT_EQ(kind->kind, "picture");
     }
   }
+}
+
+// The table of cli/RenderOptions, each row with what writes it.
+TEST(RenderKindsTest, EveryOutputKindHasAWriter) {
+  ASSERT_EQ(RenderKinds().size(), RenderOutputs().size());
+  for (std::size_t i = 0; i < RenderKinds().size(); ++i) {
+    SCOPED_TRACE(RenderOutputs()[i].extension);
+    EXPECT_EQ(RenderKinds()[i].extension, RenderOutputs()[i].extension);
+    EXPECT_NE(RenderKinds()[i].render, nullptr);
+  }
+  EXPECT_EQ(RenderKindOf("song.FLAC")->kind, "sound");
 }
 
 int Never(const RenderSource&, const RenderRequest&, std::ostream&) { return 1; }

@@ -24,8 +24,11 @@ class OwnedEvents {
 
   OwnedEvents& Add(std::uint32_t tick, std::initializer_list<std::uint8_t> bytes, std::uint32_t endTick = 0,
                    std::int32_t kind = Ordinary) {
-    const std::vector<std::uint8_t> copy(bytes);
-    AppendNewEvent(list, tick, static_cast<std::uint32_t>(copy.size()), copy.data(), endTick, kind);
+    return Add(tick, std::vector<std::uint8_t>(bytes), endTick, kind);
+  }
+  OwnedEvents& Add(std::uint32_t tick, const std::vector<std::uint8_t>& bytes, std::uint32_t endTick = 0,
+                   std::int32_t kind = Ordinary) {
+    AppendNewEvent(list, tick, static_cast<std::uint32_t>(bytes.size()), bytes.data(), endTick, kind);
     return *this;
   }
 

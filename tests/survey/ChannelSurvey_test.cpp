@@ -2,6 +2,7 @@
 // alone gives, and that those figures are the real pipeline's.
 #include "survey/ChannelSurvey.h"
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,9 @@
 #include "job/ConversionJob.h"
 #include "pipeline/DefaultVoiceConverter.h"
 #include "qb1/QbConverter.h"
+#include "survey/SurveyText.h"
 #include "tests/support/SmfBuilder.h"
+#include "velm/VelmDecoder.h"
 
 namespace orvanex {
 namespace {
@@ -53,6 +56,27 @@ ChoiceFigures RealConversion(Bytes smf, std::uint16_t mask) {
   if (f.qbResult >= 0) f.qbSize = written;
   f.velmNotes = static_cast<std::uint32_t>(report.notes.size());
   f.outcomes = report.Counts();
+  // The program each VELM channel plays at its first note, read back from
+  // the file: the header's program, then the program changes it holds.
+  const VelmReport decoded = DecodeVelm(velm.Data(), static_cast<std::size_t>(velm.Size()));
+  std::array<int, 4> current = {-1, -1, -1, -1};
+  std::array<int, 4> atFirstNote = {-1, -1, -1, -1};
+  for (const SequenceEvent& ev : decoded.tracks.at(0).events) {
+    if (ev.channel < 0 || ev.channel > 3) continue;
+    if (ev.kind == SequenceKind::kControl && ev.control == ControlKind::kProgram) current[ev.channel] = ev.value;
+    if (ev.kind == SequenceKind::kNote && atFirstNote[ev.channel] < 0) atFirstNote[ev.channel] = current[ev.channel];
+  }
+  int v = 0;
+  for (int c = 0; c < 16 && v < 4; ++c) {
+    if (mask != 0 && ((mask >> c) & 1) == 0) continue;
+    if (atFirstNote[v] >= 0) {
+      PlayedProgram played;
+      played.channel = static_cast<std::uint8_t>(c);
+      played.program = static_cast<std::uint8_t>(atFirstNote[v]);
+      f.programs.push_back(played);
+    }
+    ++v;
+  }
   return f;
 }
 
@@ -62,6 +86,12 @@ void ExpectSameFigures(const ChoiceFigures& survey, const ChoiceFigures& real, c
   EXPECT_EQ(survey.qbResult, real.qbResult) << name;
   EXPECT_EQ(survey.qbSize, real.qbSize) << name;
   EXPECT_EQ(survey.velmSize, real.velmSize) << name;
+  const auto programs = [](const ChoiceFigures& f) {
+    std::vector<std::pair<int, int>> out;
+    for (const PlayedProgram& p : f.programs) out.emplace_back(p.channel, p.program);
+    return out;
+  };
+  EXPECT_EQ(programs(survey), programs(real)) << name << ": the programs played";
 }
 
 // Every channel's figures against a real conversion of that channel alone,
@@ -246,6 +276,68 @@ TEST(ChannelSurvey, CorpusFiguresAreThoseOfARealConversion) {
     ++songs;
   }
   EXPECT_EQ(songs, 31);
+}
+
+// Program changes that the voice slots drop, so that a channel plays
+// another program than the MIDI data give it:
+//   channel 1: program 0, a note at tick 0 (which ends the scan for the
+//              programs in force before the first note);
+//   channel 2: program 35 at tick 10, before its note at tick 20. Alone it
+//              starts with 35; with channel 3, whose slot holds 35 already,
+//              the change is dropped and it plays program 0;
+//   channel 3: program 35 at tick 0, a note;
+//   channel 4: program 40, then 41 (a new slot, kept), then 40 again
+//              (dropped: a slot holds 40), so it goes on with 41.
+Bytes DroppedProgramsSong() {
+  TrackBuilder t;
+  t.Delta(0).Program(0, 0).Delta(0).Program(2, 35).Delta(0).Program(3, 40);
+  t.Delta(0).NoteOn(0, 60, 100).Delta(0).NoteOn(2, 64, 100).Delta(0).NoteOn(3, 67, 100);
+  t.Delta(10).Program(1, 35).Delta(10).NoteOn(1, 48, 100);
+  t.Delta(460).NoteOff(0, 60).Delta(0).NoteOff(1, 48).Delta(0).NoteOff(2, 64).Delta(0).NoteOff(3, 67);
+  t.Delta(0).Program(3, 41).Delta(0).NoteOn(3, 67, 100).Delta(480).NoteOff(3, 67);
+  t.Delta(0).Program(3, 40).Delta(0).NoteOn(3, 69, 100).Delta(480).NoteOff(3, 69).Delta(0).EndOfTrack();
+  return SmfBuilder(0, 480).Track(t).Build();
+}
+
+TEST(ChannelSurvey, TheProgramColumnIsWhatTheFilePlays) {
+  const Bytes smf = DroppedProgramsSong();
+  ExpectRealFigures(smf, "dropped programs");
+  SurveyedSong song;
+  ASSERT_TRUE(song.Read(smf.data(), smf.size()));
+  const SongSurvey survey = song.Survey();
+  ASSERT_EQ(survey.suggestion, 0x000F);
+  struct Case {
+    int channel;
+    int program;  // in force at the first note in the MIDI data
+    int played;   // at the first note of the suggested channels' file
+    std::size_t dropped;
+    const char* column;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, "0 PIANO"},
+      {1, 35, 0, 1, "0 PIANO in place of 35 FRET LESS, 1 change dropped"},
+      {2, 35, 35, 0, "35 FRET LESS"},
+      {3, 40, 40, 1, "40 VIOLIN, changes later, 1 change dropped"},
+  };
+  for (const Case& c : cases) {
+    const ChannelSurveyLine& line = survey.channels[c.channel];
+    SCOPED_TRACE("channel " + std::to_string(c.channel + 1));
+    EXPECT_EQ(line.program, c.program);
+    ASSERT_TRUE(line.played.has_value());
+    EXPECT_EQ(line.played->program, c.played);
+    EXPECT_EQ(line.played->dropped.size(), c.dropped);
+    EXPECT_EQ(ProgramText(line), c.column);
+  }
+  // Channel 2 alone keeps its change; channel 4 alone still drops its last.
+  EXPECT_EQ(survey.channels[1].alone.ProgramOf(1)->program, 35);
+  EXPECT_TRUE(survey.channels[1].alone.ProgramOf(1)->dropped.empty());
+  const ProgramDrop& back = survey.channels[3].alone.ProgramOf(3)->dropped.at(0);
+  EXPECT_EQ(back.asked, 40);
+  EXPECT_EQ(back.plays, 41);
+  EXPECT_EQ(back.ms, 988u);  // tick 960: S(960) = round(960 x 0.257466) = 247 units
+  const std::string summary = ChoiceSummaryText(survey, survey.suggested);
+  EXPECT_NE(summary.find("; program changes the voice slots drop: channel 2 (1), channel 4 (1)."), std::string::npos)
+      << summary;
 }
 
 TEST(ChannelSurvey, ARefusedFileGivesTheReadersProblem) {
