@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "arrange/Arrangement.h"
 #include "pipeline/SmfConverter.h"
@@ -30,6 +31,9 @@ class ArrangedConverter final : public ConverterContract {
   [[nodiscard]] std::string FailureReason() const override;
   [[nodiscard]] ChannelUse LastChannelUse() const override;
   [[nodiscard]] SongSpeed LastSongSpeed() const override { return converter_.LastSongSpeed(); }
+  // The arranged file carries the song's texts and each voice one program.
+  [[nodiscard]] std::vector<SongTextNote> LastSongTextNotes() const override { return converter_.LastSongTextNotes(); }
+  [[nodiscard]] std::vector<ProgramDrop> LastProgramDrops() const override { return converter_.LastProgramDrops(); }
 
   [[nodiscard]] const Arrangement& LastArrangement() const { return arrangement_; }
 
