@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -18,9 +19,10 @@ namespace {
 
 // The register of one user's saves (in a folder only that user can write,
 // emptied at every boot):
-//   known/DEV-INO        the folder was cleaned of stale temporaries since boot;
-//   live/DEV-INO-PID-N   a process saves into that folder: locked (flock) by
-//                        it for its whole life and removed when it exits.
+//   known/KEY            the folder was cleaned of stale temporaries since boot;
+//   live/KEY-PID-N       a process saves into that folder: locked (flock) by
+//                        it for its whole life and removed when it exits
+// (KEY: the folder's device, inode and birth time, FolderKey).
 // A writer makes its live entry before its first temporary in a folder. So
 // a folder that is known and has no unlocked live entry (one whose process
 // died) holds no stale temporary, and is not listed.
@@ -32,6 +34,7 @@ struct RegisterState {
   std::set<std::string> cleanedPaths;         // and the paths they were named by
   std::optional<std::string> folder;          // the register (unset: not looked up yet)
   std::vector<std::string> entries;           // this process's live entries, removed at exit
+  pid_t owner = 0;                            // the process that made them
   unsigned next = 0;                          // the next live entry's number
 };
 
@@ -40,7 +43,14 @@ RegisterState& State() {
   return state;
 }
 
+// Set in a forked child: what its parent looked at and registered is not
+// its own (RemoveStaleTemporaries forgets it before its first save).
+volatile bool forked = false;
+void MarkForked() { forked = true; }
+
+// A forked child that exits leaves its parent's entries alone.
 void RemoveEntriesAtExit() {
+  if (::getpid() != State().owner) return;
   for (const std::string& entry : State().entries) (void)::unlink(entry.c_str());
 }
 
@@ -100,7 +110,9 @@ bool EnterLive(FileSystem& fs, const std::string& reg, const std::string& key) {
   if (state.entries.capacity() == 0) {
     state.entries.reserve(8);
     std::atexit(RemoveEntriesAtExit);
+    ::pthread_atfork(nullptr, nullptr, MarkForked);
   }
+  state.owner = ::getpid();
   for (int attempt = 0; attempt < 8; ++attempt) {
     const std::string path =
         reg + "/live/" + key + "-" + std::to_string(::getpid()) + "-" + std::to_string(state.next++);
@@ -154,6 +166,12 @@ bool IsTemporaryName(std::string_view name) {
 
 void RemoveStaleTemporaries(FileSystem& fs, const std::string& folder) {
   const std::lock_guard<std::mutex> lock(registerMutex);
+  if (forked) {
+    forked = false;
+    State().cleaned.clear();
+    State().cleanedPaths.clear();
+    State().entries.clear();
+  }
   // A batch saves into few folders: a path seen before costs no call.
   if (State().cleanedPaths.count(folder) != 0) return;
   struct stat info {};

@@ -126,6 +126,27 @@ TEST_F(StaleTemporariesTest, TheTemporaryOfAKilledWriterIsStillRemovedByTheNextS
   EXPECT_EQ(after.listings[folder], 0);
 }
 
+TEST_F(StaleTemporariesTest, AForkedChildRegistersItsOwnSaves) {
+  // The child inherits what its parent looked at and its parent's entries;
+  // its saves must still be its own in the register.
+  const std::string folder = FolderOf("forked", 10);
+  CountingFileSystem first;
+  ASSERT_TRUE(Save(first, folder + "/song.vlm"));
+  const int status = test::RunInChild([&] {
+    SaveStream save;
+    std::string reason;
+    if (!save.Open(folder + "/other.vlm", &reason) || !save.Write("partial", 7, &reason)) return 1;
+    ::raise(SIGKILL);
+    return 2;
+  });
+  EXPECT_EQ(status, -1);
+  ASSERT_EQ(TemporariesIn(folder).size(), 1u);
+  CountingFileSystem next;
+  ASSERT_TRUE(Save(next, folder + "/song.vlm"));
+  EXPECT_EQ(next.listings[folder], 1);
+  EXPECT_TRUE(TemporariesIn(folder).empty());
+}
+
 TEST_F(StaleTemporariesTest, WithoutARegisterEveryProcessListsTheFolder) {
   SetSaveRegister("");
   const std::string folder = FolderOf("plain", 3);
