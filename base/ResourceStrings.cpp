@@ -36,6 +36,7 @@ constexpr ResourceString kStrings[] = {
     {kIdsLogNotWritten, "cannot write the log %s: %s"},
     {kIdsOutputFailed, "cannot write to standard output: %s; stopping"},
     {kIdsFewerWorkers, "only %d of %d workers could be started: %s"},
+    {kIdsSavedNotDurable, "WARNING: %s is in place, but may not survive a crash."},
     {kIdsAutoChannels, "CHANNELS:\t%s\tsuggested"},
     {kIdsNoteOutsideWindow, "  channel %d: %d of %d notes lies outside its QB-1 window (%s to %s)"},
     {kIdsNoNotesHintCli, "  hint: --channels auto converts the channels that the survey suggests"},
@@ -47,18 +48,6 @@ constexpr ResourceString kStrings[] = {
     {kIdsTextLeadByteDropped,
      "WARNING: %s from the MIDI file ends in a lone CP932 lead byte (%s), which is dropped: \"%s\""},
     {kIdsTextNotCp932, "WARNING: %s from the MIDI file is not all CP932 text (%s); its bytes are kept: \"%s\""},
-    {kIdsPlay, "Play"},
-    {kIdsStop, "Stop"},
-    {kIdsAllNotes, "All notes"},
-    {kIdsWithoutLeftOut, "Without the notes the QB-1 leaves out"},
-    {kIdsOnlyLeftOut, "Only the notes the QB-1 leaves out"},
-    {kIdsVolume, "Volume"},
-    {kIdsNoAudioDevice, "No audio device: the preview cannot be played here."},
-    {kIdsNoSoundFont, "No General MIDI sound font found: install Debian's timgm6mb-soundfont (or fluid-soundfont-gm)."},
-    {kIdsGeneralMidiNotice,
-     "The preview plays General MIDI instruments in place of the handset's FM voices, and the VELM notes the "
-     "QB-1 keeps, not a model of how the QB-1 sounds: timing, notes, lengths, volumes and what the QB-1 drops "
-     "are the file's; the timbre is not."},
     {kIdsSpeedLateCommandLine,
      "WARNING: The VELM file ends %s seconds later than the song (%s%% slower); convert with --arrange to keep "
      "the song's speed."},

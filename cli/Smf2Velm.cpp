@@ -5,6 +5,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "base/ShownText.h"
 #include "cli/ArrangeCommand.h"
 #include "cli/ArrangePrinter.h"
 #include "cli/CheckCommand.h"
@@ -13,6 +14,7 @@
 #include "cli/ExportCommand.h"
 #include "cli/FileKind.h"
 #include "cli/InspectPrinter.h"
+#include "cli/JsonText.h"
 #include "cli/RenderLauncher.h"
 #include "cli/StandardStreams.h"
 #include "cli/SurveyPrinter.h"
@@ -49,12 +51,12 @@ int InspectSmf(const std::uint8_t* data, std::size_t length, const std::string& 
   }
   SurveyedSong song;
   if (!song.Read(data, length)) {
-    if (json) std::cout << SmfProblemJson(song.Problem(), path).dump() << '\n';
+    if (json) std::cout << JsonLine(SmfProblemJson(song.Problem(), path)) << '\n';
     else PrintSmfProblemText(song.Problem(), path, std::cout);
     return 1;
   }
   const SongSurvey survey = song.Survey();
-  if (json) std::cout << SurveyJson(survey, path).dump() << '\n';
+  if (json) std::cout << JsonLine(SurveyJson(survey, path)) << '\n';
   else PrintSurveyText(survey, path, std::cout);
   return 0;
 }
@@ -67,8 +69,12 @@ int InspectOne(const std::string& path, bool json, std::optional<std::uint16_t> 
   // A file that cannot be read, or is of no kind inspect reads: one line on
   // standard error, and with --json a record that says the same.
   const auto refuse = [&](const std::string& reason, const char* prefix) {
-    std::cerr << "smf2velm: " << prefix << path << ": " << reason << '\n';
-    if (json) std::cout << nlohmann::ordered_json{{"file", path}, {"error", reason}}.dump() << '\n';
+    std::cerr << "smf2velm: " << prefix << ShownText(path) << ": " << reason << '\n';
+    if (json) {
+      nlohmann::ordered_json j = FileReport(path);
+      j["error"] = reason;
+      std::cout << JsonLine(j) << '\n';
+    }
     return 1;
   };
   if (ReadInput(path, &block, &length, &status) != ReadResult::kOk)
@@ -79,7 +85,7 @@ int InspectOne(const std::string& path, bool json, std::optional<std::uint16_t> 
   if (LooksLikeSmf(data.get(), length)) return InspectSmf(data.get(), length, path, json, arrange);
   const VelmReport report = DecodeVelm(data.get(), length);
   // JSON Lines: one document per file, each on one line.
-  if (json) std::cout << InspectJson(report, path).dump() << '\n';
+  if (json) std::cout << JsonLine(InspectJson(report, path)) << '\n';
   else PrintInspectText(report, path, std::cout);
   return report.Sound() ? 0 : 1;
 }

@@ -398,6 +398,21 @@ TEST_F(ConvertTest, ACutTitleIsNamedWithTheCharactersKept) {
   EXPECT_NE(ReadFile(dir / "songs/scale.vlm").find("ST:" + std::string(255, 't') + ","), std::string::npos);
 }
 
+// A name with control characters cannot forge a block of the log or of
+// standard output: they are written escaped (CR LF as \r\n, ESC as \x1b).
+TEST_F(ConvertTest, ControlCharactersInANameAreEscapedInTheLog) {
+  const std::string name = "a\r\nOUT:\tforged.vlm\x1b.mid";
+  std::filesystem::copy_file(test::SourceDir() + "/examples/scale.mid", dir / name);
+  const auto r = Run({"convert", "--log", "log.txt", "--songinfo", "none.dat", name});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> expected = {
+      "IN:\ta\\r\\nOUT:\\tforged.vlm\\x1b.mid\tSMF size = 171[byte]",
+      "OUT:\ta\\r\\nOUT:\\tforged.vlm\\x1b.vlm\tVELM size = 239[byte]\tQB1 size = 144[byte]", ""};
+  EXPECT_EQ(LogLines(ReadFile(dir / "log.txt")), expected);
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.out.find("\nOUT:\tforged"), std::string::npos);
+}
+
 // Song texts of the MIDI file in Latin-1: the title's lone lead byte is
 // dropped and both texts are named on standard output and in the log; a
 // title given with --title replaces the file's and is not named.
