@@ -48,18 +48,6 @@ constexpr ResourceString kStrings[] = {
     {kIdsTextLeadByteDropped,
      "WARNING: %s from the MIDI file ends in a lone CP932 lead byte (%s), which is dropped: \"%s\""},
     {kIdsTextNotCp932, "WARNING: %s from the MIDI file is not all CP932 text (%s); its bytes are kept: \"%s\""},
-    {kIdsPlay, "Play"},
-    {kIdsStop, "Stop"},
-    {kIdsAllNotes, "All notes"},
-    {kIdsWithoutLeftOut, "Without the notes the QB-1 leaves out"},
-    {kIdsOnlyLeftOut, "Only the notes the QB-1 leaves out"},
-    {kIdsVolume, "Volume"},
-    {kIdsNoAudioDevice, "No audio device: the preview cannot be played here."},
-    {kIdsNoSoundFont, "No General MIDI sound font found: install Debian's timgm6mb-soundfont (or fluid-soundfont-gm)."},
-    {kIdsGeneralMidiNotice,
-     "The preview plays General MIDI instruments in place of the handset's FM voices, and the VELM notes the "
-     "QB-1 keeps, not a model of how the QB-1 sounds: timing, notes, lengths, volumes and what the QB-1 drops "
-     "are the file's; the timbre is not."},
     {kIdsPartLeftOutHoldsNoNotes, "The chosen part holds no notes; the QB-1 leaves out none."},
     {kIdsPartKeptHoldsNoNotes, "The chosen part holds no notes; the QB-1 keeps none."},
     {kIdsNothingToPlay, "Nothing to play: %s"},

@@ -44,16 +44,8 @@ inline constexpr int kIdsProgramChangeDropped = 2180;   // one program change of
 inline constexpr int kIdsProgramChangesDropped = 2181;  // several of one channel
 inline constexpr int kIdsTextLeadByteDropped = 2182;    // a song text of the file lost its lone lead byte
 inline constexpr int kIdsTextNotCp932 = 2183;           // a song text of the file holds bytes that are not CP932
-// 2050 to 2059: the sound of the Preview window.
-inline constexpr int kIdsPlay = 2050;               // the Play button
-inline constexpr int kIdsStop = 2051;               // the same button while playing
-inline constexpr int kIdsAllNotes = 2052;           // note choice: every VELM note
-inline constexpr int kIdsWithoutLeftOut = 2053;     // note choice: the notes the QB-1 keeps
-inline constexpr int kIdsOnlyLeftOut = 2054;        // note choice: the notes the QB-1 leaves out
-inline constexpr int kIdsVolume = 2055;             // the volume slider's label
-inline constexpr int kIdsNoAudioDevice = 2056;      // Play's tooltip without an audio device
-inline constexpr int kIdsNoSoundFont = 2057;        // Play's tooltip without a sound font
-inline constexpr int kIdsGeneralMidiNotice = 2058;  // what the preview plays and what it does not
+// 2050 to 2059 held the Preview window's sound controls: the desktop's own
+// words are now gui/'s, through tr().
 // The sound of a song that plays no note (render and the play bar).
 inline constexpr int kIdsPartLeftOutHoldsNoNotes = 2160;  // --qb1 left-out, and the QB-1 leaves out none
 inline constexpr int kIdsPartKeptHoldsNoNotes = 2161;     // --qb1 kept, and the QB-1 keeps none

@@ -96,6 +96,7 @@ RollModel RollFromSmf(const std::uint8_t* data, std::size_t size, std::uint16_t 
   if (conversion.velm.empty()) {
     model.fileName = std::move(fileName);
     model.problems.push_back(std::move(conversion.problem));
+    model.failureReason = std::move(conversion.reason);
   } else {
     model = RollFromVelm(conversion.velm.data(), conversion.velm.size(), std::move(fileName));
   }

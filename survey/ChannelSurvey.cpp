@@ -219,4 +219,24 @@ SongSurvey SurveyedSong::Survey(const std::atomic<bool>* stop) {
   return survey;
 }
 
+std::optional<SongSurvey> SurveyOf(SurveyedSong& song, const std::uint8_t* data, std::size_t size,
+                                   const std::atomic<bool>* stop) {
+  std::optional<SongSurvey> survey;
+  const CaughtFailure caught = CatchFailure([&] {
+    if (song.Read(data, size)) survey = song.Survey(stop);
+  });
+  if (caught.failed) return std::nullopt;
+  return survey;
+}
+
+std::optional<SongSurvey> SurveyOf(const std::uint8_t* data, std::size_t size) {
+  std::optional<SongSurvey> survey;
+  const CaughtFailure caught = CatchFailure([&] {
+    SurveyedSong song;
+    survey = SurveyOf(song, data, size);
+  });
+  if (caught.failed) return std::nullopt;
+  return survey;
+}
+
 }  // namespace orvanex

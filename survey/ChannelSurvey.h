@@ -117,4 +117,12 @@ class SurveyedSong {
   std::unique_ptr<State> state_;
 };
 
+// Reads `data` into `song` and surveys it, whatever fails caught: none when
+// the reader refuses the file (song.Problem() tells where and why) or a
+// conversion fails (the job meets the same failure and says why).
+[[nodiscard]] std::optional<SongSurvey> SurveyOf(SurveyedSong& song, const std::uint8_t* data, std::size_t size,
+                                                 const std::atomic<bool>* stop = nullptr);
+// The same in a song of its own, with the installation's defaults.
+[[nodiscard]] std::optional<SongSurvey> SurveyOf(const std::uint8_t* data, std::size_t size);
+
 }  // namespace orvanex

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/BigEndian.h"
+#include "base/CaughtFailure.h"
 #include "base/ChunkId.h"
 #include "base/CodePage.h"
 #include "songinfo/InfoField.h"
@@ -13,6 +14,7 @@
 #include "velm/ContentsInfoChunk.h"
 #include "velm/Crc16.h"
 #include "velm/Duration.h"
+#include "velm/ExclusiveMessages.h"
 #include "velm/FileVerifier.h"
 #include "velm/TimeBase.h"
 
@@ -86,11 +88,8 @@ class Decoder {
       const std::uint16_t computed = Crc16(static_cast<std::size_t>(fileEnd - 2), data_);
       report_.crc = CheckResult{true, stored == computed, Hex(stored, 4), Hex(computed, 4)};
       if (stored != computed) Problem(fileEnd - 2, "the checksum does not match the file's bytes");
-      try {
-        CheckCodesOf(fileEnd);
-      } catch (int) {
+      if (CatchFailure([&] { CheckCodesOf(fileEnd); }).failed)
         Problem(8, "not enough memory to recompute the check codes");
-      }
     }
     ResolveSeekTimes();
     return std::move(report_);
@@ -269,10 +268,10 @@ class Decoder {
       const std::uint8_t* m = data_ + at + 3;
       SetupMessage message;
       message.offset = at;
-      if (length == 5 && m[0] == 0x43 && m[1] == 0x02 && m[2] == 0x80 && m[4] == 0xF7) {
+      if (IsMessage(kSetupRateForm, m, length)) {
         message.kind = SetupKind::kRate;
         message.rate = m[3];
-      } else if (length == 19 && m[0] == 0x43 && m[1] == 0x02 && m[18] == 0xF7) {
+      } else if (IsMessage(kVoiceForm, m, length)) {
         message.kind = SetupKind::kVoice;
         message.slot = m[2];
         message.bank = m[3];
