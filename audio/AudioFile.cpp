@@ -12,9 +12,9 @@ namespace orvanex {
 namespace {
 
 constexpr std::array<AudioKind, 3> kAudioKinds = {{
-    {".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "WAV"},
-    {".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "FLAC"},
-    {".ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis"},
+    {".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "WAV", 176400},
+    {".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "FLAC", 176400},
+    {".ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis", 176400 / 8},
 }};
 
 constexpr std::size_t kBlockFrames = 4096;
@@ -79,10 +79,16 @@ bool RenderAudio(SmfSynth& synth, const AudioKind& kind, AudioSink& sink, std::s
     return false;
   }
   std::vector<std::int16_t> block(2 * kBlockFrames);
+  const bool wav = (kind.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
   bool ok = true;
   for (;;) {
     const std::size_t frames = synth.Render(block.data(), kBlockFrames);
     if (frames == 0) break;
+    if (wav && (synth.Frames()) * 4 > kMaxWavBytes) {
+      channel.failure = "a WAV file cannot hold more than 4 GiB of sound; write .flac or .ogg";
+      ok = false;
+      break;
+    }
     if (sf_writef_short(file, block.data(), static_cast<sf_count_t>(frames)) != static_cast<sf_count_t>(frames)) {
       ok = false;
       break;

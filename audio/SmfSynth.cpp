@@ -1,14 +1,18 @@
 #include "audio/SmfSynth.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fluidsynth.h>
 #include <glib.h>
 #include <mutex>
+#include <sys/stat.h>
 
 #include "audio/PeakLimiter.h"
 #include "audio/SoundFont.h"
+#include "midi/PlayableSmf.h"
 
 namespace orvanex {
 
@@ -83,7 +87,16 @@ struct SmfSynth::Parts {
 SmfSynth::SmfSynth(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 SmfSynth::~SmfSynth() = default;
 
-std::unique_ptr<SmfSynth> SmfSynth::OpenFont(const std::string& soundFont, std::string* reason) {
+std::unique_ptr<SmfSynth> SmfSynth::OpenFont(const std::string& soundFont, std::string* reason, bool* badFont) {
+  if (badFont != nullptr) *badFont = false;
+  struct stat info {};
+  const bool found = ::stat(soundFont.c_str(), &info) == 0;
+  if (!found || !S_ISREG(info.st_mode)) {
+    *reason = "FluidSynth cannot load the sound font " + soundFont + ": " +
+              (found ? std::string("not a regular file") : std::string(std::strerror(errno)));
+    if (badFont != nullptr) *badFont = true;
+    return nullptr;
+  }
   std::string error;
   QuietLog quiet(&error);
   auto parts = std::make_unique<Parts>();
@@ -103,6 +116,7 @@ std::unique_ptr<SmfSynth> SmfSynth::OpenFont(const std::string& soundFont, std::
   }
   if (fluid_synth_sfload(parts->synth, soundFont.c_str(), 1) == FLUID_FAILED) {
     *reason = "FluidSynth cannot load the sound font " + soundFont + (error.empty() ? std::string() : ": " + error);
+    if (badFont != nullptr) *badFont = true;
     return nullptr;
   }
   auto synth = std::unique_ptr<SmfSynth>(new SmfSynth(std::move(parts)));
@@ -113,6 +127,11 @@ std::unique_ptr<SmfSynth> SmfSynth::OpenFont(const std::string& soundFont, std::
 }
 
 bool SmfSynth::Restart(const std::vector<std::uint8_t>& smf, std::string* reason) {
+  std::string unreadable;
+  if (!PlayableSmf(smf, &unreadable)) {
+    *reason = "FluidSynth cannot play the MIDI data: " + unreadable;
+    return false;
+  }
   std::string error;
   QuietLog quiet(&error);
   Parts& parts = *parts_;
@@ -137,6 +156,7 @@ bool SmfSynth::Restart(const std::vector<std::uint8_t>& smf, std::string* reason
   }
   parts.smf = smf;
   frames_ = tailFrames_ = silentFrames_ = 0;
+  endFrame_ = UINT64_MAX;
   parts.limiter = PeakLimiter(kCeiling, kSampleRate);
   dropped_ = flushed_ = 0;
   ended_ = true;
@@ -153,8 +173,8 @@ bool SmfSynth::Restart(const std::vector<std::uint8_t>& smf, std::string* reason
 }
 
 std::unique_ptr<SmfSynth> SmfSynth::Open(const std::vector<std::uint8_t>& smf, const std::string& soundFont,
-                                         std::string* reason) {
-  std::unique_ptr<SmfSynth> synth = OpenFont(soundFont, reason);
+                                         std::string* reason, bool* badFont) {
+  std::unique_ptr<SmfSynth> synth = OpenFont(soundFont, reason, badFont);
   if (synth == nullptr || !synth->Restart(smf, reason)) return nullptr;
   return synth;
 }
@@ -186,7 +206,12 @@ void SmfSynth::Synthesise(int n) {
   // over once the player's tick has reached the end of the longest track.
   fluid_player_t* player = parts_->player;
   if (fluid_player_get_status(player) == FLUID_PLAYER_DONE ||
-      fluid_player_get_current_tick(player) >= fluid_player_get_total_ticks(player)) {
+      fluid_player_get_current_tick(player) >= fluid_player_get_total_ticks(player) || frames_ >= endFrame_) {
+    if (frames_ >= endFrame_ && tailFrames_ == 0) {
+      // Cut short: the notes still held are released, the tail follows.
+      fluid_player_stop(player);
+      fluid_synth_all_notes_off(parts_->synth, -1);
+    }
     // The tail: until the voices are gone and the block is silent, or the
     // output has been silent for kSilentTailFrames.
     tailFrames_ += static_cast<std::uint64_t>(n);

@@ -29,17 +29,24 @@ class SmfSynth {
   static constexpr double kBaseGain = 0.6;
   static constexpr double kCeiling = 0.891251;  // -1 dB of full scale
 
-  // Null with the reason when the synthesiser cannot start or the sound
-  // font cannot be loaded (FluidSynth's own words where it gives them).
+  // Null with the reason when the synthesiser cannot start, the sound font
+  // cannot be loaded (FluidSynth's own words where it gives them) or the
+  // song cannot be played (Restart); `badFont` is then set when the sound
+  // font was the cause.
   [[nodiscard]] static std::unique_ptr<SmfSynth> Open(const std::vector<std::uint8_t>& smf,
-                                                      const std::string& soundFont, std::string* reason);
+                                                      const std::string& soundFont, std::string* reason,
+                                                      bool* badFont = nullptr);
   // The synthesiser with its sound font loaded and no song yet (loading a
   // large font takes a second or more: the player does it ahead, once);
-  // Restart gives it the song. Until then Render gives nothing.
-  [[nodiscard]] static std::unique_ptr<SmfSynth> OpenFont(const std::string& soundFont, std::string* reason);
+  // Restart gives it the song. Until then Render gives nothing. Only a
+  // regular file is opened as a sound font (a FIFO would hang the load).
+  [[nodiscard]] static std::unique_ptr<SmfSynth> OpenFont(const std::string& soundFont, std::string* reason,
+                                                          bool* badFont = nullptr);
   // Plays `smf` from its start on the same synthesiser and sound font: every
   // sound of the last song is cut off and the controllers reset. False with
-  // the reason when FluidSynth cannot play it.
+  // the reason when the MIDI data are not a file played whole (PlayableSmf:
+  // FluidSynth's own reader would play a part and say nothing) or FluidSynth
+  // cannot play it.
   bool Restart(const std::vector<std::uint8_t>& smf, std::string* reason);
   ~SmfSynth();
   SmfSynth(const SmfSynth&) = delete;
@@ -57,6 +64,10 @@ class SmfSynth {
 
   // The smallest gain the limiter has applied to this song so far (1: none).
   [[nodiscard]] double SmallestLimiterGain() const;
+  // Ends the song at `ms` (the player stops there; the tail follows as
+  // after the last event), for a song that goes on long after its notes
+  // and for a capped synthesis. Restart clears it.
+  void EndAt(std::uint64_t ms) { endFrame_ = ms * kSampleRate / 1000; }
 
   // Frames rendered so far.
   [[nodiscard]] std::uint64_t Frames() const { return frames_; }
@@ -79,6 +90,7 @@ class SmfSynth {
   std::uint64_t frames_ = 0;
   std::uint64_t tailFrames_ = 0;
   std::uint64_t silentFrames_ = 0;  // of the tail, in a row
+  std::uint64_t endFrame_ = UINT64_MAX;
   bool ended_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "audio/SongSound.h"
 
+#include <algorithm>
+
 #include "base/ResourceStrings.h"
 #include "job/ChannelLogLines.h"
 #include "smfexport/SmfExport.h"
@@ -7,6 +9,25 @@
 #include "velm/VelmScore.h"
 
 namespace orvanex {
+
+namespace {
+
+SoundLength SoundLengthOf(const VelmScore& score, const std::vector<bool>* selected) {
+  SoundLength length;
+  const auto unit = static_cast<std::uint64_t>(score.unitMs);
+  length.songMs = static_cast<std::uint64_t>(std::max<std::int64_t>({score.lastUnit, score.lastEventUnit, 0})) * unit;
+  for (const ScoreNote& n : score.notes) {
+    const std::size_t first = score.velmNotes[n.parts.front()].eventIndex;
+    if (selected != nullptr && (first >= selected->size() || !(*selected)[first])) continue;
+    length.lastNoteMs =
+        std::max(length.lastNoteMs, static_cast<std::uint64_t>(std::max<std::int64_t>(n.endUnit, 0)) * unit);
+  }
+  length.cut = length.songMs > length.lastNoteMs + kLongestSilentEndMs;
+  length.playedMs = length.cut ? length.lastNoteMs : length.songMs;
+  return length;
+}
+
+}  // namespace
 
 SongSound SoundOf(const std::vector<std::uint8_t>& velm, QbNoteSet set) {
   SongSound sound;
@@ -19,6 +40,7 @@ SongSound SoundOf(const std::vector<std::uint8_t>& velm, QbNoteSet set) {
       return sound;
     }
   }
+  sound.length = SoundLengthOf(score, selected ? &*selected : nullptr);
   SmfExport midi = ExportSmf(score, selected ? &*selected : nullptr);
   sound.smf = std::move(midi.bytes);
   sound.notes = midi.notesWritten;

@@ -33,25 +33,19 @@ inline constexpr int kIdsInterrupted = 2033;     // a save undone by a stop requ
 inline constexpr int kIdsLogNotWritten = 2034;   // the log file and the reason
 inline constexpr int kIdsOutputFailed = 2035;    // standard output failed, and the reason
 inline constexpr int kIdsFewerWorkers = 2036;    // workers started, asked for, and the reason
+// 2120 to 2139: the reliability of render, export and inspect.
+inline constexpr int kIdsSavedNotDurable = 2120;  // after the OUT line: in place, but a later step failed
 // 2140 to 2159: the command line's own log lines and hints.
-inline constexpr int kIdsAutoChannels = 2140;     // "CHANNELS:\t%s\tsuggested": what --channels auto chose
-inline constexpr int kIdsNoNotesHintCli = 2141;   // after 2011/2014 on the command line: try --channels auto
+inline constexpr int kIdsAutoChannels = 2140;       // "CHANNELS:\t%s\tsuggested": what --channels auto chose
+inline constexpr int kIdsNoNotesHintCli = 2141;     // after 2011/2014 on the command line: try --channels auto
 inline constexpr int kIdsNoteOutsideWindow = 2142;  // 2013 when one note lies outside
 // 2180 to 2199: what the file plays, said truly.
 inline constexpr int kIdsProgramChangeDropped = 2180;   // one program change of a channel the voice slots drop
 inline constexpr int kIdsProgramChangesDropped = 2181;  // several of one channel
 inline constexpr int kIdsTextLeadByteDropped = 2182;    // a song text of the file lost its lone lead byte
 inline constexpr int kIdsTextNotCp932 = 2183;           // a song text of the file holds bytes that are not CP932
-// 2050 to 2059: the sound of the Preview window.
-inline constexpr int kIdsPlay = 2050;               // the Play button
-inline constexpr int kIdsStop = 2051;               // the same button while playing
-inline constexpr int kIdsAllNotes = 2052;           // note choice: every VELM note
-inline constexpr int kIdsWithoutLeftOut = 2053;     // note choice: the notes the QB-1 keeps
-inline constexpr int kIdsOnlyLeftOut = 2054;        // note choice: the notes the QB-1 leaves out
-inline constexpr int kIdsVolume = 2055;             // the volume slider's label
-inline constexpr int kIdsNoAudioDevice = 2056;      // Play's tooltip without an audio device
-inline constexpr int kIdsNoSoundFont = 2057;        // Play's tooltip without a sound font
-inline constexpr int kIdsGeneralMidiNotice = 2058;  // what the preview plays and what it does not
+// 2050 to 2059 held the Preview window's sound controls: the desktop's own
+// words are now gui/'s, through tr().
 // The sound of a song that plays no note (render and the play bar).
 inline constexpr int kIdsPartLeftOutHoldsNoNotes = 2160;  // --qb1 left-out, and the QB-1 leaves out none
 inline constexpr int kIdsPartKeptHoldsNoNotes = 2161;     // --qb1 kept, and the QB-1 keeps none

@@ -7,13 +7,21 @@
 //   BM_SurveyChoice/...        one conversion of channels 1 to 4 of a song
 //                              read once: what the dialog's summary line
 //                              costs per tick
+//   BM_SurveyBound/NAME        the small MIDI files of fuzz/regressions/common
+//                              whose held notes last for weeks (2 KB that
+//                              make 300,000 VELM notes): each survey must
+//                              stay within kBoundSeconds and the process
+//                              within kBoundPeakMB, or the run is an error
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 
 #include "survey/ChannelSurvey.h"
 #include "tests/support/SmfBuilder.h"
@@ -73,6 +81,47 @@ void RunSurvey(benchmark::State& state, const Bytes& smf) {
   state.counters["smf_KB"] = static_cast<double>(smf.size()) / 1000.0;
   state.counters["midi_notes"] = notes;
 }
+
+// The survey's ceilings for the regression songs, about five times what a
+// release build measured (0.18 s and 44 MB for the worst).
+constexpr double kBoundSeconds = 1.0;
+constexpr double kBoundPeakMB = 256;
+
+double PeakMegabytes() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_SurveyBound(benchmark::State& state, const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const Bytes smf{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  double longest = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    SurveyedSong song;
+    if (song.Read(smf.data(), smf.size())) benchmark::DoNotOptimize(song.Survey().suggestion);
+    longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["smf_KB"] = static_cast<double>(smf.size()) / 1000.0;
+  state.counters["longest_s"] = longest;
+  state.counters["peak_MB"] = PeakMegabytes();
+  if (longest > kBoundSeconds) state.SkipWithError("a survey took longer than its bound");
+  if (PeakMegabytes() > kBoundPeakMB) state.SkipWithError("the survey's memory passed its bound");
+}
+
+// One benchmark per small MIDI regression song.
+const bool kBoundsRegistered = [] {
+  const auto folder = std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "regressions" / "common";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.path().extension() == ".mid" && entry.file_size() <= 4096)
+      benchmark::RegisterBenchmark(("BM_SurveyBound/" + entry.path().stem().string()).c_str(), BM_SurveyBound,
+                                   entry.path())
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(3);
+  return true;
+}();
 
 void BM_Survey_Generated20KB(benchmark::State& state) {
   static const Bytes smf = TwentyKilobyteSong();

@@ -26,15 +26,7 @@ std::optional<SongSurvey> SurveyFile(const std::string& path, FileSystem& fs) {
   return SurveyBytes(data.get(), length);
 }
 
-std::optional<SongSurvey> SurveyBytes(const std::uint8_t* data, std::size_t size) {
-  try {
-    SurveyedSong song;
-    if (!song.Read(data, size)) return std::nullopt;
-    return song.Survey();
-  } catch (...) {
-    return std::nullopt;  // the job meets the same failure and logs it
-  }
-}
+std::optional<SongSurvey> SurveyBytes(const std::uint8_t* data, std::size_t size) { return SurveyOf(data, size); }
 
 std::uint16_t AutoChannels(const std::optional<SongSurvey>& survey) {
   return survey && survey->suggestion != 0 ? survey->suggestion : kDialogChannels;

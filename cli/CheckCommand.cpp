@@ -6,15 +6,17 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "base/ShownText.h"
 #include "cli/FileKind.h"
+#include "cli/JsonText.h"
 #include "cli/StandardStreams.h"
 #include "job/ChannelLogLines.h"
-#include "save/FileSystem.h"
 #include "job/ConversionJob.h"
-#include "save/InputFile.h"
 #include "qb1/QbCheck.h"
-#include "qb1/QbRunner.h"
 #include "qb1/QbResult.h"
+#include "qb1/QbRunner.h"
+#include "save/FileSystem.h"
+#include "save/InputFile.h"
 
 namespace orvanex {
 
@@ -38,8 +40,12 @@ int CheckOne(const std::string& path, bool json, std::ostream& out, std::ostream
   // A file that cannot be read, or is not a VELM file: one line on standard
   // error, and with --json a record that says the same.
   const auto refuse = [&](const std::string& reason, const char* prefix) {
-    err << "smf2velm: " << prefix << path << ": " << reason << '\n';
-    if (json) out << nlohmann::ordered_json{{"file", path}, {"error", reason}}.dump() << '\n';
+    err << "smf2velm: " << prefix << ShownText(path) << ": " << reason << '\n';
+    if (json) {
+      nlohmann::ordered_json j = FileReport(path);
+      j["error"] = reason;
+      out << JsonLine(j) << '\n';
+    }
     return 1;
   };
   if (ReadInput(path, &block, &length, &status) != ReadResult::kOk)
@@ -59,8 +65,7 @@ int CheckOne(const std::string& path, bool json, std::ostream& out, std::ostream
       result >= 0 && report.complete ? LossCountsOf(report.Counts()) : std::vector<QbLossCount>{};
   const std::vector<std::string> meaning = QbResultMeaning(result);
   if (json) {
-    nlohmann::ordered_json j;
-    j["file"] = path;
+    nlohmann::ordered_json j = FileReport(path);
     j["verdict"] = VerdictOf(result);
     j["convertible"] = result >= 0;
     j["result"] = result;
@@ -70,9 +75,9 @@ int CheckOne(const std::string& path, bool json, std::ostream& out, std::ostream
     nlohmann::ordered_json leftOut = nlohmann::ordered_json::object();
     for (const QbLossCount& loss : losses) leftOut[std::string(loss.name)] = loss.notes;
     j["leftOut"] = result >= 0 ? leftOut : nlohmann::ordered_json(nullptr);
-    out << j.dump() << '\n';
+    out << JsonLine(j) << '\n';
   } else {
-    out << "FILE: " << path << '\n';
+    out << "FILE: " << ShownText(path) << '\n';
     out << "Verdict: " << VerdictOf(result) << '\n';
     out << "Result: " << result << '\n';
     for (const std::string& line : meaning) out << "  " << line << '\n';

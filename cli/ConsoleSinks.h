@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/ShownText.h"
 #include "cli/BatchRunner.h"
 #include "job/LineSink.h"
 #include "job/LogPane.h"
@@ -30,7 +31,9 @@ class JobRecorder : public LogPane, public MessageBox, public ReasonSink {
   [[nodiscard]] JobOutput& Output() const { return *output_; }
   void AppendLine(std::string_view text) override { output_->entries.push_back({false, std::string(text)}); }
   void ShowMessage(std::string_view, std::string_view text) override { Remark(text); }
-  void Remark(std::string_view text) { output_->entries.push_back({true, input_ + ": " + std::string(text)}); }
+  void Remark(std::string_view text) {
+    output_->entries.push_back({true, ShownText(input_) + ": " + std::string(text)});
+  }
   void Explain(std::string_view subject, std::string_view reason) override {
     output_->entries.push_back({false, std::string(subject) + ": " + std::string(reason), true});
   }

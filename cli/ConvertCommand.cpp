@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/ResourceStrings.h"
+#include "base/ShownText.h"
 #include "cli/AutoChannels.h"
 #include "cli/BatchRunner.h"
 #include "cli/CliConverter.h"
@@ -131,10 +132,15 @@ void InsertSaveLines(JobOutput& output) {
   const auto place = output.entries.begin() + static_cast<std::ptrdiff_t>(at);
   if (d.saved) {
     output.entries.insert(place, {false, std::move(d.outLine)});
+  } else if (d.placed) {
+    const auto next = output.entries.insert(place, {false, std::move(d.outLine)});
+    const auto warning = output.entries.insert(
+        next + 1, {false, FillText(LoadResourceString(kIdsSavedNotDurable), {ShownText(d.outputPath)})});
+    output.entries.insert(warning + 1, {false, ShownText(d.outputPath) + ": " + d.reason, true});
   } else {
-    const auto next =
-        output.entries.insert(place, {false, FillText(LoadResourceString(kIdsCouldNotSave), {d.outputPath})});
-    output.entries.insert(next + 1, {false, d.outputPath + ": " + d.reason, true});
+    const auto next = output.entries.insert(
+        place, {false, FillText(LoadResourceString(kIdsCouldNotSave), {ShownText(d.outputPath)})});
+    output.entries.insert(next + 1, {false, ShownText(d.outputPath) + ": " + d.reason, true});
   }
   output.deferred.reset();
 }
@@ -151,6 +157,17 @@ bool HasOutLine(const JobOutput& output) { return HasLine(output, "OUT:\t"); }
 std::string_view FixedPart(int number) {
   const std::string_view text = LoadResourceString(number);
   return text.substr(0, text.find('%'));
+}
+
+// The warning after an OUT line whose file is in place but not durable.
+bool HasNotDurableLine(const JobOutput& output) {
+  const std::string_view text = LoadResourceString(kIdsSavedNotDurable);
+  const std::string_view end = text.substr(text.find("%s") + 2);
+  for (const JobOutput::Entry& e : output.entries)
+    if (!e.messageBox && !e.reason && e.text.rfind(FixedPart(kIdsSavedNotDurable), 0) == 0 &&
+        e.text.size() >= end.size() && e.text.compare(e.text.size() - end.size(), end.size(), end) == 0)
+      return true;
+  return false;
 }
 
 // A SKIPPED line: --no-clobber kept an existing output.
@@ -392,6 +409,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
     }
     log.Append(output);
     if (!HasOutLine(output) && !HasSkippedLine(output)) allWritten = false;
+    if (HasNotDurableLine(output)) allWritten = false;
     counts.Add(output);
     if (progress) showProgress(input + 1);
   };
@@ -431,8 +449,8 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
           InsertAutoChannelsLine(output, survey->suggestion);
         if (commandLine.json) {
           CliConverter& converter = workers[w]->converter;
-          figures[input] = FiguresOf(converter.LastOutput(), converter.LastInputSize(),
-                                     converter.LastChannelUse().chosen);
+          figures[input] =
+              FiguresOf(converter.LastOutput(), converter.LastInputSize(), converter.LastChannelUse().chosen);
         }
       },
       [&](std::size_t input, JobOutput& output) {

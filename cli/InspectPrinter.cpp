@@ -4,6 +4,8 @@
 #include <ostream>
 
 #include "base/KeyName.h"
+#include "base/ShownText.h"
+#include "cli/JsonText.h"
 #include "cli/TextOption.h"
 #include "velm/TimeMath.h"
 
@@ -95,7 +97,7 @@ nlohmann::ordered_json CheckJson(const CheckResult& c) {
 }  // namespace
 
 void PrintInspectText(const VelmReport& r, const std::string& path, std::ostream& out) {
-  out << "FILE: " << path << " (" << r.fileSize << " bytes)\n";
+  out << "FILE: " << ShownText(path) << " (" << r.fileSize << " bytes)\n";
   out << "Chunks:\n";
   for (const ChunkNode& node : r.chunks) PrintChunk(node, 0, out);
   out << "Checksum: " << CheckText(r.crc) << '\n';
@@ -109,7 +111,8 @@ void PrintInspectText(const VelmReport& r, const std::string& path, std::ostream
         << Hex(c.copyStatus, 2) << " (" << CopyStatusName(c.copyStatus) << "), copy count "
         << static_cast<int>(c.copyCount) << '\n';
     for (const ContentsField& f : c.fields)
-      out << "  " << f.tag << ' ' << (f.name.empty() ? "?" : f.name) << ": " << Cp932ToUtf8(f.text) << '\n';
+      out << "  " << ShownText(f.tag) << ' ' << (f.name.empty() ? "?" : f.name) << ": "
+          << ShownText(Cp932ToUtf8(f.text)) << '\n';
   }
   for (const TrackInfo& t : r.tracks) {
     out << "Track " << t.number << ": format type " << static_cast<int>(t.formatType) << ", sequence type "
@@ -151,8 +154,7 @@ void PrintInspectText(const VelmReport& r, const std::string& path, std::ostream
 }
 
 nlohmann::ordered_json InspectJson(const VelmReport& r, const std::string& path) {
-  nlohmann::ordered_json j;
-  j["file"] = path;
+  nlohmann::ordered_json j = FileReport(path);
   j["size"] = r.fileSize;
   j["sound"] = r.Sound();
   j["chunks"] = nlohmann::ordered_json::array();

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "save/SaveStream.h"
+
 namespace orvanex {
 
 // The options of `smf2velm render`, defined once: smf2velm-render parses
@@ -31,6 +33,7 @@ struct RenderRequest {
   std::string extension;                 // the kind's, from OUT or --format (".png")
   bool quiet = false;                    // -q: no progress line
   bool progress = false;                 // standard error is a terminal and -q not given
+  FileId inputFile;                      // the input's identity: never written
 };
 
 // The options taken as text, so that a bad value is reported in the

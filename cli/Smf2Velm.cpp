@@ -5,19 +5,21 @@
 #include <memory>
 #include <unistd.h>
 
+#include "base/ShownText.h"
 #include "cli/CheckCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/ConvertCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/FileKind.h"
 #include "cli/InspectPrinter.h"
+#include "cli/JsonText.h"
 #include "cli/RenderLauncher.h"
 #include "cli/StandardStreams.h"
 #include "cli/SurveyPrinter.h"
-#include "save/FileSystem.h"
-#include "save/InputFile.h"
 #include "job/ProgramDirectory.h"
 #include "midi/SmfSignature.h"
+#include "save/FileSystem.h"
+#include "save/InputFile.h"
 #include "survey/ChannelSurvey.h"
 #include "velm/VelmDecoder.h"
 
@@ -34,12 +36,12 @@ struct FreeBlock {
 int InspectSmf(const std::uint8_t* data, std::size_t length, const std::string& path, bool json) {
   SurveyedSong song;
   if (!song.Read(data, length)) {
-    if (json) std::cout << SmfProblemJson(song.Problem(), path).dump() << '\n';
+    if (json) std::cout << JsonLine(SmfProblemJson(song.Problem(), path)) << '\n';
     else PrintSmfProblemText(song.Problem(), path, std::cout);
     return 1;
   }
   const SongSurvey survey = song.Survey();
-  if (json) std::cout << SurveyJson(survey, path).dump() << '\n';
+  if (json) std::cout << JsonLine(SurveyJson(survey, path)) << '\n';
   else PrintSurveyText(survey, path, std::cout);
   return 0;
 }
@@ -52,8 +54,12 @@ int InspectOne(const std::string& path, bool json) {
   // A file that cannot be read, or is of no kind inspect reads: one line on
   // standard error, and with --json a record that says the same.
   const auto refuse = [&](const std::string& reason, const char* prefix) {
-    std::cerr << "smf2velm: " << prefix << path << ": " << reason << '\n';
-    if (json) std::cout << nlohmann::ordered_json{{"file", path}, {"error", reason}}.dump() << '\n';
+    std::cerr << "smf2velm: " << prefix << ShownText(path) << ": " << reason << '\n';
+    if (json) {
+      nlohmann::ordered_json j = FileReport(path);
+      j["error"] = reason;
+      std::cout << JsonLine(j) << '\n';
+    }
     return 1;
   };
   if (ReadInput(path, &block, &length, &status) != ReadResult::kOk)
@@ -64,7 +70,7 @@ int InspectOne(const std::string& path, bool json) {
   if (LooksLikeSmf(data.get(), length)) return InspectSmf(data.get(), length, path, json);
   const VelmReport report = DecodeVelm(data.get(), length);
   // JSON Lines: one document per file, each on one line.
-  if (json) std::cout << InspectJson(report, path).dump() << '\n';
+  if (json) std::cout << JsonLine(InspectJson(report, path)) << '\n';
   else PrintInspectText(report, path, std::cout);
   return report.Sound() ? 0 : 1;
 }

@@ -5,6 +5,8 @@
 
 #include "base/KeyName.h"
 #include "base/Problem.h"
+#include "base/ShownText.h"
+#include "cli/JsonText.h"
 #include "job/ChannelLogLines.h"
 #include "survey/SurveyText.h"
 
@@ -16,11 +18,13 @@ nlohmann::ordered_json FiguresJson(const ChoiceFigures& f) {
   nlohmann::ordered_json outcomes = nlohmann::ordered_json::object();
   for (const QbNoteOutcomeName& o : kQbNoteOutcomeNames)
     outcomes[std::string(o.name)] = f.outcomes[static_cast<std::size_t>(o.outcome)];
-  return {{"velmNotes", f.velmNotes},
-          {"velmSize", f.velmSize},
-          {"qb1Result", f.qbResult},
-          {"qb1Size", f.qbSize},
-          {"outcomes", outcomes}};
+  nlohmann::ordered_json json = {{"velmNotes", f.velmNotes},
+                                 {"velmSize", f.velmSize},
+                                 {"qb1Result", f.qbResult},
+                                 {"qb1Size", f.qbSize},
+                                 {"outcomes", outcomes}};
+  if (f.convertError != 0) json["convertError"] = f.convertError;
+  return json;
 }
 
 nlohmann::ordered_json ChannelList(std::uint16_t mask) {
@@ -34,7 +38,8 @@ nlohmann::ordered_json ChannelList(std::uint16_t mask) {
 }  // namespace
 
 void PrintSurveyText(const SongSurvey& s, const std::string& path, std::ostream& out) {
-  out << path << ": Standard MIDI File, division " << s.division << ", tempo " << s.tempo << " beats per minute\n";
+  out << ShownText(path) << ": Standard MIDI File, division " << s.division << ", tempo " << s.tempo
+      << " beats per minute\n";
   out << "Channels (each converted on its own; keys with C4 = 60, times in ms):\n";
   out << "  ch  notes  lowest  highest  at once  first ms  last ms  VELM notes  QB-1 kept  program\n";
   bool any = false;
@@ -58,6 +63,8 @@ void PrintSurveyText(const SongSurvey& s, const std::string& path, std::ostream&
       out << "      no VELM note: " << noVelm << '\n';
     const std::string leftOut = LeftOutText(line.alone);
     if (!leftOut.empty()) out << "      left out: " << leftOut << '\n';
+    if (line.alone.convertError != 0)
+      out << "      not converted: the converter refuses this channel (code " << line.alone.convertError << ")\n";
   }
   if (!any) out << (anything ? "  none: no channel holds a note\n" : "  none: the song holds no channel message\n");
   if (s.suggestion == 0) {
@@ -69,6 +76,7 @@ void PrintSurveyText(const SongSurvey& s, const std::string& path, std::ostream&
   out << "  converted together: " << f.velmNotes << " VELM notes, " << f.Kept() << " kept by the QB-1";
   const std::string leftOut = LeftOutText(f);
   if (!leftOut.empty()) out << ", left out: " << leftOut;
+  if (f.convertError != 0) out << ", not converted (code " << f.convertError << ")";
   out << "\n  VELM size " << f.velmSize << " bytes (with the song's own texts), QB-1 result " << f.qbResult;
   if (f.qbResult >= 0) out << ", QB-1 size " << f.qbSize << " bytes";
   out << '\n';
@@ -105,17 +113,25 @@ nlohmann::ordered_json SurveyJson(const SongSurvey& s, const std::string& path) 
   }
   nlohmann::ordered_json suggestion = {{"channels", ChannelList(s.suggestion)}};
   if (s.suggestion != 0) suggestion["confirmed"] = FiguresJson(s.suggested);
-  return {{"file", path},     {"kind", "smf"},        {"division", s.division},
-          {"tempo", s.tempo}, {"channels", channels}, {"suggestion", suggestion}};
+  nlohmann::ordered_json j = FileReport(path);
+  j["kind"] = "smf";
+  j["division"] = s.division;
+  j["tempo"] = s.tempo;
+  j["channels"] = channels;
+  j["suggestion"] = suggestion;
+  return j;
 }
 
 void PrintSmfProblemText(const SmfProblem& problem, const std::string& path, std::ostream& out) {
-  out << path << ": Standard MIDI File that cannot be read\n";
+  out << ShownText(path) << ": Standard MIDI File that cannot be read\n";
   out << "  " << ReasonOf(problem) << '\n';
 }
 
 nlohmann::ordered_json SmfProblemJson(const SmfProblem& problem, const std::string& path) {
-  return {{"file", path}, {"kind", "smf"}, {"problems", {{{"offset", problem.offset}, {"text", problem.text}}}}};
+  nlohmann::ordered_json j = FileReport(path);
+  j["kind"] = "smf";
+  j["problems"] = {{{"offset", problem.offset}, {"text", problem.text}}};
+  return j;
 }
 
 }  // namespace orvanex

@@ -456,3 +456,10 @@ inline std::size_t MutateVelm(std::uint8_t* file, std::size_t size, std::size_t 
 }
 
 }  // namespace orvanex::fuzz
+
+// Makes the mutator above the fuzz target's own (one line per target).
+#define ORVANEX_FUZZ_MUTATES_VELM()                                                                         \
+  extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize, \
+                                                 unsigned int seed) {                                       \
+    return orvanex::fuzz::MutateVelm(data, size, maxSize, seed);                                            \
+  }

@@ -70,13 +70,10 @@ QString CountText(std::uint32_t notes, const QFontMetrics& metrics, int width) {
 // Reads and surveys; false when the song cannot be read or converted.
 bool Survey(SurveyedSong& song, const std::uint8_t* smf, std::size_t size, SongSurvey& survey,
             const std::atomic<bool>* stop) {
-  try {
-    if (!song.Read(smf, size)) return false;
-    survey = song.Survey(stop);
-    return true;
-  } catch (...) {
-    return false;  // no figures; the conversion itself reports the failure
-  }
+  std::optional<SongSurvey> surveyed = SurveyOf(song, smf, size, stop);
+  if (!surveyed) return false;  // no figures; the conversion itself reports the failure
+  survey = std::move(*surveyed);
+  return true;
 }
 
 }  // namespace

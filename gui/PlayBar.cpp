@@ -31,11 +31,6 @@ struct SynthLoad {
 
 namespace {
 
-QString Text(int number) {
-  return QString::fromUtf8(LoadResourceString(number).data(),
-                           static_cast<qsizetype>(LoadResourceString(number).size()));
-}
-
 constexpr QbNoteSet kChoices[] = {QbNoteSet::kAll, QbNoteSet::kKept, QbNoteSet::kLeftOut};
 
 }  // namespace
@@ -43,13 +38,14 @@ constexpr QbNoteSet kChoices[] = {QbNoteSet::kAll, QbNoteSet::kKept, QbNoteSet::
 CPlayBar::CPlayBar(std::unique_ptr<AudioOutput> output, QWidget* parent)
     : QWidget(parent),
       output_(std::move(output)),
-      play_(new QPushButton(Text(kIdsPlay), this)),
+      play_(new QPushButton(tr("Play"), this)),
       notes_(new QComboBox(this)),
       volume_(new QSlider(Qt::Horizontal, this)),
       notice_(new QLabel(this)),
       message_(new QLabel(this)),
       timer_(new QTimer(this)) {
-  notes_->addItems({Text(kIdsAllNotes), Text(kIdsWithoutLeftOut), Text(kIdsOnlyLeftOut)});
+  notes_->addItems(
+      {tr("All notes"), tr("Without the notes the QB-1 leaves out"), tr("Only the notes the QB-1 leaves out")});
   // The choice may shorten its text, never below a readable width.
   notes_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   notes_->setMinimumContentsLength(12);
@@ -57,8 +53,11 @@ CPlayBar::CPlayBar(std::unique_ptr<AudioOutput> output, QWidget* parent)
   volume_->setValue(kDefaultVolume);
   volume_->setMaximumWidth(120);
   volume_->setMinimumWidth(80);  // a slider, not a square, at the window's smallest
-  volume_->setToolTip(Text(kIdsVolume));
-  notice_->setText(Text(kIdsGeneralMidiNotice));
+  volume_->setToolTip(tr("Volume"));
+  notice_->setText(
+      tr("The preview plays General MIDI instruments in place of the handset's FM voices, and the VELM notes the "
+         "QB-1 keeps, not a model of how the QB-1 sounds: timing, notes, lengths, volumes and what the QB-1 "
+         "drops are the file's; the timbre is not."));
   notice_->setWordWrap(true);
   notice_->setEnabled(false);              // quiet grey: a remark, not a control
   play_->setFocusPolicy(Qt::NoFocus);      // Space belongs to the window
@@ -68,7 +67,7 @@ CPlayBar::CPlayBar(std::unique_ptr<AudioOutput> output, QWidget* parent)
   auto* row = new QHBoxLayout;
   row->addWidget(play_);
   row->addWidget(notes_);
-  row->addWidget(new QLabel(Text(kIdsVolume), this));
+  row->addWidget(new QLabel(tr("Volume"), this));
   row->addWidget(volume_);
   row->addWidget(message_);
   row->addStretch(1);
@@ -147,8 +146,8 @@ void CPlayBar::UpdateEnabled() {
   const bool font = FindSoundFont(soundFontPaths_ ? *soundFontPaths_ : DefaultSoundFontPaths()).has_value();
   play_->setEnabled(device && font && !velm_.empty());
   play_->setToolTip(
-      !device ? Text(kIdsNoAudioDevice)
-      : !font ? Text(kIdsNoSoundFont)
+      !device ? tr("No audio device: the preview cannot be played here.")
+      : !font ? tr("No General MIDI sound font found: install Debian's timgm6mb-soundfont (or fluid-soundfont-gm).")
       : velm_.empty() && !noSongReason_.isEmpty()
           ? QString::fromStdString(FillText(LoadResourceString(kIdsNothingToPlay), {noSongReason_.toStdString()}))
           : QString());
@@ -185,10 +184,10 @@ void CPlayBar::Play() {
   synth_->SetVolume(volume_->value() / static_cast<double>(kDefaultVolume));
   if (!output_->Start(*synth_)) {
     idle_ = std::move(synth_);
-    play_->setToolTip(Text(kIdsNoAudioDevice));
+    play_->setToolTip(tr("No audio device: the preview cannot be played here."));
     return;
   }
-  play_->setText(Text(kIdsStop));
+  play_->setText(tr("Stop"));
   timer_->start();
   Report(0);
 }
@@ -198,7 +197,7 @@ void CPlayBar::Stop() {
   timer_->stop();
   output_->Stop();
   idle_ = std::move(synth_);  // its font stays loaded for the next Play
-  play_->setText(Text(kIdsPlay));
+  play_->setText(tr("Play"));
   Report(std::nullopt);
 }
 

@@ -33,6 +33,8 @@ struct SynthLoad;
 // When the choice of notes holds none, Play says so beside the controls in
 // place of playing silence.
 class CPlayBar : public QWidget {
+  Q_OBJECT
+
  public:
   static constexpr int kTickMs = 30;  // how often the playhead moves
   // The slider's top and default: the sound's own level (audio/SmfSynth.h),

@@ -345,6 +345,14 @@ void CPreviewWnd::PaintView(QPainter& painter) const {
   const QWidget* view = scroll_->viewport();
   const double width = view->width(), height = view->height();
   painter.fillRect(QRectF(0, 0, width, height), QColor(kBackgroundColour.r, kBackgroundColour.g, kBackgroundColour.b));
+  if (!scene_.refusal.empty()) {
+    // Past a ceiling of the roll (its length, rows or shapes): why, in place
+    // of the picture.
+    painter.setPen(QColor(kWarningColour.r, kWarningColour.g, kWarningColour.b));
+    painter.drawText(QRectF(12, 12, std::max(0.0, width - 24), std::max(0.0, height - 24)), Qt::TextWordWrap,
+                     "Not shown: " + QString::fromStdString(scene_.refusal));
+    return;
+  }
   if (scene_.rows.empty()) return;
   const double sx = scroll_->horizontalScrollBar()->value();
   const double sy = scroll_->verticalScrollBar()->value();

@@ -6,22 +6,26 @@
 #include <string>
 
 #include "base/ErrorCodes.h"
+#include "base/ResourceStrings.h"
+#include "base/ShownText.h"
 #include "job/ChannelLogLines.h"
 #include "job/ConversionAttempt.h"
 #include "job/ConversionLog.h"
-#include "job/SongTextLogLines.h"
-#include "save/InputFile.h"
 #include "job/OutputPath.h"
 #include "job/ProgramDirectory.h"
-#include "base/ResourceStrings.h"
-#include "save/SaveStream.h"
+#include "job/SongTextLogLines.h"
 #include "process/StopRequest.h"
+#include "save/InputFile.h"
+#include "save/SaveStream.h"
 
 namespace orvanex {
 
 namespace {
 
-std::string Message(int number, std::string_view value) { return FillText(LoadResourceString(number), {value}); }
+// A log line naming a file: the name with its control characters escaped.
+std::string Message(int number, std::string_view path) {
+  return FillText(LoadResourceString(number), {ShownText(path)});
+}
 
 }  // namespace
 
@@ -33,7 +37,7 @@ class ConversionJob::Log : public ConversionLog {
   Log(LogPane& pane, LineSink& logFile, ReasonSink* reasons, const ReasonLineMaker& makeLine)
       : ConversionLog(pane, logFile), reasons_(reasons), makeLine_(makeLine) {}
   void Explain(std::string_view subject, std::string_view reason) {
-    if (reasons_ != nullptr) reasons_->Explain(subject, reason);
+    if (reasons_ != nullptr) reasons_->Explain(ShownText(subject), reason);
     if (makeLine_ && !reason.empty()) AppendLogLine(makeLine_(reason));
   }
 
@@ -108,7 +112,7 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
     if (!attempt.reason.empty()) log.Explain(inputPath, attempt.reason);  // none for the user's own cancel
     return;
   }
-  log.AppendLogLine("IN:\t" + inputPath + "\tSMF size = " + std::to_string(length) + "[byte]");
+  log.AppendLogLine("IN:\t" + ShownText(inputPath) + "\tSMF size = " + std::to_string(length) + "[byte]");
   for (const std::string& line : SongTextLines(converter_.LastSongTextNotes())) log.AppendLogLine(line);
 
   const std::optional<std::string> outputPath = chosenOutput != nullptr ? *chosenOutput : MakeOutputPath(inputPath);
@@ -139,7 +143,7 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
 
   // Made before the save, so that nothing is left to allocate between a
   // committed file and its line.
-  const std::string outLine = "OUT:\t" + *outputPath + "\tVELM size = " + std::to_string(output.Size()) +
+  const std::string outLine = "OUT:\t" + ShownText(*outputPath) + "\tVELM size = " + std::to_string(output.Size()) +
                               "[byte]\tQB1 size = " + std::to_string(qbSize) + "[byte]";
   for (const std::string& line : ProgramDropLines(converter_.LastProgramDrops())) log.AppendLogLine(line);
   if (const std::optional<std::string> warning = NoNotesWarning(converter_.LastChannelUse())) {
@@ -168,7 +172,7 @@ void ConversionJob::Save(const std::string& outputPath, const ByteBuffer& output
   SaveStream& save = *stream;
   save.Refuse(input);  // the input is never opened for writing
   bool saved = StopRequested() == 0 && save.Open(outputPath, &reason);
-  if (saved && claims_ != nullptr && !claims_->Claim(save.Target(), save.Replaces())) {
+  if (saved && claims_ != nullptr && !claims_->Claim(save.Target(), save.Replaces(), save.Creates())) {
     save.Abandon();
     reason = LoadResourceString(kIdsSameOutput);
     saved = false;
@@ -188,6 +192,13 @@ void ConversionJob::Save(const std::string& outputPath, const ByteBuffer& output
   saved = saved && save.Commit(&reason);
   if (saved) {
     log.AppendLogLine(outLine);
+    return;
+  }
+  if (save.Placed()) {
+    // Renamed (or copied) into place; only a later step failed.
+    log.AppendLogLine(outLine);
+    log.AppendLogLine(Message(kIdsSavedNotDurable, outputPath));
+    log.Explain(outputPath, reason);
     return;
   }
   if (StopRequested() != 0 && reason.empty()) reason = LoadResourceString(kIdsInterrupted);

@@ -1,13 +1,28 @@
 #include "job/OutputClaims.h"
 
+#include <sys/stat.h>
+
 namespace orvanex {
 
-bool OutputClaims::Claim(const SaveTarget& target, const std::optional<FileId>& existing) {
+bool OutputClaims::Claim(const SaveTarget& target, const std::optional<FileId>& existing,
+                         const std::optional<FileId>& created) {
   const std::lock_guard<std::mutex> lock(mutex_);
   if (paths_.count(target.path) != 0) return false;
-  if (existing && files_.count({existing->device, existing->inode}) != 0) return false;
+  if (existing) {
+    const auto found = files_.find({existing->device, existing->inode});
+    if (found != files_.end()) {
+      // The same file only while an output of this run still stands at its
+      // path: once another program replaced it there, its inode may be
+      // another file's now.
+      struct stat info {};
+      if (::stat(found->second.c_str(), &info) == 0 && info.st_dev == existing->device &&
+          info.st_ino == existing->inode)
+        return false;
+      files_.erase(found);
+    }
+  }
   paths_.insert(target.path);
-  if (existing) files_.insert({existing->device, existing->inode});
+  if (created) files_[{created->device, created->inode}] = target.path;
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -13,18 +14,28 @@ namespace orvanex {
 // The outputs of one run. A job claims its output file right before saving
 // it; a later job whose output is the same file, by its resolved path or,
 // for an existing file, by its device and inode (hard and symbolic links),
-// is refused, so the first one's output is kept. Thread-safe; inputs that
+// is refused, so the first one's output is kept. A claimed output is known
+// by the file the save creates (the temporary that the rename puts in
+// place, or the file written in place), not by the file it replaces: that
+// one's inode is freed by the rename and may come back as a file another
+// program makes meanwhile, which is no output of this run. For the same
+// reason a file counts as a claimed output only while it still stands at
+// the path it was saved to (another run may replace it, and the freed inode
+// come back elsewhere). Thread-safe; inputs that
 // may share an output must run one after another for "later" to mean later
 // in input order (the command line groups them so).
 class OutputClaims {
  public:
   // True when the file was not claimed before (it is now).
-  [[nodiscard]] bool Claim(const SaveTarget& target, const std::optional<FileId>& existing);
+  // `existing`: the file now at the target (none for a new one); `created`:
+  // the file the save leaves there.
+  [[nodiscard]] bool Claim(const SaveTarget& target, const std::optional<FileId>& existing,
+                           const std::optional<FileId>& created);
 
  private:
   std::mutex mutex_;
   std::set<std::string> paths_;
-  std::set<std::pair<dev_t, ino_t>> files_;
+  std::map<std::pair<dev_t, ino_t>, std::string> files_;  // the file each save left, and its path
 };
 
 }  // namespace orvanex

@@ -1,12 +1,15 @@
 #include "midi/SmfWriter.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "midi/SmfMeta.h"
 
 namespace orvanex {
 
 namespace {
+
+constexpr std::uint8_t kFiller[] = {0xFF, 0x01, 0x00};
 
 void AppendBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int width) {
   for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
@@ -41,6 +44,13 @@ void SmfTrack::AppendChunk(std::vector<std::uint8_t>& out) {
   const std::size_t begin = out.size();
   std::int64_t last = 0;
   for (const Event& e : events_) {
+    // A delta time has at most four bytes: a longer gap is bridged by empty
+    // Text events (FF 01 00), which no reader gives a meaning.
+    while (e.tick - last > kMaxDelta) {
+      AppendVarLength(out, kMaxDelta);
+      out.insert(out.end(), std::begin(kFiller), std::end(kFiller));
+      last += kMaxDelta;
+    }
     AppendVarLength(out, static_cast<std::uint32_t>(e.tick - last));
     out.insert(out.end(), e.bytes.begin(), e.bytes.end());
     last = e.tick;

@@ -6,10 +6,15 @@
 
 namespace orvanex {
 
+// The largest delta time a Standard MIDI File holds (four bytes).
+inline constexpr std::uint32_t kMaxDelta = 0x0FFFFFFF;
+
 // A track of a Standard MIDI File under construction: events at absolute
 // ticks, written in tick order (events at one tick in the order added,
 // after those of a lower `rank`), each with its full status byte (no
-// running status), and an End of Track at the last event's tick.
+// running status), and an End of Track at the last event's tick. A gap
+// longer than kMaxDelta is bridged by empty Text events (FF 01 00) every
+// kMaxDelta ticks; the division stays.
 class SmfTrack {
  public:
   void Add(std::int64_t tick, int rank, std::vector<std::uint8_t> bytes);

@@ -83,9 +83,9 @@ RollConversion ConvertForRoll(const std::uint8_t* data, std::size_t size, const 
   conversion.reason = attempt.reason;
   if (attempt.thrown.failed) {
     const std::optional<int> code = attempt.thrown.code;
-    conversion.problem = !code                ? "the MIDI file cannot be converted"
-                         : *code == 0         ? "the MIDI file cannot be read"
-                                              : "the MIDI file cannot be converted (code " + std::to_string(*code) + ")";
+    conversion.problem = !code        ? "the MIDI file cannot be converted"
+                         : *code == 0 ? "the MIDI file cannot be read"
+                                      : "the MIDI file cannot be converted (code " + std::to_string(*code) + ")";
     return conversion;
   }
   if (attempt.result != 0) {
@@ -94,13 +94,10 @@ RollConversion ConvertForRoll(const std::uint8_t* data, std::size_t size, const 
   }
   conversion.velm.assign(output.Data(), output.Data() + output.Size());
   conversion.use = converter.LastChannelUse();
-  try {
-    input.Rewind();
-    conversion.context = ContextNotes(input, channelMask, converter.TimeBaseMs());
-  } catch (...) {
-    // Read once already; only memory can fail here, and the context is extra.
+  // Read once already; only memory can fail here, and the context is extra.
+  input.Rewind();
+  if (CatchFailure([&] { conversion.context = ContextNotes(input, channelMask, converter.TimeBaseMs()); }).failed)
     conversion.context.clear();
-  }
   return conversion;
 }
 

@@ -30,7 +30,6 @@ struct RollConversion {
 [[nodiscard]] RollConversion ConvertForRoll(const std::uint8_t* data, std::size_t size, std::uint16_t channelMask);
 // The same with the whole choice (channels and song texts) the conversion
 // is to take.
-[[nodiscard]] RollConversion ConvertForRoll(const std::uint8_t* data, std::size_t size,
-                                            const ConversionChoice& choice);
+[[nodiscard]] RollConversion ConvertForRoll(const std::uint8_t* data, std::size_t size, const ConversionChoice& choice);
 
 }  // namespace orvanex

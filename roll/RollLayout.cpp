@@ -66,14 +66,20 @@ void ChooseKeys(const RollModel& model, const RollLayoutOptions& options, RollSc
 
 // Rows and scale. At least one second is laid out, so that an empty or very
 // short song still gets a readable axis.
-void ChooseRows(const RollModel& model, const RollLayoutOptions& options, RollScene& scene) {
-  const std::uint32_t length = std::max<std::uint32_t>(model.lengthMs, 1000);
+// False, with the scene's refusal, past a ceiling.
+bool ChooseRows(const RollModel& model, const RollLayoutOptions& options, RollScene& scene) {
+  const std::uint64_t length = std::max<std::uint64_t>(model.lengthMs, 1000);
+  if (length > kRollMaxSongMs) {
+    scene.refusal = "the song lasts " + DurationText(length) + ", longer than a roll can show (" +
+                    DurationText(kRollMaxSongMs) + "); shorten the song to draw it";
+    return false;
+  }
   if (options.pixelsPerSecond > 0) {
     scene.pixelsPerSecond = options.pixelsPerSecond;
     scene.plotWidth = std::ceil(length * scene.pixelsPerSecond / 1000.0);
     scene.width = kMarginLeft + scene.plotWidth + kMarginRight;
     scene.rows.push_back({0, length, 0});
-    return;
+    return true;
   }
   scene.width = std::clamp(options.width, kRollMinWidth, kRollMaxWidth);
   scene.plotWidth = scene.width - kMarginLeft - kMarginRight;
@@ -81,13 +87,43 @@ void ChooseRows(const RollModel& model, const RollLayoutOptions& options, RollSc
   if (fitted >= kMinPixelsPerSecond) {
     scene.pixelsPerSecond = std::min(fitted, kMaxPixelsPerSecond);
     scene.rows.push_back({0, length, 0});
-    return;
+    return true;
   }
   scene.pixelsPerSecond = kMinPixelsPerSecond;
-  const auto rowMs = static_cast<std::uint32_t>(scene.plotWidth * 1000.0 / kMinPixelsPerSecond);
+  const auto rowMs = static_cast<std::uint64_t>(scene.plotWidth * 1000.0 / kMinPixelsPerSecond);
+  const std::uint64_t rows = (length + rowMs - 1) / rowMs;
+  if (rows > kRollMaxRows) {
+    scene.refusal = "the picture would need " + std::to_string(rows) + " rows, more than " +
+                    std::to_string(kRollMaxRows) + "; give a larger width";
+    return false;
+  }
   // The last row ends where the song does.
-  for (std::uint32_t from = 0; from < length; from += rowMs)
+  for (std::uint64_t from = 0; from < length; from += rowMs)
     scene.rows.push_back({from, std::min(length, from + rowMs), 0});
+  return true;
+}
+
+// The rows of one length (the last may be shorter): that length.
+std::uint64_t RowLength(const RollScene& scene) { return scene.rows.front().toMs - scene.rows.front().fromMs; }
+
+// The items a note needs: one per row it reaches.
+std::uint64_t RowsReached(const RollScene& scene, const RollNote& note) {
+  if (scene.rows.size() == 1) return 1;
+  const std::uint64_t rowMs = RowLength(scene);
+  return (std::uint64_t{note.startMs} + note.lengthMs) / rowMs - note.startMs / rowMs + 1;
+}
+
+// The items the scene will hold, counted before any is made: per row the
+// window bands and lines, the grid lines and labels, the octave lines and
+// labels and the axis; the notes' parts; the texts.
+std::uint64_t ItemCount(const RollModel& model, const RollScene& scene, int gridStep) {
+  const std::uint64_t perRow = 3 * model.channels.size() +
+                               2 * (RowLength(scene) / (std::uint64_t(gridStep) * 1000) + 2) +
+                               2 * static_cast<std::uint64_t>((scene.highKey - scene.lowKey) / 12 + 1) + 1;
+  std::uint64_t count = 16 + model.channels.size() * 2 + scene.rows.size() * perRow;
+  for (const RollNote& n : model.notes) count += RowsReached(scene, n);
+  for (const RollNote& n : model.context) count += RowsReached(scene, n);
+  return count;
 }
 
 int GridStep(double pixelsPerSecond) {
@@ -101,15 +137,20 @@ int GridStep(double pixelsPerSecond) {
 template <typename Emit>
 void PlaceNote(const RollScene& scene, const RollNote& note, Emit emit) {
   const std::uint64_t end = std::uint64_t{note.startMs} + note.lengthMs;
-  for (const RollRow& row : scene.rows) {
+  // The note's first row is found, not searched.
+  const std::uint64_t rowMs = RowLength(scene);
+  const std::size_t first =
+      std::min<std::size_t>(scene.rows.size() - 1, note.startMs / rowMs == 0 ? 0 : note.startMs / rowMs - 1);
+  for (std::size_t r = first; r < scene.rows.size(); ++r) {
+    const RollRow& row = scene.rows[r];
+    if (row.fromMs > end) break;
     // The last row also holds its end: a note of no length at the song's end.
     const bool last = &row == &scene.rows.back();
     if (note.startMs > row.toMs || (note.startMs == row.toMs && !last)) continue;
     if (end <= row.fromMs && note.startMs < row.fromMs) continue;
     const double rowRight = scene.plotLeft + scene.plotWidth;
-    const double left = std::floor(scene.X(row, std::max(note.startMs, row.fromMs)));
-    const double right = std::min(
-        rowRight, std::floor(scene.X(row, static_cast<std::uint32_t>(std::min<std::uint64_t>(end, row.toMs)))));
+    const double left = std::floor(scene.X(row, std::max<std::uint64_t>(note.startMs, row.fromMs)));
+    const double right = std::min(rowRight, std::floor(scene.X(row, std::min<std::uint64_t>(end, row.toMs))));
     const double width = std::max(1.0, right - left);  // may reach one pixel past the plot
     emit(RollRect{left, scene.KeyTop(row, note.key), width, scene.keyHeight});
   }
@@ -133,8 +174,8 @@ void PlaceRow(const RollModel& model, RollScene& scene, const RollRow& row) {
     const int low = std::max<int>(channel.window->lowestKey, scene.lowKey);
     if (low > high) continue;
     const double top = scene.KeyTop(row, high), height = (high - low + 1) * scene.keyHeight;
-    RollItem strip = Fill({2 + kWindowStripPitch * static_cast<double>(c), top, kWindowStripWidth, height},
-                          kChannelColours[c]);
+    RollItem strip =
+        Fill({2 + kWindowStripPitch * static_cast<double>(c), top, kWindowStripWidth, height}, kChannelColours[c]);
     strip.layer = RollLayer::kKeyAxis;
     items.push_back(strip);
     const RollColour pale = Pale(kChannelColours[c], kWindowLineWeight);
@@ -143,14 +184,14 @@ void PlaceRow(const RollModel& model, RollScene& scene, const RollRow& row) {
   }
 
   const int step = GridStep(scene.pixelsPerSecond);
-  const std::uint32_t stepMs = static_cast<std::uint32_t>(step) * 1000;
+  const std::uint64_t stepMs = static_cast<std::uint64_t>(step) * 1000;
   const bool clock = model.lengthMs >= 60000;
-  for (std::uint32_t t = (row.fromMs + stepMs - 1) / stepMs * stepMs; t <= row.toMs; t += stepMs) {
+  for (std::uint64_t t = (row.fromMs + stepMs - 1) / stepMs * stepMs; t <= row.toMs; t += stepMs) {
     const double x = std::floor(scene.X(row, t)) + 0.5;
     if (x > scene.plotLeft + rowWidth) break;
     items.push_back(Line(x, row.top, x, bottom, kGridColour));
-    items.push_back(Text(x, bottom + 12, TimeLabel(t, clock), kLabelTextSize, RollAnchor::kCentre, kTextColour,
-                         RollLayer::kTimeAxis));
+    items.push_back(Text(x, bottom + 12, TimeLabel(static_cast<std::uint32_t>(t), clock), kLabelTextSize,
+                         RollAnchor::kCentre, kTextColour, RollLayer::kTimeAxis));
   }
   for (int key = scene.lowKey; key <= scene.highKey; ++key) {
     if (key % 12 != 0) continue;
@@ -166,7 +207,7 @@ void PlaceRow(const RollModel& model, RollScene& scene, const RollRow& row) {
 
 }  // namespace
 
-std::optional<RollScene::Point> RollScene::PointAt(std::uint32_t ms) const {
+std::optional<RollScene::Point> RollScene::PointAt(std::uint64_t ms) const {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const bool last = r + 1 == rows.size();
     if (ms >= rows[r].fromMs && (ms < rows[r].toMs || (last && ms == rows[r].toMs))) return Point{r, X(rows[r], ms)};
@@ -178,6 +219,14 @@ const RollItem* RollScene::NoteAt(double x, double y) const {
   for (auto it = items.rbegin(); it != items.rend(); ++it)
     if (it->note >= 0 && it->rect.Contains(x, y)) return &*it;
   return nullptr;
+}
+
+std::string DurationText(std::uint64_t ms) {
+  const std::uint64_t seconds = ms / 1000;
+  const std::uint64_t hours = seconds / 3600, minutes = seconds / 60 % 60, rest = seconds % 60;
+  const auto two = [](std::uint64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+  if (hours == 0) return std::to_string(minutes) + " min " + two(rest) + " s";
+  return std::to_string(hours) + " h " + two(minutes) + " min";
 }
 
 std::string LegendText(const RollChannel& channel, int index) {
@@ -197,7 +246,13 @@ std::string LegendText(const RollChannel& channel, int index) {
 RollScene LayOutRoll(const RollModel& model, const RollLayoutOptions& options) {
   RollScene scene;
   ChooseKeys(model, options, scene);
-  ChooseRows(model, options, scene);
+  if (!ChooseRows(model, options, scene)) return scene;
+  if (const std::uint64_t count = ItemCount(model, scene, GridStep(scene.pixelsPerSecond)); count > kRollMaxItems) {
+    scene.rows.clear();
+    scene.refusal = "the picture would hold about " + std::to_string(count) + " shapes, more than " +
+                    std::to_string(kRollMaxItems) + "; give a larger width or render it to sound";
+    return scene;
+  }
 
   const std::size_t problemCount = options.problems ? model.problems.size() : 0;
   const std::size_t problemsShown = std::min<std::size_t>(problemCount, kProblemLinesShown);
@@ -228,8 +283,8 @@ RollScene LayOutRoll(const RollModel& model, const RollLayoutOptions& options) {
                          RollAnchor::kLeft, kWarningColour, RollLayer::kTitle));
   if (moreProblems)
     items.push_back(Text(12, kTitleHeight + (problemsShown + 1) * kProblemLineHeight - 4,
-                         "and " + std::to_string(problemCount - problemsShown) + " more problems",
-                         kLabelTextSize, RollAnchor::kLeft, kWarningColour, RollLayer::kTitle));
+                         "and " + std::to_string(problemCount - problemsShown) + " more problems", kLabelTextSize,
+                         RollAnchor::kLeft, kWarningColour, RollLayer::kTitle));
 
   for (const RollRow& row : scene.rows) PlaceRow(model, scene, row);
 

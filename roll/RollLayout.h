@@ -43,6 +43,14 @@ inline constexpr double kTitleTextSize = 16;
 inline constexpr double kLabelTextSize = 10;
 inline constexpr double kLegendTextSize = 11;
 
+// Ceilings of the roll, so that the work and the memory of a layout stay
+// bounded whatever the file claims. A scene beyond one holds no items and
+// says why in `refusal`; nothing is drawn. Songs of several hours fit: a
+// day at the narrowest width is 6,750 rows.
+inline constexpr std::uint64_t kRollMaxSongMs = 24ull * 60 * 60 * 1000;  // 24 hours
+inline constexpr std::size_t kRollMaxRows = 8192;
+inline constexpr std::size_t kRollMaxItems = 1'000'000;  // shapes and texts, about 100 MB
+
 struct RollColour {
   std::uint8_t r = 0, g = 0, b = 0, a = 255;
   friend bool operator==(const RollColour&, const RollColour&) = default;
@@ -127,8 +135,8 @@ struct RollItem {
 
 // One row of the roll: a stretch of time over the whole key range.
 struct RollRow {
-  std::uint32_t fromMs = 0;
-  std::uint32_t toMs = 0;  // exclusive
+  std::uint64_t fromMs = 0;
+  std::uint64_t toMs = 0;  // exclusive
   double top = 0;          // of the key area
 };
 
@@ -145,15 +153,18 @@ struct RollScene {
   double keyHeight = 0;
   double plotLeft = kMarginLeft;
   double plotWidth = 0;
-  double legendTop = 0;  // below the last row's time labels and gap
+  double legendTop = 0;           // below the last row's time labels and gap
   int lowKey = 60, highKey = 71;  // a whole number of octaves, C to B
   std::vector<RollRow> rows;
   std::vector<RollItem> items;
+  // Empty, or why the song is not laid out (a ceiling passed, with what to
+  // do instead); then `rows` and `items` are empty.
+  std::string refusal;
 
   [[nodiscard]] double RowHeight() const { return (highKey - lowKey + 1) * keyHeight; }
   // The x of a time inside a row, before snapping to whole pixels.
-  [[nodiscard]] double X(const RollRow& row, std::uint32_t ms) const {
-    return plotLeft + (static_cast<double>(ms) - row.fromMs) * pixelsPerSecond / 1000.0;
+  [[nodiscard]] double X(const RollRow& row, std::uint64_t ms) const {
+    return plotLeft + (static_cast<double>(ms) - static_cast<double>(row.fromMs)) * pixelsPerSecond / 1000.0;
   }
   // The top edge of a key's line in a row.
   [[nodiscard]] double KeyTop(const RollRow& row, int key) const { return row.top + (highKey - key) * keyHeight; }
@@ -162,7 +173,7 @@ struct RollScene {
     std::size_t row = 0;
     double x = 0;
   };
-  [[nodiscard]] std::optional<Point> PointAt(std::uint32_t ms) const;
+  [[nodiscard]] std::optional<Point> PointAt(std::uint64_t ms) const;
   // The topmost note item under a point, or null.
   [[nodiscard]] const RollItem* NoteAt(double x, double y) const;
 };
@@ -172,6 +183,10 @@ struct RollScene {
 // The lines of a cross-hatch inside `rect`: lines of slope +1 and -1,
 // `spacing` pixels apart along each edge, cut to the rectangle.
 [[nodiscard]] std::vector<RollSegment> CrossHatch(const RollRect& rect, double spacing = kHatchSpacing);
+
+// "2 h 05 min", or "9 min 36 s" below an hour: a length as the
+// refusals name it.
+[[nodiscard]] std::string DurationText(std::uint64_t ms);
 
 // "Channel 2 (MIDI channel 5) - program 24 Nylon Gt - 310 kept, 12 left out -
 // window C#3 to C6"

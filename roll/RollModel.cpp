@@ -56,10 +56,8 @@ RollModel RollFromVelm(const std::uint8_t* data, std::size_t size, std::string f
     if (f.tag == "ST") model.title = f.text;
 
   // Score track 0 is the one the QB-1 plays; the roll shows the same.
-  const TrackInfo* track = nullptr;
-  for (const TrackInfo& t : report.tracks)
-    if (t.number == 0 && !t.events.empty()) track = &t;
-  if (track == nullptr) return model;
+  const TrackInfo* track = report.ScoreTrack();
+  if (track == nullptr || track->events.empty()) return model;
   model.hasSequence = true;
 
   // The notes as the score reads them, in stream order: the one walk of the
@@ -98,6 +96,7 @@ RollModel RollFromSmf(const std::uint8_t* data, std::size_t size, std::uint16_t 
   if (conversion.velm.empty()) {
     model.fileName = std::move(fileName);
     model.problems.push_back(std::move(conversion.problem));
+    model.failureReason = std::move(conversion.reason);
   } else {
     model = RollFromVelm(conversion.velm.data(), conversion.velm.size(), std::move(fileName));
   }

@@ -59,6 +59,9 @@ struct RollModel {
   bool hasSequence = false;           // the decoder read sequence data
   int qbResult = 0;                   // of the QB-1 check; negative: not convertible
   std::vector<std::string> problems;  // what the decoder or the conversion found wrong
+  // Why a MIDI file gave no VELM file, as the job says it for the same input
+  // ("at byte 18: ..."); empty otherwise (RollConversion::reason).
+  std::string failureReason;
   // A MIDI file converted without a note: that the chosen channels hold
   // none, in the words of the job's warning without its tag
   // (job/ChannelLogLines.h).

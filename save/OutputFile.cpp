@@ -3,10 +3,12 @@
 namespace orvanex {
 
 bool SaveFile(FileSystem& fs, const std::string& path, const std::uint8_t* data, std::size_t size, std::string* reason,
-              std::optional<FileId> refuse) {
+              std::optional<FileId> refuse, bool* placed) {
   SaveStream stream(fs);
   if (refuse) stream.Refuse(*refuse);
-  return stream.Open(path, reason) && stream.Write(data, size, reason) && stream.Commit(reason);
+  const bool saved = stream.Open(path, reason) && stream.Write(data, size, reason) && stream.Commit(reason);
+  if (placed != nullptr) *placed = stream.Placed();
+  return saved;
 }
 
 }  // namespace orvanex

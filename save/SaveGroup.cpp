@@ -134,8 +134,11 @@ void SaveGroup::Commit() {
   OnThreads(saves_.size(), [&](std::size_t i) {
     if (saves_[i]->saved) renamed[i] = saves_[i]->save->Finish(false, &reasons[i]) ? 1 : 0;
   });
-  for (std::size_t i = 0; i < saves_.size(); ++i)
-    if (saves_[i]->saved && !renamed[i]) Failed(*saves_[i], std::move(reasons[i]));
+  for (std::size_t i = 0; i < saves_.size(); ++i) {
+    if (!saves_[i]->saved || renamed[i]) continue;
+    saves_[i]->placed = saves_[i]->save->Placed();
+    Failed(*saves_[i], std::move(reasons[i]));
+  }
   // 3. Each folder once; its failure fails every save renamed into it.
   for (std::size_t i = 0; i < saves_.size(); ++i) {
     DeferredSave& d = *saves_[i];
@@ -147,8 +150,11 @@ void SaveGroup::Commit() {
     if (!first) continue;
     std::string reason;
     if (d.save->SyncFolderOnce(&reason)) continue;
-    for (std::size_t j = i; j < saves_.size(); ++j)
-      if (saves_[j]->saved && saves_[j]->save->Target().folder == folder) Failed(*saves_[j], reason);
+    for (std::size_t j = i; j < saves_.size(); ++j) {
+      if (!saves_[j]->saved || saves_[j]->save->Target().folder != folder) continue;
+      saves_[j]->placed = true;  // renamed already
+      Failed(*saves_[j], reason);
+    }
   }
   // The streams close what they still hold (the other folders' descriptors).
   for (DeferredSave* d : saves_) d->save.reset();

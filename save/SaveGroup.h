@@ -22,6 +22,7 @@ struct DeferredSave {
   bool synced = false;     // already synced by whoever handed it on
   bool done = false;       // the group has committed or abandoned it
   bool saved = false;      // durable under its name
+  bool placed = false;     // not saved, but in place: only a step after the rename failed
   std::string reason;      // why not, when not saved (set before: failed already)
 };
 

@@ -80,7 +80,8 @@ bool SaveStream::Open(const std::string& path, std::string* reason) {
   Abandon();
   position_ = size_ = 0;
   replaced_.reset();
-  inPlace_ = createdTarget_ = false;
+  created_.reset();
+  inPlace_ = createdTarget_ = placed_ = false;
   try {
     if (!ResolveSaveTarget(fs_, path, &target_)) return Fail(errno, reason);
     // The resolved target is no link: what the walk found is what a stat
@@ -140,6 +141,7 @@ bool SaveStream::OpenTemporary(int* error) {
     if (lockable && fs_.Fstat(fd, &held) == 0 && fs_.Lstat(temporary_.c_str(), &named) == 0 &&
         held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
       fd_ = fd;
+      created_ = FileId{held.st_dev, held.st_ino};
       return true;
     }
     temporary_.clear();  // not ours (any more): not removed
@@ -162,6 +164,7 @@ bool SaveStream::OpenInPlace(std::string* reason) {
   if (fs_.Fstat(targetFd_, &info) != 0) return Fail(errno, reason);
   if (!S_ISREG(info.st_mode)) return Fail(LoadResourceString(kIdsNotRegularFile), reason);
   if (replaced_ && FileId{info.st_dev, info.st_ino} != *replaced_) return Fail(EAGAIN, reason);
+  created_ = FileId{info.st_dev, info.st_ino};
   // The staging file has no name, so nothing is left if the run dies. It
   // sits beside the target when the folder allows it, else in the
   // temporary folder.
@@ -244,6 +247,7 @@ bool SaveStream::Finish(bool syncFolder, std::string* reason) {
   // Renamed while still locked, so no clean-up can take it in between.
   if (fs_.Rename(temporary_.c_str(), target_.path.c_str()) != 0) return Fail(errno, reason);
   temporary_.clear();
+  placed_ = true;
   if (int error = CloseKeepingError(fs_, &fd_); error != 0) return Fail(error, reason);
   return !syncFolder || SyncFolderOnce(reason);
 }
@@ -273,11 +277,13 @@ bool SaveStream::CommitInPlace(std::string* reason) {
   if (size_ > oldSize && !CopyRange(fs_, fd_, targetFd_, oldSize, size_)) return undo(errno);
   if (!CopyRange(fs_, fd_, targetFd_, 0, size_ < oldSize ? size_ : oldSize)) return Fail(errno, reason);
   if (size_ < oldSize && fs_.Ftruncate(targetFd_, static_cast<off_t>(size_)) != 0) return Fail(errno, reason);
+  placed_ = true;
+  const bool created = createdTarget_;
+  createdTarget_ = false;  // the new file stays, whatever fails now
   if (fs_.Fsync(targetFd_) != 0) return Fail(errno, reason);
   if (int error = CloseKeepingError(fs_, &targetFd_); error != 0) return Fail(error, reason);
   CloseKeepingError(fs_, &fd_);
-  if (createdTarget_) {
-    createdTarget_ = false;
+  if (created) {
     if (int error = SyncFolder(fs_, folderFd_); error != 0) return Fail(error, reason);
   }
   ReleaseFolder(&folderFd_);

@@ -77,6 +77,14 @@ class SaveStream {
   // it replaces (none for a new file).
   [[nodiscard]] const SaveTarget& Target() const { return target_; }
   [[nodiscard]] const std::optional<FileId>& Replaces() const { return replaced_; }
+  // After Open: the identity of the file the save leaves at the target (the
+  // temporary that the rename puts in place, or the file written in place).
+  [[nodiscard]] const std::optional<FileId>& Creates() const { return created_; }
+  // Whether the new contents stand at the target: after the rename, or
+  // after an in-place copy. A failure after that (closing the file, syncing
+  // it or its folder) leaves the new file in place but perhaps not durable:
+  // the caller says so, not that the save failed.
+  [[nodiscard]] bool Placed() const { return placed_; }
 
  private:
   bool OpenTemporary(int* error);
@@ -91,9 +99,11 @@ class SaveStream {
   std::optional<FileId> refused_;
   SaveTarget target_;
   std::optional<FileId> replaced_;
+  std::optional<FileId> created_;
   struct stat old_ {};
   mode_t mode_ = 0;
   bool inPlace_ = false;
+  bool placed_ = false;
   bool createdTarget_ = false;  // in place: the target is new, made by Open
   int fd_ = -1;                 // the temporary, or in place the staging file
   int targetFd_ = -1;           // in place: the target

@@ -19,9 +19,10 @@ std::optional<std::vector<NoteKey>> ReconvertedNotes(const std::vector<std::uint
   if (CatchFailure([&] { result = converter.RunConversion(input, output); }).failed || result != 0) return std::nullopt;
   const VelmReport report = DecodeVelm(output.Data(), static_cast<std::size_t>(output.Size()));
   std::vector<NoteKey> notes;
-  if (report.tracks.empty()) return notes;
-  const int unit = UnitMsOrGenerated(report.tracks[0].unitMs);
-  for (const SequenceEvent& ev : report.tracks[0].events)
+  const TrackInfo* track = report.ScoreTrack();
+  if (track == nullptr) return notes;
+  const int unit = UnitMsOrGenerated(track->unitMs);
+  for (const SequenceEvent& ev : track->events)
     if (ev.kind == SequenceKind::kNote)
       notes.push_back({ev.channel, static_cast<std::int64_t>(ev.timeMs / unit), ev.gate, ev.key});
   return notes;

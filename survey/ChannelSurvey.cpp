@@ -99,7 +99,14 @@ ChoiceFigures SurveyedSong::Convert(std::uint16_t mask) {
     event.release();
   }
   ByteBuffer velm;
-  state_->converter.BuildChoice(velm, copy, mask, state_->tempo, state_->division);
+  // A choice the converter refuses gives its code, not an exception: the
+  // survey of the other channels and files goes on.
+  try {
+    state_->converter.BuildChoice(velm, copy, mask, state_->tempo, state_->division);
+  } catch (int code) {
+    figures.convertError = code < 0 ? code : -1;
+    return figures;
+  }
   figures.velmSize = static_cast<std::uint32_t>(velm.Size());
   const SmfConverter::ChoicePrograms& programs = state_->converter.LastChoicePrograms();
   for (int c = 0; c < 16; ++c) {
@@ -130,7 +137,9 @@ SongSurvey SurveyedSong::Survey(const std::atomic<bool>* stop) {
   const TimeScale scale = TimeScale::For(TempoRate(static_cast<std::uint16_t>(state_->tempo)), state_->division,
                                          VelmConverter::kTimeBaseMs);
   const auto ms = [&](std::uint32_t tick) {
-    return static_cast<std::uint32_t>(scale.Scaled(tick) * VelmConverter::kTimeBaseMs);
+    // Held at 2^32 - 1 ms (49.7 days), as the roll holds its times.
+    const std::int64_t t = scale.Scaled(tick) * VelmConverter::kTimeBaseMs;
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(t, 0, UINT32_MAX));
   };
 
   std::array<ChannelNotes, 16> notes;
@@ -207,6 +216,26 @@ SongSurvey SurveyedSong::Survey(const std::atomic<bool>* stop) {
     const PlayedProgram* played = (suggested ? survey.suggested : line.alone).ProgramOf(line.channel);
     if (played != nullptr) line.played = *played;
   }
+  return survey;
+}
+
+std::optional<SongSurvey> SurveyOf(SurveyedSong& song, const std::uint8_t* data, std::size_t size,
+                                   const std::atomic<bool>* stop) {
+  std::optional<SongSurvey> survey;
+  const CaughtFailure caught = CatchFailure([&] {
+    if (song.Read(data, size)) survey = song.Survey(stop);
+  });
+  if (caught.failed) return std::nullopt;
+  return survey;
+}
+
+std::optional<SongSurvey> SurveyOf(const std::uint8_t* data, std::size_t size) {
+  std::optional<SongSurvey> survey;
+  const CaughtFailure caught = CatchFailure([&] {
+    SurveyedSong song;
+    survey = SurveyOf(song, data, size);
+  });
+  if (caught.failed) return std::nullopt;
   return survey;
 }
 

@@ -36,6 +36,7 @@ struct ChoiceFigures {
   int qbResult = 0;                     // the QB-1 check's result
   std::uint32_t qbSize = 0;             // bytes of the QB-1 form (0 when it fails)
   std::uint32_t velmSize = 0;           // bytes of the VELM file, with the song's own texts
+  int convertError = 0;                 // the converter's error code when it refused the choice (negative), else 0
   std::vector<PlayedProgram> programs;  // the channels with a note in the file, in channel order
 
   // The program the channel plays in this conversion; null when it has no
@@ -115,5 +116,13 @@ class SurveyedSong {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// Reads `data` into `song` and surveys it, whatever fails caught: none when
+// the reader refuses the file (song.Problem() tells where and why) or a
+// conversion fails (the job meets the same failure and says why).
+[[nodiscard]] std::optional<SongSurvey> SurveyOf(SurveyedSong& song, const std::uint8_t* data, std::size_t size,
+                                                 const std::atomic<bool>* stop = nullptr);
+// The same in a song of its own, with the installation's defaults.
+[[nodiscard]] std::optional<SongSurvey> SurveyOf(const std::uint8_t* data, std::size_t size);
 
 }  // namespace orvanex

@@ -5,6 +5,7 @@
 #include <bit>
 #include <limits>
 
+#include "velm/ExclusiveMessages.h"
 #include "velm/SequenceDataHeldNotes.h"
 #include "velm/SequenceDataNotes.h"
 #include "velm/SequenceDataStream.h"
@@ -81,7 +82,9 @@ class Encoder {
 
   void WriteHeader(const SetupRecord& setup) {
     // Duration 0 and the 6-byte exclusive event with the rate byte.
-    stream_.Put({0x00, 0xFF, 0xF0, 0x06, 0x43, 0x01, 0x80, 0x31, rate_, 0xF7});
+    const ExclusiveForm& f = kSequenceRateForm;
+    stream_.Put({0x00, kExclusiveStatus[0], kExclusiveStatus[1], f.length, f.prefix[0], f.prefix[1], f.prefix[2],
+                 f.prefix[3], rate_, kEndOfExclusive});
     for (std::uint32_t ch = 0; ch < 4; ++ch) stream_.Put({0x00, 0x00, ControlByte(ch, kBankSelect), setup.bank[ch]});
     for (std::uint32_t ch = 0; ch < 4; ++ch)
       stream_.Put({0x00, 0x00, ControlByte(ch, kProgramChange), setup.program[ch]});

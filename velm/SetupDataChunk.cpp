@@ -1,14 +1,19 @@
 #include "velm/SetupDataChunk.h"
 
+#include "velm/ExclusiveMessages.h"
 #include "velm/TempoRate.h"
 
 namespace orvanex {
 
 namespace {
 constexpr std::uint8_t kUnusedBank = 0xFF;
-constexpr std::uint8_t kRateMessage[] = {0xFF, 0xF0, 0x05, 0x43, 0x02, 0x80};
-constexpr std::uint8_t kVoiceMessage[] = {0xFF, 0xF0, 0x13, 0x43, 0x02};
-constexpr std::uint8_t kEndOfExclusive = 0xF7;
+
+// FF F0, the length and the first bytes of a message of `form`.
+void WriteStart(ByteBuffer& out, const ExclusiveForm& form) {
+  out.Write(kExclusiveStatus, sizeof kExclusiveStatus);
+  out.WriteByte(form.length);
+  out.Write(form.prefix, form.prefixLength);
+}
 }  // namespace
 
 SetupDataChunk::SetupDataChunk(const SetupRecord& setup, std::uint16_t tempo) : Chunk(kSetupDataId) {
@@ -17,12 +22,12 @@ SetupDataChunk::SetupDataChunk(const SetupRecord& setup, std::uint16_t tempo) : 
   if (!anyUsed) return;
 
   ByteBuffer scratch;
-  scratch.Write(kRateMessage, sizeof kRateMessage);
+  WriteStart(scratch, kSetupRateForm);
   scratch.WriteByte(TempoRate(tempo));
   scratch.WriteByte(kEndOfExclusive);
   for (const VoiceSlotRecord& slot : setup.slots) {
     if (slot.bank == kUnusedBank) continue;
-    scratch.Write(kVoiceMessage, sizeof kVoiceMessage);
+    WriteStart(scratch, kVoiceForm);
     scratch.Write(&slot, sizeof slot);  // slot, bank, program, flags, 12 voice bytes
     scratch.WriteByte(kEndOfExclusive);
   }

@@ -1,10 +1,12 @@
 #include "velm/VelmDecoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
 
 #include "base/BigEndian.h"
+#include "base/CaughtFailure.h"
 #include "base/ChunkId.h"
 #include "base/CodePage.h"
 #include "songinfo/InfoField.h"
@@ -12,6 +14,7 @@
 #include "velm/ContentsInfoChunk.h"
 #include "velm/Crc16.h"
 #include "velm/Duration.h"
+#include "velm/ExclusiveMessages.h"
 #include "velm/FileVerifier.h"
 #include "velm/TimeBase.h"
 
@@ -85,11 +88,8 @@ class Decoder {
       const std::uint16_t computed = Crc16(static_cast<std::size_t>(fileEnd - 2), data_);
       report_.crc = CheckResult{true, stored == computed, Hex(stored, 4), Hex(computed, 4)};
       if (stored != computed) Problem(fileEnd - 2, "the checksum does not match the file's bytes");
-      try {
-        CheckCodesOf(fileEnd);
-      } catch (int) {
+      if (CatchFailure([&] { CheckCodesOf(fileEnd); }).failed)
         Problem(8, "not enough memory to recompute the check codes");
-      }
     }
     ResolveSeekTimes();
     return std::move(report_);
@@ -209,6 +209,14 @@ class Decoder {
   void ParseTrack(ChunkNode& node, Range p) {
     TrackInfo track;
     track.number = data_[node.offset + 3];
+    // Only score track 0 is played (the QB-1's rule, which every reader
+    // follows); another candidate is named, so that every command says so.
+    if (track.number != 0) {
+      Problem(node.offset, "score track " + std::to_string(track.number) + " is not read: the score is track 0");
+    } else if (std::any_of(report_.tracks.begin(), report_.tracks.end(),
+                           [](const TrackInfo& t) { return t.number == 0; })) {
+      Problem(node.offset, "a second score track 0: the score is the last one");
+    }
     if (p.Size() < 6) {
       Problem(p.begin, "the score track has fewer than its six header bytes");
       report_.tracks.push_back(std::move(track));
@@ -232,8 +240,10 @@ class Decoder {
       } else if (sub.identifier == kSeekPhraseInfoId) {
         ParseSeekPhrase(sp, track);
       } else if (sub.identifier == kSequenceDataId) {
-        if (sequenceSeen) Problem(sub.offset, "a second \"Mtsq\" chunk");
-        else ParseSequence(sp, track);
+        // The last one is the score, as the QB-1 reads it.
+        if (sequenceSeen) Problem(sub.offset, "a second \"Mtsq\" chunk: the score is the last one");
+        track.events.clear();
+        ParseSequence(sp, track);
         sequenceSeen = true;
       } else {
         Problem(sub.offset, "an unknown chunk \"" + sub.id + "\" in the score track");
@@ -258,10 +268,10 @@ class Decoder {
       const std::uint8_t* m = data_ + at + 3;
       SetupMessage message;
       message.offset = at;
-      if (length == 5 && m[0] == 0x43 && m[1] == 0x02 && m[2] == 0x80 && m[4] == 0xF7) {
+      if (IsMessage(kSetupRateForm, m, length)) {
         message.kind = SetupKind::kRate;
         message.rate = m[3];
-      } else if (length == 19 && m[0] == 0x43 && m[1] == 0x02 && m[18] == 0xF7) {
+      } else if (IsMessage(kVoiceForm, m, length)) {
         message.kind = SetupKind::kVoice;
         message.slot = m[2];
         message.bank = m[3];

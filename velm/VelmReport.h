@@ -118,6 +118,16 @@ struct VelmReport {
   std::vector<VelmProblem> problems;
 
   [[nodiscard]] bool Sound() const { return problems.empty() && crc.ok && contentsCode.ok && trackCode.ok; }
+
+  // The score every reader plays, shows and exports: the one the QB-1 reads,
+  // score track 0 (the last chunk of that number, when there are several)
+  // with its last "Mtsq" chunk. Null when the file has no score track 0.
+  [[nodiscard]] const TrackInfo* ScoreTrack() const {
+    const TrackInfo* score = nullptr;
+    for (const TrackInfo& t : tracks)
+      if (t.number == 0) score = &t;
+    return score;
+  }
 };
 
 }  // namespace orvanex

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "midi/MidiEvent.h"
+#include "velm/ExclusiveMessages.h"
 #include "velm/SeekPhraseMarks.h"
 
 namespace orvanex {
@@ -33,13 +34,14 @@ std::string FieldText(const VelmReport& report, const char* tag) {
 }  // namespace
 
 VelmScore ReadVelmScore(const VelmReport& report) {
-  if (report.tracks.empty()) {
+  const TrackInfo* track = report.ScoreTrack();
+  if (track == nullptr) {
     VelmScore score;
     score.title = FieldText(report, "ST");
     score.copyright = FieldText(report, "CR");
     return score;
   }
-  return ReadVelmScore(report, report.tracks.front());
+  return ReadVelmScore(report, *track);
 }
 
 VelmScore ReadVelmScore(const VelmReport& report, const TrackInfo& track) {
@@ -72,9 +74,8 @@ VelmScore ReadVelmScore(const VelmReport& report, const TrackInfo& track) {
       firstExclusive = false;
       // 43 01 80 31 R F7: the rate byte of the sequence, which the encoder
       // writes first; it wins over the setup data's.
-      if (ev.bytes.size() == 6 && ev.bytes[0] == 0x43 && ev.bytes[1] == 0x01 && ev.bytes[2] == 0x80 &&
-          ev.bytes[3] == 0x31) {
-        score.rate = ev.bytes[4];
+      if (HasForm(kSequenceRateForm, ev.bytes.data(), ev.bytes.size())) {
+        score.rate = ev.bytes[kSequenceRateForm.prefixLength];
         score.rateFound = true;
       }
       continue;

@@ -92,7 +92,8 @@ struct VelmScore {
   bool hasSequence = false;        // the decoder read sequence data
 };
 
-// The score of the first track of `report` (the one the QB-1 plays).
+// The score of `report`'s score track (VelmReport::ScoreTrack: track 0 and
+// its last "Mtsq", the one the QB-1 plays).
 [[nodiscard]] VelmScore ReadVelmScore(const VelmReport& report);
 // The score of `track`, one of the tracks of `report`.
 [[nodiscard]] VelmScore ReadVelmScore(const VelmReport& report, const TrackInfo& track);

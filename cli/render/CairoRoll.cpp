@@ -129,6 +129,10 @@ void PaintRoll(cairo_t* cr, const RollScene& scene) {
 }
 
 bool DrawPicture(const RollScene& scene, PictureFormat format, std::vector<std::uint8_t>& out, std::string& error) {
+  if (!scene.refusal.empty()) {
+    error = scene.refusal;
+    return false;
+  }
   out.clear();
   const double width = std::ceil(scene.width), height = std::ceil(scene.height);
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface;

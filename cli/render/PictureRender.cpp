@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "base/ShownText.h"
 #include "cli/render/CairoRoll.h"
 #include "cli/render/RenderOutput.h"
 
@@ -16,10 +17,10 @@ int RenderPicture(const RenderSource& source, const RenderRequest& request, Pict
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!DrawPicture(scene, format, bytes, error)) {
-    err << "smf2velm: cannot draw " << request.output << ": " << error << '\n';
+    err << "smf2velm: cannot draw " << ShownText(request.output) << ": " << error << '\n';
     return 1;
   }
-  return SaveOutput(request.output, bytes, err) ? 0 : 1;
+  return SaveOutput(request.output, bytes, request.inputFile, err) ? 0 : 1;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "base/ResourceStrings.h"
+#include "base/ShownText.h"
 #include "cli/AutoChannels.h"
 #include "cli/ChannelList.h"
 #include "cli/CommandLine.h"
@@ -22,6 +23,7 @@
 #include "roll/RollLayout.h"
 #include "save/FileSystem.h"
 #include "save/InputFile.h"
+#include "save/SameFile.h"
 
 namespace orvanex {
 
@@ -114,12 +116,17 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
   std::size_t length = 0;
   InputStatus read;
   if (ReadInput(request.input, &block, &length, &read) != ReadResult::kOk) {
-    err << "smf2velm: cannot read " << request.input << ": " << ReadFailureText(read) << '\n';
+    err << "smf2velm: cannot read " << ShownText(request.input) << ": " << ReadFailureText(read) << '\n';
     return 1;
   }
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
   if (const auto wrong = WrongKindText(KindOf(data.get(), length), "render", Reads::kMidiOrVelm)) {
-    err << "smf2velm: " << request.input << ": " << *wrong << '\n';
+    err << "smf2velm: " << ShownText(request.input) << ": " << *wrong << '\n';
+    return 1;
+  }
+  request.inputFile = read.file;
+  if (!IsStandardStream(request.output) && SavesOverInput(DefaultFileSystem(), request.output, read.file)) {
+    err << "smf2velm: cannot write " << ShownText(request.output) << ": " << LoadResourceString(kIdsIsTheInput) << '\n';
     return 1;
   }
 
@@ -136,7 +143,8 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
     // gives for it.
     if (source.velm.empty()) {
       const RollConversion failed = ConvertForRoll(data.get(), length, mask);
-      err << "smf2velm: " << request.input << ": " << (failed.reason.empty() ? failed.problem : failed.reason) << '\n';
+      err << "smf2velm: " << ShownText(request.input) << ": "
+          << (failed.reason.empty() ? failed.problem : failed.reason) << '\n';
       return 1;
     }
   } else {
@@ -146,15 +154,18 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
     source.velm.assign(data.get(), data.get() + length);
   }
   for (const std::string& problem : source.model.problems)
-    err << "smf2velm: " << request.input << ": " << problem << '\n';
+    err << "smf2velm: " << ShownText(request.input) << ": " << problem << '\n';
   if (!source.model.hasSequence) {
-    err << "smf2velm: " << request.input << ": no sequence data to render; " << request.output << " is not written\n";
+    err << "smf2velm: " << ShownText(request.input) << ": no sequence data to render; " << ShownText(request.output)
+        << " is not written\n";
     return 1;
   }
   // Written all the same, as convert writes its file, but not without a word.
-  if (source.model.noNotesWarning) err << "smf2velm: " << request.input << ": " << *source.model.noNotesWarning << '\n';
+  if (source.model.noNotesWarning)
+    err << "smf2velm: " << ShownText(request.input) << ": " << *source.model.noNotesWarning << '\n';
   else if (source.model.notes.empty())
-    err << "smf2velm: " << request.input << ": " << WarningWords(LoadResourceString(kIdsSongHoldsNoNotes)) << '\n';
+    err << "smf2velm: " << ShownText(request.input) << ": " << WarningWords(LoadResourceString(kIdsSongHoldsNoNotes))
+        << '\n';
   const int status = kind->render(source, request, err);
   return status != 0 ? status : (source.model.problems.empty() ? 0 : 1);
 }

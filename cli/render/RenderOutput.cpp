@@ -1,31 +1,45 @@
 #include "cli/render/RenderOutput.h"
 
-#include <cerrno>
-#include <cstring>
 #include <ostream>
-#include <sys/stat.h>
 
 #include "base/ResourceStrings.h"
+#include "base/ShownText.h"
 #include "cli/StandardStreams.h"
+#include "process/StopRequest.h"
 #include "save/FileSystem.h"
-#include "save/OutputFile.h"
+#include "save/SaveStream.h"
 
 namespace orvanex {
 
-bool SaveOutput(const std::string& path, const std::vector<std::uint8_t>& bytes, std::ostream& err) {
+void ReportNotDurable(const std::string& path, const std::string& reason, std::ostream& err) {
+  err << "smf2velm: " << FillText(LoadResourceString(kIdsSavedNotDurable), {ShownText(path)}) << '\n';
+  err << "smf2velm: " << ShownText(path) << ": " << reason << '\n';
+}
+
+void ReportNotWritten(const std::string& path, const std::string& reason, std::ostream& err) {
+  err << "smf2velm: cannot write " << ShownText(path) << ": " << reason << '\n';
+}
+
+bool SaveOutput(const std::string& path, const std::vector<std::uint8_t>& bytes, const FileId& input,
+                std::ostream& err) {
+  std::string reason;
   if (IsStandardStream(path)) {
-    std::string reason;
     if (WriteStandardOutput(bytes.data(), bytes.size(), &reason)) return true;
     (void)ReportOutputFailure(err, reason);
     return false;
   }
-  if (SaveFile(DefaultFileSystem(), path, bytes.data(), bytes.size())) return true;
-  const int error = errno;
-  // The save refuses a folder, a FIFO or a device without a system error of
-  // its own.
-  struct stat info {};
-  const bool irregular = stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-  err << "smf2velm: cannot write " << path << ": " << (irregular ? std::string(LoadResourceString(kIdsNotRegularFile)) : std::string(std::strerror(error))) << '\n';
+  SaveStream stream;
+  stream.Refuse(input);
+  bool saved = stream.Open(path, &reason) && stream.Write(bytes.data(), bytes.size(), &reason);
+  // A stop before the commit undoes the save.
+  if (saved && StopRequested() != 0) {
+    stream.Abandon();
+    reason = LoadResourceString(kIdsInterrupted);
+    saved = false;
+  }
+  if (saved && stream.Commit(&reason)) return true;
+  if (stream.Placed()) ReportNotDurable(path, reason, err);
+  else ReportNotWritten(path, reason, err);
   return false;
 }
 

@@ -11,8 +11,14 @@
 #include "audio/SmfSynth.h"
 #include "audio/SongSound.h"
 #include "audio/SoundFont.h"
+#include "base/ResourceStrings.h"
+#include "base/ShownText.h"
 #include "cli/ProgressLine.h"
 #include "cli/StandardStreams.h"
+#include "cli/render/RenderOutput.h"
+#include "cli/render/SoundLimits.h"
+#include "process/StopRequest.h"
+#include "roll/RollLayout.h"
 #include "save/SaveStream.h"
 
 namespace orvanex {
@@ -115,18 +121,67 @@ class ProgressSink : public AudioSink {
   bool shown_ = false;
 };
 
-// Encodes the song into `sink`, with the progress line when asked for.
-bool Encode(SmfSynth& synth, const AudioKind& kind, AudioSink& sink, const RenderSource& source,
-            const RenderRequest& request, std::ostream& err, std::string* reason) {
-  if (!request.progress) return RenderAudio(synth, kind, sink, reason);
-  ProgressSink progress(sink, synth, source.model.lengthMs, request.output, err);
-  return RenderAudio(synth, kind, progress, reason);
+// Passes every write on until a stop request (SIGINT, SIGTERM, the death of
+// smf2velm): then the render ends at the next block.
+class StoppableSink : public AudioSink {
+ public:
+  explicit StoppableSink(AudioSink& sink) : sink_(sink) {}
+  bool Write(const void* data, std::size_t size, std::string* reason) override {
+    if (StopRequested() != 0) {
+      *reason = LoadResourceString(kIdsInterrupted);
+      return false;
+    }
+    return sink_.Write(data, size, reason);
+  }
+  void Seek(std::uint64_t position) override { sink_.Seek(position); }
+  [[nodiscard]] std::uint64_t Position() const override { return sink_.Position(); }
+  [[nodiscard]] std::uint64_t Size() const override { return sink_.Size(); }
+
+ private:
+  AudioSink& sink_;
+};
+
+// Encodes the song into `sink`, with the progress line when asked for; a
+// stop request ends it (false, "Interrupted").
+bool Encode(SmfSynth& synth, const AudioKind& kind, AudioSink& sink, std::uint64_t songMs, const RenderRequest& request,
+            std::ostream& err, std::string* reason) {
+  StoppableSink stoppable(sink);
+  bool done = false;
+  if (!request.progress) {
+    done = RenderAudio(synth, kind, stoppable, reason);
+  } else {
+    ProgressSink progress(stoppable, synth, static_cast<std::uint32_t>(songMs), request.output, err);
+    done = RenderAudio(synth, kind, progress, reason);
+  }
+  if (done && StopRequested() != 0) {
+    *reason = LoadResourceString(kIdsInterrupted);
+    return false;
+  }
+  return done;
 }
 
 QbNoteSet NoteSetOf(const std::optional<std::string>& word) {
   if (word && *word == "kept") return QbNoteSet::kKept;
   if (word && *word == "left-out") return QbNoteSet::kLeftOut;
   return QbNoteSet::kAll;
+}
+
+// The synthesiser with the first sound font that loads: --soundfont, or
+// the search path's entries in turn, a damaged one skipped.
+std::unique_ptr<SmfSynth> OpenSynth(const std::vector<std::uint8_t>& midi, const RenderRequest& request,
+                                    std::string* reason) {
+  if (request.soundFont) return SmfSynth::Open(midi, *request.soundFont, reason);
+  std::string first;
+  for (const std::string& candidate : SoundFontSearchPath()) {
+    const auto found = FindSoundFont({candidate});
+    if (!found) continue;
+    bool badFont = false;
+    auto synth = SmfSynth::Open(midi, *found, reason, &badFont);
+    if (synth || !badFont) return synth;
+    if (first.empty()) first = *reason;
+  }
+  *reason = first.empty() ? std::string(kNoSoundFont) : first;
+  return nullptr;
 }
 
 }  // namespace
@@ -144,48 +199,56 @@ std::vector<std::string> SoundFontSearchPath() {
 int RenderSound(const RenderSource& source, const RenderRequest& request, std::ostream& err) {
   const AudioKind* kind = AudioKindOf(request.extension);
   if (kind == nullptr) return 1;
-  std::string font;
-  if (request.soundFont) {
-    font = *request.soundFont;
-  } else if (const auto found = FindSoundFont(SoundFontSearchPath())) {
-    font = *found;
-  } else {
+  if (!request.soundFont && !FindSoundFont(SoundFontSearchPath())) {
     err << "smf2velm: " << kNoSoundFont << '\n';
     return 1;
   }
 
   const SongSound sound = SoundOf(source.velm, NoteSetOf(request.qb1));
   if (!sound.problem.empty()) {
-    err << "smf2velm: " << request.input << ": " << sound.problem << '\n';
+    err << "smf2velm: " << ShownText(request.input) << ": " << sound.problem << '\n';
     return 1;
   }
+  // Bounded before anything is synthesised: the length played, and the room
+  // for it (not for standard output).
+  const bool piped = IsStandardStream(request.output);
+  const SoundLength& length = sound.length;
+  if (const std::string refusal = SoundRefusal(piped ? std::string() : request.output, *kind, length.playedMs);
+      !refusal.empty()) {
+    err << "smf2velm: cannot write " << ShownText(request.output) << ": " << refusal << '\n';
+    return 1;
+  }
+  if (length.cut)
+    err << "smf2velm: " << ShownText(request.input) << ": the song goes on "
+        << DurationText(length.songMs - length.lastNoteMs) << " after its last note; the sound ends with that note\n";
   // A song without notes was named already; here only the part of --qb1.
   if (!sound.silence.empty() && !source.model.notes.empty())
-    err << "smf2velm: " << request.input << ": " << sound.silence << '\n';
+    err << "smf2velm: " << ShownText(request.input) << ": " << sound.silence << '\n';
 
   std::string reason;
-  const auto synth = SmfSynth::Open(sound.smf, font, &reason);
+  const auto synth = OpenSynth(sound.smf, request, &reason);
   if (!synth) {
     err << "smf2velm: " << reason << '\n';
     return 1;
   }
   if (request.gainDb) synth->SetGainDb(*request.gainDb);
-  if (IsStandardStream(request.output)) {
+  if (length.cut) synth->EndAt(length.lastNoteMs);
+  if (piped) {
     PipeSink pipe;
-    if (Encode(*synth, *kind, pipe, source, request, err, &reason)) return 0;
+    if (Encode(*synth, *kind, pipe, length.playedMs, request, err, &reason)) return 0;
     return ReportOutputFailure(err, reason);
   }
   SaveStream stream;
+  stream.Refuse(request.inputFile);
   if (!stream.Open(request.output, &reason)) {
-    err << "smf2velm: cannot write " << request.output << ": " << reason << '\n';
+    ReportNotWritten(request.output, reason, err);
     return 1;
   }
   SaveStreamSink sink(stream);
-  if (!Encode(*synth, *kind, sink, source, request, err, &reason) || !stream.Commit(&reason)) {
-    err << "smf2velm: cannot write " << request.output << ": " << reason << '\n';
-    return 1;  // the stream, not committed, removes its temporary file
-  }
-  return 0;
+  if (Encode(*synth, *kind, sink, length.playedMs, request, err, &reason) && stream.Commit(&reason)) return 0;
+  if (stream.Placed()) ReportNotDurable(request.output, reason, err);
+  else ReportNotWritten(request.output, reason, err);
+  return 1;  // the stream, not committed, removes its temporary file
 }
 
 }  // namespace orvanex

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "audio/AudioFile.h"
@@ -214,6 +215,33 @@ TEST(RenderAudioTest, SoundFontSearchAndErrors) {
   std::string reason;
   EXPECT_FALSE(SmfSynth::Open(OneNote(), dir / "broken.sf2", &reason));
   EXPECT_NE(reason.find("cannot load the sound font"), std::string::npos) << reason;
+}
+
+// Only a regular file is loaded as a sound font: a FIFO is refused at once
+// (FluidSynth would wait on it for ever), and the cause is the font.
+TEST(RenderAudioTest, AFifoIsNoSoundFont) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo.sf2").c_str(), 0644), 0);
+  std::string reason;
+  bool badFont = false;
+  EXPECT_FALSE(SmfSynth::Open(OneNote(), dir / "fifo.sf2", &reason, &badFont));
+  EXPECT_TRUE(badFont);
+  EXPECT_EQ(reason, "FluidSynth cannot load the sound font " + dir / "fifo.sf2" + ": not a regular file");
+}
+
+// A song cut short ends there, with its tail: the note held past the end
+// is released.
+TEST(RenderAudioTest, EndAtCutsTheSongWithItsTail) {
+  const std::string font = SoundFontOrSkip();
+  if (font.empty()) GTEST_SKIP() << kNoSoundFont;
+  auto synth = OpenSynth(OneNote(), font);
+  ASSERT_TRUE(synth);
+  synth->EndAt(1000);
+  const std::vector<std::int16_t> samples = RenderAll(*synth);
+  const double seconds = static_cast<double>(samples.size()) / 2 / SmfSynth::kSampleRate;
+  EXPECT_GT(seconds, 1.0);
+  EXPECT_LT(seconds, 1.0 + SmfSynth::kMaxTailSeconds);
+  EXPECT_GT(Rms(samples, 0.6, 0.95), 100.0);
 }
 
 // The level correction goes by the font file's own name, through links as

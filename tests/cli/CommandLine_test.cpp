@@ -74,7 +74,9 @@ const UsageCase kUsageCases[] = {
      "smf2velm: --jobs: '99999999999' is not a number of workers (0 or more)"},
     {"inspect_without_file", {"inspect"}, "smf2velm: FILE is required"},
     // A name that begins with "-" is taken for an option, and said so.
-    {"dash_name_convert", {"convert", "-song.mid"}, "smf2velm: -song.mid: unknown option; name such a file as ./-song.mid or after --"},
+    {"dash_name_convert",
+     {"convert", "-song.mid"},
+     "smf2velm: -song.mid: unknown option; name such a file as ./-song.mid or after --"},
     {"dash_name_inspect",
      {"inspect", "a.vlm", "--x.vlm"},
      "smf2velm: --x.vlm: unknown option; name such a file as ./--x.vlm or after --"},
@@ -82,9 +84,13 @@ const UsageCase kUsageCases[] = {
      {"export", "-a.vlm", "-o", "a.mid"},
      "smf2velm: -a.vlm: unknown option; name such a file as ./-a.vlm or after --"},
     {"standard_input_needs_output", {"convert", "-"}, "smf2velm: -: standard input needs -o OUT for its VELM file"},
-    {"output_of_two", {"convert", "-o", "x.vlm", "a.mid", "b.mid"}, "smf2velm: -o: names the output of one input; use -d for several"},
+    {"output_of_two",
+     {"convert", "-o", "x.vlm", "a.mid", "b.mid"},
+     "smf2velm: -o: names the output of one input; use -d for several"},
     {"output_and_folder", {"convert", "-o", "x.vlm", "-d", "out", "a.mid"}, "smf2velm: -o and -d: give one of them"},
-    {"output_to_standard_output", {"convert", "-o", "-", "a.mid"}, "smf2velm: -o: the VELM file needs a name; standard output carries the log"},
+    {"output_to_standard_output",
+     {"convert", "-o", "-", "a.mid"},
+     "smf2velm: -o: the VELM file needs a name; standard output carries the log"},
 };
 
 class UsageErrorTest : public testing::TestWithParam<UsageCase> {};
@@ -268,7 +274,8 @@ TEST(CommandLineTest, HelpShowsPlaceholders) {
   const std::string all = Parse({"--help-all"}).out;
   for (const char* shown : {"  PATH ...  ", "-o,--output OUT", "--channels LIST", "--qb1 all|kept|left-out", "  IN  "})
     EXPECT_NE(all.find(shown), std::string::npos) << shown;
-  for (const char* hidden : {"TEXT ...", "REQUIRED", ":{", "IN TEXT"}) EXPECT_EQ(all.find(hidden), std::string::npos) << hidden;
+  for (const char* hidden : {"TEXT ...", "REQUIRED", ":{", "IN TEXT"})
+    EXPECT_EQ(all.find(hidden), std::string::npos) << hidden;
 }
 
 TEST(CommandLineTest, ShortVersionFlag) {

@@ -13,6 +13,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -467,6 +468,35 @@ TEST_F(ConvertFaultsTest, OneFileUnderSeveralNamesIsWrittenOnceInARun) {
     EXPECT_EQ(Blocks(ReadFile(dir / "log")).size(), 7u);
     fs::remove(dir / "log");
   }
+}
+
+// Two batches at once into one folder, each replacing the other's outputs:
+// the claims know this run's outputs by the files its saves made, so an
+// inode freed by a replacement and reused for the other batch's file is no
+// reason to refuse. On a real file system (the build tree; ext4 reuses
+// inode numbers at once, tmpfs does not).
+TEST_F(ConvertFaultsTest, TwoBatchesIntoOneFolderRefuseNothing) {
+  const test::TempDir disk(fs::current_path().string());
+  Songs(300);
+  fs::create_directories(disk / "a");
+  fs::create_directories(disk / "b");
+  Outcome first, second;
+  const auto batch = [&](const std::string& scratch, Outcome* outcome) {
+    *outcome = Smf2Velm(
+        {"convert", "--songinfo", "none.dat", "-q", "-j", "4", "-d", disk / "out", "--log", scratch + "/log", "songs"},
+        scratch, dir.Path());
+  };
+  for (int round = 0; round < 3; ++round) {
+    std::thread a(batch, disk / "a", &first);
+    std::thread b(batch, disk / "b", &second);
+    a.join();
+    b.join();
+    for (const Outcome* o : {&first, &second}) {
+      EXPECT_EQ(o->status, 0) << o->err;
+      EXPECT_EQ(o->err.find("The same file as the output of an earlier input"), std::string::npos) << o->err;
+    }
+  }
+  EXPECT_TRUE(Temporaries(disk / "out").empty());
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ TEST_F(ConvertTest, NotesLeftOutForOtherReasonsAreCountedAlikeInTheLogAndByCheck
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 4u) << r.out;
-  EXPECT_EQ(lines[1], "WARNING: QB-1 leaves out notes for reasons other than its 3 octaves: displaced by another note: 8.");
+  EXPECT_EQ(lines[1],
+            "WARNING: QB-1 leaves out notes for reasons other than its 3 octaves: displaced by another note: 8.");
   EXPECT_EQ(lines[2].rfind("OUT:\tchords.vlm\t", 0), 0u);
   const auto text = Run({"check", "chords.vlm"});
   EXPECT_NE(text.out.find("\nLeft out: displaced by another note: 8\n"), std::string::npos) << text.out;
@@ -393,6 +394,21 @@ TEST_F(ConvertTest, ACutTitleIsNamedWithTheCharactersKept) {
       "smf2velm: songs/scale.mid: Title: only the first 255 of 300 characters fit in the file; the rest is cut.\n"
       "smf2velm: songs/scale.mid: Artist: only the first 127 of 200 characters fit in the file; the rest is cut.\n");
   EXPECT_NE(ReadFile(dir / "songs/scale.vlm").find("ST:" + std::string(255, 't') + ","), std::string::npos);
+}
+
+// A name with control characters cannot forge a block of the log or of
+// standard output: they are written escaped (CR LF as \r\n, ESC as \x1b).
+TEST_F(ConvertTest, ControlCharactersInANameAreEscapedInTheLog) {
+  const std::string name = "a\r\nOUT:\tforged.vlm\x1b.mid";
+  std::filesystem::copy_file(test::SourceDir() + "/examples/scale.mid", dir / name);
+  const auto r = Run({"convert", "--log", "log.txt", "--songinfo", "none.dat", name});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> expected = {
+      "IN:\ta\\r\\nOUT:\\tforged.vlm\\x1b.mid\tSMF size = 171[byte]",
+      "OUT:\ta\\r\\nOUT:\\tforged.vlm\\x1b.vlm\tVELM size = 239[byte]\tQB1 size = 144[byte]", ""};
+  EXPECT_EQ(LogLines(ReadFile(dir / "log.txt")), expected);
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.out.find("\nOUT:\tforged"), std::string::npos);
 }
 
 // Song texts of the MIDI file in Latin-1: the title's lone lead byte is

@@ -35,6 +35,23 @@ TEST_F(ExportTest, WritesAFormat1MidiFileAndSaysWhat) {
   EXPECT_EQ(smf.substr(0, 14), std::string("MThd\0\0\0\6\0\1\0\5", 12) + smf.substr(12, 2));
 }
 
+// The output is the input by its own name, a hard link or a symbolic link
+// (a VELM file named .mid, as -o wants): refused before anything is
+// written, and the input keeps its bytes.
+TEST_F(ExportTest, NeverWritesOverItsInput) {
+  std::filesystem::copy_file(dir / EveningVelm(), dir / "velm.mid");
+  const std::string before = ReadFile(dir / "velm.mid");
+  std::filesystem::create_hard_link(dir / "velm.mid", dir / "hard.mid");
+  std::filesystem::create_symlink("velm.mid", dir / "link.midi");
+  for (const std::string& out : {std::string("velm.mid"), std::string("hard.mid"), std::string("link.midi")}) {
+    const auto r = Run({"velm.mid", "-o", out});
+    EXPECT_EQ(r.status, 1) << out;
+    EXPECT_EQ(r.err, "smf2velm: cannot write " + out + ": The output is the input file\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(ReadFile(dir / "velm.mid"), before) << out;
+  }
+}
+
 TEST_F(ExportTest, KeptAndLeftOutTogetherAreAllTheNotes) {
   const std::string velm = EveningVelm();
   const auto kept = Run({velm, "-o", "kept.mid", "--qb1", "kept"});

@@ -81,5 +81,28 @@ TEST_F(InspectCheckTest, CheckOverSeveralFilesAndAsJson) {
       "meaning":["-10: the checksum does not match"],"qb1Size":null,"leftOut":null})"));
 }
 
+// A name that is not valid UTF-8 keeps every JSON report valid: the bad
+// bytes as \xHH in "file", the lossless hex beside; the files after it are
+// still reported. The text report escapes its control characters.
+TEST_F(InspectCheckTest, AnyFileNameGivesValidJsonAndEscapedText) {
+  const std::string odd = "b\xff\x1b.vlm";
+  std::filesystem::copy_file(dir / "scale.vlm", dir / odd);
+  for (const char* command : {"inspect", "check"}) {
+    const auto r = Run({command, "--json", odd, "scale.vlm", "missing\xfe.vlm"});
+    EXPECT_EQ(r.status, 1) << command;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3u) << command << r.out;
+    const auto first = nlohmann::json::parse(lines[0]);
+    EXPECT_EQ(first["file"], "b\\xff\x1b.vlm");
+    EXPECT_EQ(first["fileBytes"], "62ff1b2e766c6d");
+    const auto second = nlohmann::json::parse(lines[1]);
+    EXPECT_EQ(second["file"], "scale.vlm");
+    EXPECT_FALSE(second.contains("fileBytes"));
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["fileBytes"], "6d697373696e67fe2e766c6d");
+  }
+  const auto text = Run({"inspect", odd});
+  EXPECT_EQ(text.out.rfind("FILE: b\xff\\x1b.vlm (295 bytes)\n", 0), 0u) << text.out;
+}
+
 }  // namespace
 }  // namespace orvanex

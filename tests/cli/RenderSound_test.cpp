@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "CliTestSupport.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/SmfBuilder.h"
 
 namespace orvanex {
@@ -242,6 +243,73 @@ TEST_F(RenderSoundTest, HelpSaysTheTimbreIsGeneralMidiNotTheHandsets) {
   EXPECT_NE(r.out.find("the timbre is not"), std::string::npos) << r.out;
 }
 
+// Notes of `seconds` apart at tempo 120 (480 ticks a quarter), then, with
+// `afterSeconds`, one volume control that long after the last note.
+test::Bytes Spaced(int notes, std::uint32_t seconds, std::uint32_t afterSeconds = 0) {
+  TrackBuilder track;
+  track.Delta(0).Tempo(500000);
+  for (int i = 0; i < notes; ++i) track.Delta(i == 0 ? 0 : seconds * 960).NoteOn(0, 60, 100).Delta(480).NoteOff(0, 60);
+  if (afterSeconds > 0) track.Delta(afterSeconds * 960).Control(0, 7, 100);
+  return SmfBuilder(0, 480).Track(track.Delta(0).EndOfTrack()).Build();
+}
+
+// A render is bounded before it starts: a song past the longest sound is
+// refused at once, naming the ceiling; one whose last control comes ten
+// minutes after its last note ends with that note, and says so.
+TEST_F(RenderSoundTest, LongSongsAreRefusedOrCutBeforeTheyStart) {
+  if (!HasSoundFont()) GTEST_SKIP() << "no General MIDI sound font installed";
+  const std::string hours = Velm("hours", Spaced(3, 4 * 3600));
+  const auto refused = Run({hours, "-o", "hours.wav"});
+  EXPECT_EQ(refused.status, 1);
+  // Eight hours at tempo 120 last 7 h 54 min at the rate byte's 121.375 beats per minute.
+  EXPECT_EQ(refused.err,
+            "smf2velm: cannot write hours.wav: the song lasts 7 h 54 min, longer than a sound render allows "
+            "(6 h 00 min); shorten the song to render it\n");
+  EXPECT_FALSE(Exists(dir / "hours.wav"));
+
+  const std::string tail = Velm("tail", Spaced(2, 1, 600));
+  const auto cut = Run({tail, "-o", "tail.wav"});
+  EXPECT_EQ(cut.status, 0) << cut.err;
+  EXPECT_NE(cut.err.find("smf2velm: tail.vlm: the song goes on 9 min 5"), std::string::npos) << cut.err;
+  EXPECT_NE(cut.err.find(" s after its last note; the sound ends with that note\n"), std::string::npos) << cut.err;
+  const double seconds = static_cast<double>(WavSamples(ReadFile(dir / "tail.wav")).size() / 2) / 44100;
+  EXPECT_GT(seconds, 1.5);
+  EXPECT_LT(seconds, 15.0);
+}
+
+// A render that would not fit the target's free space is refused before it
+// starts (here a 1 MB file system and a minute of sound, 10.6 MB as WAV).
+TEST_F(RenderSoundTest, ARenderPastTheFreeSpaceIsRefusedFirst) {
+  if (!HasSoundFont()) GTEST_SKIP() << "no General MIDI sound font installed";
+  const std::string velm = Velm("minute", Spaced(2, 60));
+  std::filesystem::create_directory(dir / "small");
+  const int status = test::RunOnSmallTmpfs(dir / "small", 1 << 20, [&] {
+    const auto r = Run({velm, "-o", "small/minute.wav"});
+    const bool said = r.err.find(
+                          "smf2velm: cannot write small/minute.wav: the sound needs about 11 MB, and only 2 MB "
+                          "are free there") == 0 ||
+                      r.err.find(
+                          "smf2velm: cannot write small/minute.wav: the sound needs about 11 MB, and only 1 MB "
+                          "are free there") == 0;
+    return r.status == 1 && said && !Exists(dir / "small/minute.wav") ? 0 : 1;
+  });
+  if (status == test::kNoTmpfs) GTEST_SKIP() << "cannot mount a tmpfs here";
+  EXPECT_EQ(status, 0);
+}
+
+// A damaged first entry of the search path is skipped: the next one plays.
+TEST_F(RenderSoundTest, ADamagedSearchPathEntryIsSkipped) {
+  if (!HasSoundFont()) GTEST_SKIP() << "no General MIDI sound font installed";
+  const std::string velm = Velm("one", OneNote());
+  test::WriteFile(dir / "broken.sf2", "RIFF0000sfbk not a sound font");
+  const std::string good = Exists("/usr/share/sounds/sf2/TimGM6mb.sf2") ? "/usr/share/sounds/sf2/TimGM6mb.sf2"
+                                                                        : "/usr/share/sounds/sf2/default-GM.sf2";
+  setenv("ORVANEX_SOUNDFONT_PATH", (dir / "broken.sf2" + ":" + good).c_str(), 1);
+  const auto r = Run({velm, "-o", "one.wav"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(WavSamples(ReadFile(dir / "one.wav")).size(), 44100u);
+}
+
 // A long render shows how far it is on a terminal (here a pseudo-terminal
 // 30 columns wide, through script(1)), cut to its width; -q and a standard
 // error that is no terminal (every other test here) show nothing.
@@ -254,10 +322,10 @@ TEST_F(RenderSoundTest, ALongRenderShowsItsProgressOnATerminal) {
   const test::Bytes smf = SmfBuilder(0, 480).Track(t).Build();
   test::WriteFile(dir / "long.mid", std::string(smf.begin(), smf.end()));
   const auto onTerminal = [&](const std::string& options) {
-    return test::RunProgram("/usr/bin/script",
-                            {"-qec", "stty cols 30; '" SMF2VELM_PATH "' render long.mid -o long.ogg " + options,
-                             "/dev/null"},
-                            dir.Path(), dir.Path());
+    return test::RunProgram(
+        "/usr/bin/script",
+        {"-qec", "stty cols 30; '" SMF2VELM_PATH "' render long.mid -o long.ogg " + options, "/dev/null"}, dir.Path(),
+        dir.Path());
   };
   const auto shown = onTerminal("");
   ASSERT_EQ(shown.status, 0) << shown.out;

@@ -42,6 +42,25 @@ TEST(RenderProgramTest, ConvertDoesNotLinkCairoButTheRenderProgramDoes) {
   EXPECT_NE(test::Ldd(render).find("libcairo"), std::string::npos);
 }
 
+// Every kind refuses an output that is its input, by name, hard link or
+// symbolic link, before any work; the input keeps its bytes.
+TEST_F(RenderTest, NeverWritesOverItsInput) {
+  const std::string velm = ScaleVelm();
+  for (const char* kind : {".png", ".svg", ".wav"}) {
+    const std::string in = std::string("song") + kind, hard = std::string("hard") + kind,
+                      link = std::string("link") + kind;
+    test::WriteFile(dir / in, velm);
+    std::filesystem::create_hard_link(dir / in, dir / hard);
+    std::filesystem::create_symlink(in, dir / link);
+    for (const std::string& out : {in, hard, link}) {
+      const auto r = Run({in, "-o", out});
+      EXPECT_EQ(r.status, 1) << out;
+      EXPECT_EQ(r.err, "smf2velm: cannot write " + out + ": The output is the input file\n");
+      EXPECT_EQ(ReadFile(dir / in), velm) << out;
+    }
+  }
+}
+
 TEST_F(RenderTest, AMidiFileAndAVelmFileBecomePictures) {
   struct Case {
     std::vector<std::string> args;

@@ -111,6 +111,23 @@ class PlayBarTest : public QObject {
     QVERIFY(!state.started);
   }
 
+  // The words of the controls, as the desktop has always shown them.
+  void TheControlsSayWhatTheyDo() {
+    FakeOutput::State state;
+    CPreviewWnd window(nullptr, std::make_unique<FakeOutput>(state));
+    CPlayBar* bar = window.PlayBar();
+    QCOMPARE(bar->PlayButton()->text(), QString("Play"));
+    QCOMPARE(bar->NoteChoice()->count(), 3);
+    QCOMPARE(bar->NoteChoice()->itemText(0), QString("All notes"));
+    QCOMPARE(bar->NoteChoice()->itemText(1), QString("Without the notes the QB-1 leaves out"));
+    QCOMPARE(bar->NoteChoice()->itemText(2), QString("Only the notes the QB-1 leaves out"));
+    QCOMPARE(bar->VolumeSlider()->toolTip(), QString("Volume"));
+    QCOMPARE(bar->Notice()->text(),
+             QString("The preview plays General MIDI instruments in place of the handset's FM voices, and the VELM "
+                     "notes the QB-1 keeps, not a model of how the QB-1 sounds: timing, notes, lengths, volumes and "
+                     "what the QB-1 drops are the file's; the timbre is not."));
+  }
+
   void WithoutASoundFontPlayIsDisabledAndNamesThePackage() {
     FakeOutput::State state;
     CPreviewWnd window(nullptr, std::make_unique<FakeOutput>(state));

@@ -4,12 +4,12 @@
 
 #include <QComboBox>
 #include <QPlainTextEdit>
-#include <QSlider>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSlider>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWheelEvent>
@@ -17,8 +17,8 @@
 #include <cmath>
 
 #include "gui/PlayBar.h"
-#include "gui/RollPainter.h"
 #include "gui/ProgramSettings.h"
+#include "gui/RollPainter.h"
 
 using orvanex::CPreviewWnd;
 using orvanex::RollModel;
@@ -79,6 +79,7 @@ class PreviewWndTest : public QObject {
   void ALongTitleEndsInAnEllipsis();
   void ThePlayBarStaysUsableAtTheSmallestWidth();
   void TheRollDimsTheNotesTheChosenModeDoesNotPlay();
+  void ASongPastTheRollsCeilingIsNotLaidOut();
 };
 
 void PreviewWndTest::TheSceneIsOneRowAtTheZoomsScale() {
@@ -89,6 +90,22 @@ void PreviewWndTest::TheSceneIsOneRowAtTheZoomsScale() {
   QCOMPARE(window.PixelsPerSecond(), CPreviewWnd::kDefaultPixelsPerSecond);
   // 20 s at 100 px/s between the margins.
   QCOMPARE(window.Scene().width, 48.0 + 2000 + 16);
+}
+
+// A song of 49 days (the roll's times end at 2^32 - 1 ms) is past the
+// roll's 24 hours: the window says why in place of the picture, and
+// zooming changes nothing of that.
+void PreviewWndTest::ASongPastTheRollsCeilingIsNotLaidOut() {
+  CPreviewWnd window;
+  RollModel model = TwoNoteSong();
+  model.lengthMs = UINT32_MAX;
+  model.notes[1].startMs = UINT32_MAX - 1000;
+  window.SetModel(model);
+  QVERIFY(window.Scene().refusal.find("longer than a roll can show (24 h 00 min)") != std::string::npos);
+  QVERIFY(window.Scene().items.empty());
+  QTest::keyClick(&window, Qt::Key_Plus);
+  QVERIFY(window.Scene().items.empty());
+  window.View()->grab();  // paints the message without a scene
 }
 
 void PreviewWndTest::ZoomWithKeysAndCtrlWheelWithinLimits() {
@@ -214,7 +231,8 @@ void PreviewWndTest::PlacedClearOfTheChannelRow() {
 }
 
 void PreviewWndTest::EscAndCtrlWCloseIt() {
-  for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+  for (const QKeyCombination keys :
+       {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
     CPreviewWnd window;
     window.SetModel(TwoNoteSong());
     window.show();
@@ -228,8 +246,9 @@ void PreviewWndTest::EscAndCtrlWCloseIt() {
 void PreviewWndTest::EveryProblemIsReadableAndPlaySaysWhyItIsOff() {
   RollModel model;
   model.fileName = "broken.vlm";
-  const std::string first = "at byte 4: the \"MMMD\" chunk claims 4096 bytes, but the file holds only 200 after its "
-                            "header, so nothing past byte 208 can be read";
+  const std::string first =
+      "at byte 4: the \"MMMD\" chunk claims 4096 bytes, but the file holds only 200 after its "
+      "header, so nothing past byte 208 can be read";
   model.problems = {first, "second problem", "third problem", "fourth problem", "fifth problem"};
   CPreviewWnd window;
   window.resize(360, 400);  // narrower than the first problem
@@ -239,8 +258,8 @@ void PreviewWndTest::EveryProblemIsReadableAndPlaySaysWhyItIsOff() {
   QPlainTextEdit* pane = window.ProblemPane();
   QVERIFY(pane->isVisible());
   // All five, whole, wrapped to the window and selectable.
-  QCOMPARE(pane->toPlainText(), QString::fromStdString(first) +
-                                    "\nsecond problem\nthird problem\nfourth problem\nfifth problem");
+  QCOMPARE(pane->toPlainText(),
+           QString::fromStdString(first) + "\nsecond problem\nthird problem\nfourth problem\nfifth problem");
   QCOMPARE(pane->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   QVERIFY(pane->textInteractionFlags() & Qt::TextSelectableByMouse);
   QVERIFY(pane->width() <= window.width());
@@ -295,10 +314,10 @@ void PreviewWndTest::TitleKeysAndLegendStayWhileTheNotesScroll() {
   const QImage acrossKeys = window.View()->grab().toImage();
   QVERIFY(acrossKeys.copy(title) == before.copy(title));
   QVERIFY(acrossKeys.copy(legend) == before.copy(legend));
-  QVERIFY(acrossTime.copy(keys) == before.copy(keys));         // the key axis stays across time
-  QVERIFY(acrossKeys.copy(keys) != acrossTime.copy(keys));     // and follows the keys
-  QVERIFY(acrossKeys.copy(times) == acrossTime.copy(times));   // the time axis stays across keys
-  QVERIFY(acrossTime.copy(times) != before.copy(times));       // and follows the time
+  QVERIFY(acrossTime.copy(keys) == before.copy(keys));        // the key axis stays across time
+  QVERIFY(acrossKeys.copy(keys) != acrossTime.copy(keys));    // and follows the keys
+  QVERIFY(acrossKeys.copy(times) == acrossTime.copy(times));  // the time axis stays across keys
+  QVERIFY(acrossTime.copy(times) != before.copy(times));      // and follows the time
   // The still bands hold something: the title's text, the legend's swatches.
   const auto inked = [](const QImage& image) {
     for (int y = 0; y < image.height(); ++y)
@@ -340,8 +359,8 @@ void PreviewWndTest::WheelKeysAndZoomAtThePointer() {
   h->setValue(300);
   v->setValue(30);
   const auto wheel = [&](QPointF at, int delta, Qt::KeyboardModifiers mods) {
-    QWheelEvent e(at, window.View()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
-                  Qt::NoScrollPhase, false);
+    QWheelEvent e(at, window.View()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase,
+                  false);
     QApplication::sendEvent(window.View(), &e);
   };
   const QPointF at = window.BodyRect().center() + QPointF(120, 0);
@@ -440,7 +459,7 @@ void PreviewWndTest::TheRollDimsTheNotesTheChosenModeDoesNotPlay() {
   // The left-out note's outline is its channel's colour (its top edge, away from the hatching's ends).
   QColor leftOutEdge;
   for (double dx = 2; dx < 12 && leftOutEdge != QColor(orvanex::kChannelColours[0].r, orvanex::kChannelColours[0].g,
-                                                          orvanex::kChannelColours[0].b);
+                                                       orvanex::kChannelColours[0].b);
        ++dx)
     leftOutEdge = colourAt(1, dx, true);
   QCOMPARE(leftOutEdge,
@@ -456,11 +475,12 @@ void PreviewWndTest::TheRollDimsTheNotesTheChosenModeDoesNotPlay() {
     QCOMPARE(window.Dimmed(), c.dim);
     // Faint: paler than the colour itself.
     QCOMPARE(colourAt(0, 4).lightness() > kept.lightness() + 40, c.keptFaint);
-    QCOMPARE(colourAt(1, 0.5).lightness() > leftOutEdge.lightness() + 40 ||
-                 colourAt(1, 0.5).lightness() > QColor(orvanex::kWarningColour.r, orvanex::kWarningColour.g,
-                                                       orvanex::kWarningColour.b)
-                                                    .lightness() + 40,
-             c.leftOutFaint);
+    QCOMPARE(
+        colourAt(1, 0.5).lightness() > leftOutEdge.lightness() + 40 ||
+            colourAt(1, 0.5).lightness() >
+                QColor(orvanex::kWarningColour.r, orvanex::kWarningColour.g, orvanex::kWarningColour.b).lightness() +
+                    40,
+        c.leftOutFaint);
   }
 }
 

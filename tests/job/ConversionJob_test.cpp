@@ -14,8 +14,8 @@
 #include "job/ConversionLog.h"
 #include "job/ProgramDirectory.h"
 #include "process/StopRequest.h"
-#include "tests/support/FaultyFileSystem.h"
 #include "tests/job/RecordingPane.h"
+#include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TempDir.h"
 
 namespace orvanex {
@@ -253,6 +253,23 @@ TEST_F(ConversionJobTest, AFailedReadOrSaveSaysWhy) {
   system_.fsyncErrno = ENOSPC;
   Run(in);
   EXPECT_EQ(reasons_.said, Lines{dir_ / "song.vlm" + ": No space left on device"});
+}
+
+// A failure after the rename (here the folder's sync) is no failed save:
+// the OUT line, then the warning that the file may not survive a crash,
+// and the reason.
+TEST_F(ConversionJobTest, AFailureAfterTheRenameIsReportedAsSuch) {
+  const std::string in = dir_ / "song.mid";
+  WriteBytes(in, "MThd");
+  system_.folderFsyncErrno = EIO;
+  Run(in);
+  system_.folderFsyncErrno = 0;
+  const std::string out = dir_ / "song.vlm";
+  ASSERT_EQ(pane_.lines.size(), 4u);
+  EXPECT_EQ(pane_.lines[1].rfind("OUT:\t" + out + "\t", 0), 0u) << pane_.lines[1];
+  EXPECT_EQ(pane_.lines[2], "WARNING: " + out + " is in place, but may not survive a crash.");
+  EXPECT_EQ(reasons_.said, Lines{out + ": Input/output error"});
+  EXPECT_TRUE(std::filesystem::exists(out));
 }
 
 TEST_F(ConversionJobTest, TheInputIsNeverItsOwnOutput) {

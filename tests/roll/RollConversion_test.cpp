@@ -24,6 +24,9 @@ TEST(RollConversionTest, ARefusedFileGivesTheReasonTheJobGives) {
   EXPECT_TRUE(conversion.velm.empty());
   EXPECT_EQ(conversion.problem, "the MIDI file cannot be read");  // the picture's own words, as before
   EXPECT_EQ(conversion.reason, expected);
+  const RollModel model = RollFromSmf(cut.data(), cut.size(), 0x000F, "cut.mid");
+  EXPECT_EQ(model.problems, std::vector<std::string>{"the MIDI file cannot be read"});
+  EXPECT_EQ(model.failureReason, expected);
 
   SurveyedSong song;
   EXPECT_FALSE(song.Read(cut.data(), cut.size()));

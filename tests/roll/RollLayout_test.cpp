@@ -113,8 +113,8 @@ TEST(RollLayoutTest, NotesArePlacedOnWholePixelsInTheirChannelColourOrAsLeftOut)
   EXPECT_EQ(leftOut[0]->shape, RollShape::kLeftOut);
   // Its channel's colour, paler, under the hatching of the warning colour.
   EXPECT_EQ(leftOut[0]->hatch, kWarningColour);
-  EXPECT_EQ(leftOut[0]->colour, (RollColour{kChannelColours[2].r, kChannelColours[2].g, kChannelColours[2].b,
-                                            kLeftOutTintAlpha}));
+  EXPECT_EQ(leftOut[0]->colour,
+            (RollColour{kChannelColours[2].r, kChannelColours[2].g, kChannelColours[2].b, kLeftOutTintAlpha}));
   EXPECT_DOUBLE_EQ(leftOut[0]->rect.x, 48 + 568);
   EXPECT_DOUBLE_EQ(leftOut[0]->rect.w, 1);  // 0.568 px are widened to one
 }
@@ -212,8 +212,8 @@ TEST(RollLayoutTest, WindowsAreDrawnPerChannelAndNeverBlend) {
         EXPECT_DOUBLE_EQ(item.rect.h, (w.highestKey - w.lowestKey + 1) * scene.keyHeight);
         EXPECT_LT(item.rect.x + item.rect.w, scene.plotLeft - 20);  // clear of the key labels
       }
-      if (item.shape == RollShape::kLine && item.colour == Pale(kChannelColours[static_cast<std::size_t>(c)],
-                                                                kWindowLineWeight))
+      if (item.shape == RollShape::kLine &&
+          item.colour == Pale(kChannelColours[static_cast<std::size_t>(c)], kWindowLineWeight))
         ++edges;
     }
     EXPECT_EQ(strips, 1);
@@ -257,6 +257,59 @@ TEST(RollLayoutTest, CrossHatchLinesStayInsideTheRectangle) {
     EXPECT_DOUBLE_EQ(std::abs(s.x1 - s.x0), std::abs(s.y1 - s.y0));  // 45 degrees
   }
   EXPECT_TRUE(CrossHatch({0, 0, 0, 5}).empty());
+}
+
+// The ceilings: a day fits (1,522 rows of 56.8 s, times past 2^31 ms
+// within a row's 64-bit bounds never wrap), a day and a millisecond is
+// refused before any item is made, as is a song of 49 days, whose row loop
+// once wrapped at 2^32 ms and never ended; the window's one row has the
+// same length ceiling. Too many shapes (long notes over many rows) are
+// refused too.
+TEST(RollLayoutTest, CeilingsRefuseBeforeAnyItemIsMade) {
+  const RollScene day = LayOutRoll(Song(24 * 3600 * 1000, {Note(24 * 3600 * 1000 - 500, 500, 60, 0)}));
+  EXPECT_TRUE(day.refusal.empty()) << day.refusal;
+  EXPECT_EQ(day.rows.size(), 1522u);
+  EXPECT_EQ(day.rows.back().fromMs, 1521ull * 56800);
+  EXPECT_EQ(day.rows.back().toMs, 24ull * 3600 * 1000);  // the last row ends with the song
+  ASSERT_EQ(NoteItems(day, 0).size(), 1u);
+  EXPECT_DOUBLE_EQ(NoteItems(day, 0)[0]->rect.y, day.rows.back().top + 11 * day.keyHeight);
+
+  struct Case {
+    const char* name;
+    RollModel model;
+    RollLayoutOptions options;
+    std::string refusal;
+  };
+  std::vector<RollNote> longNotes;
+  for (int i = 0; i < 1000; ++i) longNotes.push_back(Note(0, 20 * 3600 * 1000, 40 + i % 40, 0));
+  const Case cases[] = {
+      {"a day and a millisecond",
+       Song(24 * 3600 * 1000 + 1, {}),
+       {},
+       "the song lasts 24 h 00 min, longer than a roll can show (24 h 00 min); shorten the song to draw it"},
+      {"49 days",
+       Song(UINT32_MAX, {Note(UINT32_MAX - 10, 10, 60, 0)}),
+       {},
+       "the song lasts 1193 h 02 min, longer than a roll can show (24 h 00 min); shorten the song to draw it"},
+      {"49 days in the window",
+       Song(UINT32_MAX, {}),
+       {0, 20},
+       "the song lasts 1193 h 02 min, longer than a roll can show (24 h 00 min); shorten the song to draw it"},
+      // 1268 rows of 56.8 s; each note reaches all of them (1,268,000
+      // parts), each row holds 47 items (a strip and two lines for each of
+      // the four windows, 13 grid lines of 5 s with labels, 4 octave lines
+      // with labels, the axis), and 24 more.
+      {"a thousand notes of 20 hours",
+       Song(20 * 3600 * 1000, longNotes),
+       {},
+       "the picture would hold about 1327620 shapes, more than 1000000; give a larger width or render it to sound"},
+  };
+  for (const Case& c : cases) {
+    const RollScene scene = LayOutRoll(c.model, c.options);
+    EXPECT_EQ(scene.refusal, c.refusal) << c.name;
+    EXPECT_TRUE(scene.items.empty()) << c.name;
+    EXPECT_TRUE(scene.rows.empty()) << c.name;
+  }
 }
 
 }  // namespace

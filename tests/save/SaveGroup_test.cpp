@@ -83,6 +83,22 @@ TEST_F(SaveGroupTest, EveryFileSyncedThenEveryRenameThenTheFolderOnce) {
   EXPECT_EQ(group.Count(), 0u);
 }
 
+// A failed folder sync comes after the renames: every file renamed into
+// that folder is not durable, but in place (placed), with the reason.
+TEST_F(SaveGroupTest, AFailedFolderSyncLeavesTheFilesPlacedNotSaved) {
+  SaveGroup group(system_);
+  auto saves = ThreeOverOldFiles(group);
+  system_.folderFsyncErrno = EIO;
+  group.Commit();
+  system_.folderFsyncErrno = 0;
+  for (const auto& d : saves) {
+    EXPECT_FALSE(d->saved);
+    EXPECT_TRUE(d->placed);
+    EXPECT_EQ(d->reason, ErrorText(EIO));
+  }
+  for (const char* name : {"a.vlm", "b.vlm", "c.vlm"}) EXPECT_EQ(ReadBytes(dir_ / name), std::string("new ") + name);
+}
+
 // A failure of one file's sync or rename fails that file alone: its old
 // contents stay and its temporary goes; the others are saved.
 TEST_F(SaveGroupTest, ASyncOrRenameFailureFailsThatFileAlone) {
@@ -104,6 +120,7 @@ TEST_F(SaveGroupTest, ASyncOrRenameFailureFailsThatFileAlone) {
     system_.renameTarget.clear();
     EXPECT_TRUE(saves[0]->saved) << saves[0]->reason;
     EXPECT_FALSE(saves[1]->saved);
+    EXPECT_FALSE(saves[1]->placed);
     EXPECT_EQ(saves[1]->reason, ErrorText(std::string(fault) == "sync" ? EIO : EXDEV));
     EXPECT_TRUE(saves[2]->saved) << saves[2]->reason;
     EXPECT_EQ(ReadBytes(dir_ / "a.vlm"), "new a.vlm");

@@ -13,9 +13,9 @@
 
 #include "save/OutputFile.h"
 #include "save/StaleTemporaries.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/StatOf.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace orvanex {
@@ -267,12 +267,25 @@ TEST_F(SaveStreamTest, DurableBeforeItReportsSuccess) {
   ASSERT_TRUE(SaveFile(system_, dir_ / "new.vlm", reinterpret_cast<const std::uint8_t*>("new"), 3, &reason_));
   EXPECT_EQ(system_.calls, (std::vector<std::string>{"fsync", "fsync folder"}));
 
-  // A folder that cannot be synced is a failed save.
+  // A folder that cannot be synced is a failed save, after the rename: the
+  // new file is in place, and the save says so.
   system_.makeTempErrno = 0;
   system_.folderFsyncErrno = EIO;
-  EXPECT_FALSE(SaveFile(system_, dir_ / "third.vlm", reinterpret_cast<const std::uint8_t*>("new"), 3, &reason_));
+  bool placed = false;
+  EXPECT_FALSE(SaveFile(system_, dir_ / "third.vlm", reinterpret_cast<const std::uint8_t*>("new"), 3, &reason_,
+                        std::nullopt, &placed));
   EXPECT_EQ(reason_, "Input/output error");
+  EXPECT_TRUE(placed);
+  EXPECT_EQ(ReadBytes(dir_ / "third.vlm"), "new");
   EXPECT_TRUE(TemporariesIn(dir_.Path()).empty());
+  // A failed file sync comes before the rename: nothing is in place.
+  system_.folderFsyncErrno = 0;
+  system_.fsyncErrno = EIO;
+  EXPECT_FALSE(SaveFile(system_, dir_ / "fourth.vlm", reinterpret_cast<const std::uint8_t*>("new"), 3, &reason_,
+                        std::nullopt, &placed));
+  EXPECT_FALSE(placed);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "fourth.vlm"));
+  system_.fsyncErrno = 0;
 
   // The folder is opened before anything changes: without a descriptor
   // for it the old file stays, rather than being replaced unsynced.

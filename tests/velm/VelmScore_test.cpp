@@ -31,6 +31,7 @@ SequenceEvent Note(std::uint32_t duration, int channel, int key, std::uint32_t g
 TEST(VelmScoreTest, NotesCarryTheirChannelsControlsAndTheLastEventIsTimed) {
   VelmReport report;
   TrackInfo track;
+  track.number = 0;  // score track 0, the one every reader plays
   track.unitMs = 4;
   track.events = {Control(0, 0, 7, 80), Control(0, 0, 0, 5), Note(5, 0, 60, 10),  Control(0, 0, 1, 2),
                   Note(0, 1, 62, 3),    Note(3, 0, 64, 4),   Control(1, 0, 7, 90)};
@@ -59,7 +60,13 @@ TEST(VelmScoreTest, NotesCarryTheirChannelsControlsAndTheLastEventIsTimed) {
   }
   EXPECT_EQ(score.lastEventUnit, 29);                     // 5 + 3 + 1 + 20: the end marker
   EXPECT_EQ(score.lastUnit, 15);                          // the first note's end
-  EXPECT_EQ(ReadVelmScore(report).velmNotes.size(), 3u);  // the first track
+  EXPECT_EQ(ReadVelmScore(report).velmNotes.size(), 3u);  // the score track
+  // Another score track before it is not read: the score is track 0.
+  TrackInfo other = track;
+  other.number = 1;
+  other.events.resize(1);
+  report.tracks.insert(report.tracks.begin(), other);
+  EXPECT_EQ(ReadVelmScore(report).velmNotes.size(), 3u);
 }
 
 }  // namespace
