@@ -10,6 +10,7 @@
 #include "job/ChannelLogLines.h"
 #include "save/FileSystem.h"
 #include "save/OutputFile.h"
+#include "velm/TimeMath.h"
 
 namespace orvanex {
 
@@ -28,7 +29,7 @@ std::string ArrangementSummary(const Arrangement& arrangement) {
   const ExportTiming& timing = arrangement.timing;
   char rate[96];
   std::snprintf(rate, sizeof rate, "rate byte 0x%02X (%.3f beats per minute)", timing.rate,
-                8739.0 / (timing.rate + 1.0) / 4.0);
+                RateBeatsPerMinute(timing.rate));
   char length[32];
   std::snprintf(length, sizeof length, "%.1f s", arrangement.songSeconds);
   std::string text = std::to_string(voices) + (voices == 1 ? " voice" : " voices");

@@ -5,6 +5,7 @@
 
 #include "base/KeyName.h"
 #include "job/ChannelLogLines.h"
+#include "velm/TimeMath.h"
 
 namespace orvanex {
 
@@ -32,7 +33,7 @@ void PrintArrangementText(const ArrangedReport& report, const std::string& path,
   const Arrangement& a = report.arrangement;
   char rate[64];
   std::snprintf(rate, sizeof rate, "rate byte 0x%02X (%.3f beats per minute)", a.timing.rate,
-                8739.0 / (a.timing.rate + 1.0) / 4.0);
+                RateBeatsPerMinute(a.timing.rate));
   out << path << ": arranged for the QB-1: " << rate << ", division " << a.timing.division << ", tempo "
       << a.timing.tempoMicros << " us per quarter note\n";
   out << "Voices (each one note at a time; keys with C4 = 60):\n";
