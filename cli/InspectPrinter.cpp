@@ -7,6 +7,7 @@
 #include "base/ShownText.h"
 #include "cli/JsonText.h"
 #include "cli/TextOption.h"
+#include "velm/TimeBase.h"
 #include "velm/TimeMath.h"
 
 namespace orvanex {
@@ -77,8 +78,6 @@ void PrintChunk(const ChunkNode& node, int depth, std::ostream& out) {
   for (const ChunkNode& child : node.children) PrintChunk(child, depth + 1, out);
 }
 
-int UnitOrDefault(const TrackInfo& t) { return t.unitMs != 0 ? t.unitMs : 4; }
-
 nlohmann::ordered_json ChunkJson(const ChunkNode& node) {
   nlohmann::ordered_json j;
   j["id"] = node.id;
@@ -143,7 +142,7 @@ void PrintInspectText(const VelmReport& r, const std::string& path, std::ostream
       std::snprintf(head, sizeof head, "    %6llu  %8llu  %2s  ", static_cast<unsigned long long>(ev.offset),
                     static_cast<unsigned long long>(ev.timeMs),
                     ev.channel < 0 ? "-" : std::to_string(ev.channel).c_str());
-      out << head << EventText(ev, UnitOrDefault(t)) << '\n';
+      out << head << EventText(ev, UnitMsOrGenerated(t.unitMs)) << '\n';
     }
   }
   if (!r.problems.empty()) {
