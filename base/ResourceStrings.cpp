@@ -48,6 +48,24 @@ constexpr ResourceString kStrings[] = {
     {kIdsTextLeadByteDropped,
      "WARNING: %s from the MIDI file ends in a lone CP932 lead byte (%s), which is dropped: \"%s\""},
     {kIdsTextNotCp932, "WARNING: %s from the MIDI file is not all CP932 text (%s); its bytes are kept: \"%s\""},
+    {kIdsSpeedLateCommandLine,
+     "WARNING: The VELM file ends %s seconds later than the song (%s%% slower); convert with --arrange to keep "
+     "the song's speed."},
+    {kIdsSpeedEarlyCommandLine,
+     "WARNING: The VELM file ends %s seconds earlier than the song (%s%% faster); convert with --arrange to keep "
+     "the song's speed."},
+    {kIdsSpeedLateDesktop,
+     "WARNING: The VELM file ends %s seconds later than the song (%s%% slower); tick Arrange for the QB-1 to keep "
+     "the song's speed."},
+    {kIdsSpeedEarlyDesktop,
+     "WARNING: The VELM file ends %s seconds earlier than the song (%s%% faster); tick Arrange for the QB-1 to keep "
+     "the song's speed."},
+    {kIdsArrangeCheckBox, "Arrange for the QB-1"},
+    {kIdsOnlyDrumsCommandLine,
+     "WARNING: The chosen channels hold no notes; notes are on channel 10, which the arrangement takes with --drums."},
+    {kIdsOnlyDrumsDesktop,
+     "WARNING: The chosen channels hold no notes; notes are on channel 10, which the arrangement takes with box 10 "
+     "ticked."},
     {kIdsPartLeftOutHoldsNoNotes, "The chosen part holds no notes; the QB-1 leaves out none."},
     {kIdsPartKeptHoldsNoNotes, "The chosen part holds no notes; the QB-1 keeps none."},
     {kIdsNothingToPlay, "Nothing to play: %s"},

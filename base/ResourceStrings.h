@@ -46,6 +46,14 @@ inline constexpr int kIdsTextLeadByteDropped = 2182;    // a song text of the fi
 inline constexpr int kIdsTextNotCp932 = 2183;           // a song text of the file holds bytes that are not CP932
 // 2050 to 2059 held the Preview window's sound controls: the desktop's own
 // words are now gui/'s, through tr().
+// 2100 to 2119: the arrangement.
+inline constexpr int kIdsSpeedLateCommandLine = 2100;   // before OUT: the VELM file ends later than the song
+inline constexpr int kIdsSpeedEarlyCommandLine = 2101;  // before OUT: the VELM file ends earlier than the song
+inline constexpr int kIdsSpeedLateDesktop = 2102;       // 2100 in the desktop program
+inline constexpr int kIdsSpeedEarlyDesktop = 2103;      // 2101 in the desktop program
+inline constexpr int kIdsArrangeCheckBox = 2104;        // the Information dialog's check box
+inline constexpr int kIdsOnlyDrumsCommandLine = 2105;   // 2014 when the arrangement left out the song's only notes
+inline constexpr int kIdsOnlyDrumsDesktop = 2106;       // 2105 in the desktop program
 // The sound of a song that plays no note (render and the play bar).
 inline constexpr int kIdsPartLeftOutHoldsNoNotes = 2160;  // --qb1 left-out, and the QB-1 leaves out none
 inline constexpr int kIdsPartKeptHoldsNoNotes = 2161;     // --qb1 kept, and the QB-1 keeps none

@@ -1,7 +1,9 @@
 // The whole conversion (SMF -> VELM, then the QB-1 check of the result with
 // the job's 65536-byte area) on the worst-case inputs that scripts/worst-cases
 // writes into bench/generated/ (or the folder ORVANEX_WORST_CASES names).
-// Every file found becomes one benchmark, "WorstCase/<file>".
+// Every file found becomes one benchmark, "WorstCase/<file>", and a second,
+// "Arranged/<file>": the arrangement of channels 1 to 4 (arrange/), then the
+// same conversion and check of the arranged file.
 //
 // Counters per case:
 //   in_B, out_B          SMF bytes, VELM bytes (0 when the conversion failed)
@@ -27,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "arrange/Arrangement.h"
 #include "base/ByteBuffer.h"
 #include "pipeline/DefaultVoiceConverter.h"
 #include "qb1/QbConverter.h"
@@ -137,7 +140,18 @@ Outcome ConvertOnce(std::vector<std::uint8_t>& smf, ConfirmingConverter& convert
   return outcome;
 }
 
-void RunCase(benchmark::State& state, const std::filesystem::path& path) {
+// The arrangement of channels 1 to 4, then ConvertOnce of the arranged file.
+Outcome ArrangeOnce(std::vector<std::uint8_t>& smf, ConfirmingConverter& converter, std::uint8_t* area) {
+  Arrangement arrangement;
+  try {
+    if (!ArrangeSmf(smf.data(), smf.size(), 0x000F, arrangement)) return {-1000, -999, 0};
+  } catch (...) {
+    return {-108, -999, 0};
+  }
+  return ConvertOnce(arrangement.smf, converter, area);
+}
+
+void RunCase(benchmark::State& state, const std::filesystem::path& path, bool arrange) {
   std::ifstream file(path, std::ios::binary);
   std::vector<std::uint8_t> smf((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   ConfirmingConverter converter;
@@ -149,7 +163,7 @@ void RunCase(benchmark::State& state, const std::filesystem::path& path) {
     const std::int64_t before = heapInUse.load();
     heapPeak.store(before);
     const auto start = std::chrono::steady_clock::now();
-    outcome = ConvertOnce(smf, converter, area);
+    outcome = arrange ? ArrangeOnce(smf, converter, area) : ConvertOnce(smf, converter, area);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     peak = std::max<std::int64_t>(peak, heapPeak.load() - before);
   }
@@ -179,12 +193,13 @@ const bool registered = [] {
   for (const auto& entry : std::filesystem::directory_iterator(CaseFolder(), error))
     if (entry.path().extension() == ".mid") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
-  for (const auto& path : files)
-    benchmark::RegisterBenchmark(("WorstCase/" + path.stem().string()).c_str(),
-                                 [path](benchmark::State& state) { RunCase(state, path); })
-        ->Unit(benchmark::kMillisecond)
-        ->MeasureProcessCPUTime()
-        ->UseRealTime();
+  for (const bool arrange : {false, true})
+    for (const auto& path : files)
+      benchmark::RegisterBenchmark(((arrange ? "Arranged/" : "WorstCase/") + path.stem().string()).c_str(),
+                                   [path, arrange](benchmark::State& state) { RunCase(state, path, arrange); })
+          ->Unit(benchmark::kMillisecond)
+          ->MeasureProcessCPUTime()
+          ->UseRealTime();
   return true;
 }();
 

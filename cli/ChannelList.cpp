@@ -6,8 +6,6 @@ namespace orvanex {
 
 namespace {
 
-constexpr int kMaxChannels = 4;  // the QB-1 and the VELM sequence have four channels
-
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -32,7 +30,7 @@ std::optional<int> ChannelOf(std::string_view item, std::string& error) {
 
 }  // namespace
 
-std::optional<std::uint16_t> ParseChannelList(std::string_view list, std::string& error) {
+std::optional<std::uint16_t> ParseChannelList(std::string_view list, std::string& error, int most) {
   if (Trim(list).empty()) {
     error = "the list of channels is empty";
     return std::nullopt;
@@ -65,7 +63,7 @@ std::optional<std::uint16_t> ParseChannelList(std::string_view list, std::string
         return std::nullopt;
       }
       mask = static_cast<std::uint16_t>(mask | bit);
-      if (++count > kMaxChannels) {
+      if (++count > most) {
         error = "at most four channels can be kept";
         return std::nullopt;
       }

@@ -149,6 +149,12 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   // Taken as text so that a bad value is reported in the option's own words.
   std::optional<std::string> jobs;
   convert->add_option("-j,--jobs", jobs, "Number of workers (default 1); 0: one per core")->type_name("N");
+  convert->add_flag("--arrange", commandLine.arrange,
+                    "Convert each file's arranged song (as 'arrange' writes it): four voices, on the song's own "
+                    "timing; --channels then names the song's channels to arrange, any number (default: every "
+                    "channel but 10; 10 adds a drums voice)");
+  convert->add_flag("--drums", commandLine.drums,
+                    "With --arrange: one voice of the drums (channel 10), which the arrangement otherwise leaves out");
   std::optional<std::string> channels;
   convert
       ->add_option("--channels", channels,
@@ -166,6 +172,15 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
       "inspect", "Show the chunks, texts, voices and events of VELM files, or the channels of MIDI files");
   inspect->add_option("FILE", commandLine.files, "VELM or MIDI files; - for standard input")->required();
   inspect->add_flag("--json", commandLine.json, "Print one JSON document per file, one per line");
+  inspect->add_flag("--arrange", commandLine.arrange,
+                    "For MIDI files: the arrangement's voices (as convert --arrange makes them) and what the QB-1 "
+                    "keeps of each");
+  inspect->add_flag("--drums", commandLine.drums, "With --arrange: the drums voice too");
+  inspect
+      ->add_option("--channels", channels,
+                   "With --arrange: the MIDI channels 1 to 16 to arrange, numbers or ranges (default: every channel "
+                   "but 10)")
+      ->type_name("LIST");
 
   CLI::App* check = app.add_subcommand("check", "Run the QB-1 conversion on VELM files");
   check->add_option("FILE", commandLine.files, "VELM files; - for standard input")->required();
@@ -189,6 +204,20 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
                    "Every VELM note (all, the default), or only those the QB-1 keeps or leaves out")
       ->option_text("all|kept|left-out")
       ->check(CLI::IsMember({"all", "kept", "left-out"}));
+
+  CLI::App* arrange = app.add_subcommand(
+      "arrange",
+      "Write a MIDI file's arranged song: its channels on MIDI channels 1 to 4, every event at its true time on "
+      "one tempo that the converter and a player share");
+  arrange->add_option("IN", commandLine.file, "MIDI file")->required();
+  arrange->add_option("-o,--output", commandLine.output, "MIDI file to write")->required();
+  arrange
+      ->add_option("--channels", channels,
+                   "Distinct MIDI channels 1 to 16 to arrange, numbers or ranges (default: every channel but 10; "
+                   "10 adds a drums voice)")
+      ->type_name("LIST");
+  arrange->add_flag("--drums", commandLine.drums,
+                    "One voice of the drums (channel 10), which the arrangement otherwise leaves out");
 
   CLI::App* help = app.add_subcommand("help", "Show the help of smf2velm or of one command");
   std::string topic;
@@ -229,13 +258,20 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
       return 0;
     }
     if (jobs) commandLine.jobs = JobsOf(*jobs);
+    if (commandLine.drums && !commandLine.arrange && !app.got_subcommand(arrange))
+      throw UsageError{"--drums goes with --arrange only"};
+    const bool arranging = commandLine.arrange || app.got_subcommand(arrange);
+    if (channels && app.got_subcommand(inspect) && !commandLine.arrange)
+      throw UsageError{"--channels goes with --arrange for inspect"};
     if (channels && *channels == "auto") {
+      if (arranging) throw UsageError{"--channels auto does not go with --arrange: name the channels to arrange"};
       commandLine.autoChannels = true;
     } else if (channels) {
       std::string error;
-      const auto mask = ParseChannelList(*channels, error);
+      const auto mask = ParseChannelList(*channels, error, arranging ? 16 : 4);
       if (!mask) throw UsageError{"--channels: " + error};
       commandLine.channelMask = *mask;
+      commandLine.channelsGiven = true;
     }
     for (int f = 0; f < kTextFieldCount; ++f) {
       if (!texts[f]) continue;
@@ -273,6 +309,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   commandLine.command = app.got_subcommand(convert)   ? Command::kConvert
                         : app.got_subcommand(inspect) ? Command::kInspect
                         : app.got_subcommand(check)   ? Command::kCheck
+                        : app.got_subcommand(arrange) ? Command::kArrange
                                                       : Command::kExport;
   return std::nullopt;
 }

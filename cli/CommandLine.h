@@ -32,7 +32,7 @@ enum TextField : int {
 // The option that gives each text ("--vendor", ...), by TextField.
 [[nodiscard]] const char* TextOptionName(TextField field);
 
-enum class Command { kConvert, kInspect, kCheck, kRender, kExport };
+enum class Command { kConvert, kInspect, kCheck, kRender, kExport, kArrange };
 
 struct CommandLine {
   Command command = Command::kConvert;
@@ -42,9 +42,12 @@ struct CommandLine {
   std::optional<std::string> logPath;       // --log, else the installation's KqcQB1.log
   std::optional<std::string> songInfoPath;  // --songinfo, else the installation's songinfo.dat
   bool recursive = false;
-  unsigned jobs = 1;                                              // 0: one worker per core
-  std::uint16_t channelMask = 0x000F;                             // channels 1 to 4, as the dialog opens
-  bool autoChannels = false;                                      // --channels auto: each file's suggested channels
+  unsigned jobs = 1;                   // 0: one worker per core
+  std::uint16_t channelMask = 0x000F;  // channels 1 to 4, as the dialog opens
+  bool autoChannels = false;           // --channels auto: each file's suggested channels
+  bool channelsGiven = false;          // --channels LIST (not auto)
+  bool arrange = false;                // --arrange: convert each file's arranged song (arrange/Arrangement.h)
+  bool drums = false;                  // --drums: the arrangement's drums voice (channel 10)
   std::array<std::optional<std::string>, kTextFieldCount> texts;  // CP932 bytes, unescaped
   std::optional<std::uint8_t> copyStatus;                         // 0x00, 0x01 or 0x03
   std::optional<std::string> outputDir;                           // -d: outputs there instead of beside the inputs
@@ -58,7 +61,7 @@ struct CommandLine {
   std::vector<std::string> files;
   bool json = false;
 
-  // export
+  // export, arrange (with --channels)
   std::string file;
   std::string output;           // -o
   std::string noteSet = "all";  // --qb1: all, kept, left-out

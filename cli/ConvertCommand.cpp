@@ -12,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "arrange/ArrangedConverter.h"
 #include "base/ResourceStrings.h"
 #include "base/ShownText.h"
+#include "cli/ArrangeCommand.h"
 #include "cli/AutoChannels.h"
 #include "cli/BatchRunner.h"
 #include "cli/CliConverter.h"
@@ -42,18 +44,36 @@ namespace orvanex {
 
 namespace {
 
+constexpr std::uint16_t kArrangedChannels = 0x000F;  // the arranged file's MIDI channels 1 to 4
+
 // One worker: its own converter, recorder and job object. A job's written
 // save is handed on with the job's output, to be made durable in a group.
 struct Worker : SaveDeferral {
   Worker(const SongInfoChoices& choices, OutputClaims& claims, const CommandLine& commandLine, FileSystem& fs)
-      : converter(choices), job(converter, Qb1CheckFactory(), recorder, recorder, &closedLog, fs) {
+      : converter(choices),
+        arranged(converter),
+        job(commandLine.arrange ? static_cast<ConverterContract&>(arranged) : converter, Qb1CheckFactory(), recorder,
+            recorder, &closedLog, fs) {
     job.SetReasonSink(&recorder);
     // With --channels auto given, the channels were the suggested ones.
-    if (!commandLine.autoChannels) job.SetNoNotesHint(std::string(LoadResourceString(kIdsNoNotesHintCli)));
+    // With --arrange the no-notes warning says itself what takes the drums.
+    if (!commandLine.autoChannels && !commandLine.arrange)
+      job.SetNoNotesHint(std::string(LoadResourceString(kIdsNoNotesHintCli)));
     converter.KeepOutput(commandLine.json);
     job.SetOutputClaims(&claims);
     job.SetSaveDeferral(this);
-    converter.SetRemarks([this](std::string_view text) { recorder.Remark(text); }, commandLine.verbose);
+    job.SetArrangeAdvice(ArrangeAdvice::kCommandLine);
+    // The arranged song is converted with channels 1 to 4; -v tells the
+    // arrangement instead.
+    converter.SetRemarks([this](std::string_view text) { recorder.Remark(text); },
+                         commandLine.verbose && !commandLine.arrange);
+    if (commandLine.arrange) {
+      // --channels names the song's channels to arrange.
+      arranged.SetSources(ArrangedSources(commandLine));
+      converter.SetChannels(kArrangedChannels);
+      if (commandLine.verbose)
+        arranged.SetObserver([this](const Arrangement& a) { recorder.Remark("arranged " + ArrangementSummary(a)); });
+    }
     job.SetNoClobber(commandLine.noClobber);
   }
   void Defer(std::unique_ptr<SaveStream> save, std::string outputPath, std::string outLine) override {
@@ -70,6 +90,7 @@ struct Worker : SaveDeferral {
   }
   bool syncHere = false;
   CliConverter converter;
+  ArrangedConverter arranged;  // serves the job with --arrange
   JobRecorder recorder;
   ClosedLineSink closedLog;
   ConversionJob job;

@@ -43,6 +43,11 @@ std::unique_ptr<CLI::App> RenderCommandLine(RenderRequest& request, RenderTexts&
          "For a MIDI file: one to four MIDI channels 1 to 16 (default 1,2,3,4), or auto (the suggested choice, as "
          "convert --channels auto takes it)")
       ->type_name("LIST");
+  app->add_flag("--arrange", request.arrange,
+                "For a MIDI file: the arranged song (as convert --arrange makes it), the song's notes that no voice "
+                "took in grey; --channels then names the channels to arrange (any number, default every channel "
+                "but 10)");
+  app->add_flag("--drums", request.drums, "With --arrange: the drums voice too");
   app->add_option("--width", texts.width,
                   "Pictures: width in pixels, " + std::to_string(kRollMinWidth) + " to " +
                       std::to_string(kRollMaxWidth) + " (default " + std::to_string(kRollDefaultWidth) + ")")

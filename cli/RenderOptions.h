@@ -34,6 +34,8 @@ struct RenderRequest {
   bool quiet = false;                    // -q: no progress line
   bool progress = false;                 // standard error is a terminal and -q not given
   FileId inputFile;                      // the input's identity: never written
+  bool arrange = false;                  // --arrange: the arranged song (MIDI input)
+  bool drums = false;                    // --drums: with its drums voice
 };
 
 // The options taken as text, so that a bad value is reported in the

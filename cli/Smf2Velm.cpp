@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include "base/ShownText.h"
+#include "cli/ArrangeCommand.h"
+#include "cli/ArrangePrinter.h"
 #include "cli/CheckCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/ConvertCommand.h"
@@ -33,7 +35,20 @@ struct FreeBlock {
 
 // A MIDI file (recognised by its header): the channel survey, or the
 // reader's first problem (exit status 1). JSON on one line (JSON Lines).
-int InspectSmf(const std::uint8_t* data, std::size_t length, const std::string& path, bool json) {
+int InspectSmf(const std::uint8_t* data, std::size_t length, const std::string& path, bool json,
+               std::optional<std::uint16_t> arrange) {
+  if (arrange) {
+    ArrangedReport report;
+    SmfProblem problem;
+    if (!ReportArrangement(data, length, *arrange, report, problem)) {
+      if (json) std::cout << SmfProblemJson(problem, path).dump() << '\n';
+      else PrintSmfProblemText(problem, path, std::cout);
+      return 1;
+    }
+    if (json) std::cout << ArrangementJson(report, path).dump() << '\n';
+    else PrintArrangementText(report, path, std::cout);
+    return 0;
+  }
   SurveyedSong song;
   if (!song.Read(data, length)) {
     if (json) std::cout << JsonLine(SmfProblemJson(song.Problem(), path)) << '\n';
@@ -47,7 +62,7 @@ int InspectSmf(const std::uint8_t* data, std::size_t length, const std::string& 
 }
 
 // One file: 0 when it is sound, 1 when not (or not readable).
-int InspectOne(const std::string& path, bool json) {
+int InspectOne(const std::string& path, bool json, std::optional<std::uint16_t> arrange) {
   std::uint8_t* block = nullptr;
   std::size_t length = 0;
   InputStatus status;
@@ -67,7 +82,7 @@ int InspectOne(const std::string& path, bool json) {
   const std::unique_ptr<std::uint8_t, FreeBlock> data(block);
   if (const auto wrong = WrongKindText(KindOf(data.get(), length), "inspect", Reads::kMidiOrVelm))
     return refuse(*wrong, "");
-  if (LooksLikeSmf(data.get(), length)) return InspectSmf(data.get(), length, path, json);
+  if (LooksLikeSmf(data.get(), length)) return InspectSmf(data.get(), length, path, json, arrange);
   const VelmReport report = DecodeVelm(data.get(), length);
   // JSON Lines: one document per file, each on one line.
   if (json) std::cout << JsonLine(InspectJson(report, path)) << '\n';
@@ -81,7 +96,9 @@ int RunInspect(const CommandLine& commandLine) {
   int status = 0;
   for (std::size_t i = 0; i < commandLine.files.size(); ++i) {
     if (i > 0 && !commandLine.json) std::cout << '\n';
-    if (InspectOne(commandLine.files[i], commandLine.json) != 0) status = 1;
+    const auto arrange =
+        commandLine.arrange ? std::optional<std::uint16_t>(ArrangedSources(commandLine)) : std::nullopt;
+    if (InspectOne(commandLine.files[i], commandLine.json, arrange) != 0) status = 1;
     if (FinishOutput(std::cout, std::cerr, 0) != 0) return 1;
   }
   return status;
@@ -104,6 +121,8 @@ int RunSmf2Velm(int argc, const char* const* argv) {
       std::cout.flush();
       return RunRenderProgram(ReadProgramDirectory(), commandLine.renderArguments, std::cerr);
     }
+    case Command::kArrange:
+      return RunArrange(commandLine.file, commandLine.output, ArrangedSources(commandLine), std::cout, std::cerr);
     case Command::kExport:
       return RunExport(commandLine.file, commandLine.output,
                        commandLine.noteSet == "kept"       ? QbNoteSet::kKept

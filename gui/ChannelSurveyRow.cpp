@@ -158,6 +158,14 @@ void CChannelSurveyRow::OnSurveyDone() {
 
 std::uint16_t CChannelSurveyRow::Suggestion() const { return ready_ ? survey_.suggestion : 0; }
 
+std::uint16_t CChannelSurveyRow::WithNotes() const {
+  std::uint16_t mask = 0;
+  if (!ready_) return mask;
+  for (const ChannelSurveyLine& line : survey_.channels)
+    if (line.midiNotes > 0) mask |= static_cast<std::uint16_t>(1u << line.channel);
+  return mask;
+}
+
 void CChannelSurveyRow::OnReady() {
   if (ready_) ShowSurvey();
   else summary_->setText("");

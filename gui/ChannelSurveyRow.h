@@ -51,6 +51,8 @@ class CChannelSurveyRow : public QObject {
   // a file without notes); the summary line then shows a warning.
   [[nodiscard]] bool TickedHoldNoNotes() const;
   [[nodiscard]] std::uint16_t Suggestion() const;
+  // The channels with notes (bit n: channel n + 1); 0 before the survey is done.
+  [[nodiscard]] std::uint16_t WithNotes() const;
   [[nodiscard]] QPushButton* SuggestButton() const { return suggest_; }
   [[nodiscard]] QLabel* CountLabel(int index) const { return counts_[static_cast<std::size_t>(index)]; }
   [[nodiscard]] QLabel* SummaryLabel() const { return summary_; }

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <limits>
 
+#include "arrange/ArrangedReport.h"
+#include "base/ResourceStrings.h"
 #include "gui/ChannelSurveyRow.h"
 #include "gui/Cp932Text.h"
 #include "gui/DialogUnits.h"
@@ -20,7 +22,6 @@
 #include "gui/ToolTipText.h"
 #include "gui/TypingLimitValidator.h"
 #include "job/ChannelLogLines.h"
-#include "base/ResourceStrings.h"
 #include "songinfo/InfoText.h"
 #include "songinfo/SongInfo.h"
 
@@ -151,7 +152,62 @@ void CInformationDlg::CreateControls() {
     channelBoxes_[static_cast<std::size_t>(n)] = box;
   }
   surveyRow_ = new CChannelSurveyRow(this, channelBoxes_);
-  connect(surveyRow_, &CChannelSurveyRow::SuggestionChosen, this, &CInformationDlg::TickChannels);
+  connect(surveyRow_, &CChannelSurveyRow::SuggestionChosen, this,
+          [this](std::uint16_t mask) { TickChannels(Arranging() ? ArrangedPreset() : mask); });
+  // An addition under the group: the arrangement, off by default.
+  arrangeBox_ =
+      Place(new QCheckBox(QString::fromUtf8(LoadResourceString(kIdsArrangeCheckBox).data()), this), 28, 288, 150, 9);
+  arrangeBox_->setObjectName("arrange");
+  connect(arrangeBox_, &QCheckBox::clicked, this, &CInformationDlg::OnArrangeToggled);
+}
+
+bool CInformationDlg::Arranging() const { return arrangeBox_->isChecked(); }
+
+std::uint16_t CInformationDlg::ArrangedPreset() const {
+  constexpr std::uint16_t kDrums = 1u << 9;
+  const std::uint16_t withNotes = surveyRow_->WithNotes();
+  return static_cast<std::uint16_t>((withNotes != 0 ? withNotes : 0xFFFF) & ~kDrums);
+}
+
+void CInformationDlg::OnArrangeToggled() {
+  if (Arranging()) {
+    ticksBeforeArranging_ = channelMask_;
+    maxChannels_ = kChannelCount;
+    for (QCheckBox* box : channelBoxes_) box->setEnabled(true);
+    TickChannels(ArrangedPreset());
+  } else {
+    maxChannels_ = 4;
+    TickChannels(0);
+    TickChannels(ticksBeforeArranging_);
+  }
+  surveyRow_->FollowTicks(channelMask_);
+  if (Arranging()) ShowArrangedSummary();
+  UpdatePreview();
+}
+
+void CInformationDlg::ShowArrangedSummary() {
+  if (previewSmf_ == nullptr || channelMask_ == 0) return;
+  ArrangedReport report;
+  SmfProblem problem;
+  if (!ReportArrangement(previewSmf_, previewSize_, channelMask_, report, problem)) return;
+  const Arrangement& a = report.arrangement;
+  std::uint32_t taken = 0;
+  int voices = 0;
+  for (const ArrangedVoice& v : a.voices) {
+    taken += v.notes;
+    voices += v.Used() ? 1 : 0;
+  }
+  surveyRow_->SummaryLabel()->setText(
+      QString::fromStdString("Arranged: " + std::to_string(voices) + " voices take " + std::to_string(taken) + " of " +
+                             std::to_string(a.songNotes) + " notes of channels " + ChannelNumbers(channelMask_) +
+                             "; the QB-1 keeps " + std::to_string(report.Kept()) + " of " +
+                             std::to_string(report.Kept() +
+                                            [&] {
+                                              std::uint32_t left = 0;
+                                              for (const std::uint32_t l : report.leftOut) left += l;
+                                              return left;
+                                            }()) +
+                             " VELM notes"));
 }
 
 void CInformationDlg::showEvent(QShowEvent* event) {
@@ -230,6 +286,7 @@ void CInformationDlg::OnChannelToggled(int index) {
   }
   UpdatePreview();
   surveyRow_->FollowTicks(channelMask_);
+  if (Arranging()) ShowArrangedSummary();
 }
 
 bool CInformationDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -302,6 +359,19 @@ void CInformationDlg::UpdatePreview() {
   // then shows what OK would not allow, so it waits for a tick.
   if (channelMask_ == 0) return;
   std::vector<std::uint8_t> velm;
+  if (Arranging()) {
+    // The arranged song: its voices, the song's notes no voice took in grey.
+    Arrangement arrangement;
+    if (!ArrangeSmf(previewSmf_, previewSize_, channelMask_, arrangement)) return;
+    RollModel model = RollFromSmf(arrangement.smf.data(), arrangement.smf.size(), 0x000F, sourceName_, &velm);
+    model.context.clear();
+    for (const SongNote& n : arrangement.untaken)
+      AddContextNote(model, n.start / 1000.0, n.end / 1000.0, n.key, n.channel, n.velocity);
+    if (!model.hasSequence) velm.clear();
+    previewWindow_->SetModel(std::move(model));
+    previewWindow_->SetSound(std::move(velm));
+    return;
+  }
   RollModel model = RollFromSmf(previewSmf_, previewSize_, channelMask_, sourceName_, &velm);
   if (!model.hasSequence) velm.clear();
   previewWindow_->SetModel(std::move(model));
@@ -337,9 +407,9 @@ void CInformationDlg::MarkField(std::size_t i) {
     tip = QString::fromUtf8(FillText(LoadResourceString(kIdsUnstorableText), {kInfoFieldTexts[i].label})) + " " +
           named.join(", ");
   } else if (cut) {
-    tip = QString::fromUtf8(FillText(LoadResourceString(kIdsSlotCut), {kInfoFieldTexts[i].label,
-                                                                      std::to_string(fit.kept),
-                                                                      std::to_string(fit.characters)}));
+    tip =
+        QString::fromUtf8(FillText(LoadResourceString(kIdsSlotCut), {kInfoFieldTexts[i].label, std::to_string(fit.kept),
+                                                                     std::to_string(fit.characters)}));
   }
   edit->setToolTip(WrappedToolTip(tip));
 }

@@ -56,6 +56,10 @@ class CInformationDlg : public QDialog {
   [[nodiscard]] std::uint8_t CopyStatus() const { return copyStatus_; }
   [[nodiscard]] const std::string& Text(InfoField field) const { return texts_[Index(field)]; }
   [[nodiscard]] std::uint16_t ChannelMask() const { return channelMask_; }
+  // Arrange for the QB-1: ticked, the channel boxes name the song's channels
+  // to arrange (any number; box 10 the drums voice), and ChannelMask() is
+  // those channels.
+  [[nodiscard]] bool Arranging() const;
 
   // The controls, for the front end's tests and screenshots.
   [[nodiscard]] QPushButton* OkButton() const { return ok_; }
@@ -70,6 +74,7 @@ class CInformationDlg : public QDialog {
   [[nodiscard]] QCheckBox* ChannelBox(int index) const { return channelBoxes_[static_cast<std::size_t>(index)]; }
   // The counts, Suggest and the summary line under the boxes.
   [[nodiscard]] CChannelSurveyRow* SurveyRow() const { return surveyRow_; }
+  [[nodiscard]] QCheckBox* ArrangeBox() const { return arrangeBox_; }
 
   // Whether a field is marked as cut to fit its slot.
   [[nodiscard]] bool IsMarkedCut(InfoField field) const;
@@ -107,6 +112,13 @@ class CInformationDlg : public QDialog {
   // Opens the Preview window for the ticked channels, or brings it up.
   void OnPreview();
   void UpdatePreview();
+  // The box ticked or unticked: the channel boxes change meaning, and
+  // unticking gives back the earlier ticks and the four-channel limit.
+  void OnArrangeToggled();
+  // What the boxes hold while arranging: every channel with notes but 10.
+  [[nodiscard]] std::uint16_t ArrangedPreset() const;
+  // The summary line while arranging: the arrangement of the ticked channels.
+  void ShowArrangedSummary();
   // Before OK replaces an existing output with a file without notes: true
   // to go on (Convert anyway), false to stay in the dialog (Suggest, which
   // ticks the suggestion, or Cancel).
@@ -137,6 +149,8 @@ class CInformationDlg : public QDialog {
   std::array<QCheckBox*, kChannelCount> channelBoxes_{};
   std::array<QLabel*, kChannelCount> channelNumbers_{};
   CChannelSurveyRow* surveyRow_ = nullptr;
+  QCheckBox* arrangeBox_ = nullptr;  // an addition under the Load Option group
+  std::uint16_t ticksBeforeArranging_ = 0;
 };
 
 }  // namespace orvanex

@@ -15,9 +15,13 @@ std::string ChannelNumbers(std::uint16_t mask) {
   return out;
 }
 
-std::optional<std::string> NoNotesWarning(const ChannelUse& use) {
+std::optional<std::string> NoNotesWarning(const ChannelUse& use, ArrangeAdvice advice) {
   if (use.chosen == 0 || (use.withNotes & use.chosen) != 0) return std::nullopt;
   if (use.withNotes == 0) return std::string(LoadResourceString(kIdsSongHoldsNoNotes));
+  constexpr std::uint16_t kDrums = 1u << 9;  // channel 10
+  if (use.drumsLeftOut && use.withNotes == kDrums)
+    return std::string(
+        LoadResourceString(advice == ArrangeAdvice::kCommandLine ? kIdsOnlyDrumsCommandLine : kIdsOnlyDrumsDesktop));
   const bool one = (use.withNotes & (use.withNotes - 1)) == 0;
   return FillText(LoadResourceString(one ? kIdsChosenChannelsHoldNoNotesOne : kIdsChosenChannelsHoldNoNotes),
                   {ChannelNumbers(use.withNotes)});

@@ -16,8 +16,11 @@ namespace orvanex {
 
 // The warning for a file written without a note: the chosen channels hold
 // none (naming the channels that do), or the song has none at all. Nothing
-// when the chosen channels hold a note or the converter did not tell.
-[[nodiscard]] std::optional<std::string> NoNotesWarning(const ChannelUse& use);
+// when the chosen channels hold a note or the converter did not tell. When
+// the arrangement left out the drums and they are all the song has, the
+// warning names the way to arrange them (`advice`).
+[[nodiscard]] std::optional<std::string> NoNotesWarning(const ChannelUse& use,
+                                                        ArrangeAdvice advice = ArrangeAdvice::kDesktop);
 
 // A warning's words without the log's "WARNING: " tag, for standard error
 // or a window.

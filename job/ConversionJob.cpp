@@ -146,9 +146,12 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
   const std::string outLine = "OUT:\t" + ShownText(*outputPath) + "\tVELM size = " + std::to_string(output.Size()) +
                               "[byte]\tQB1 size = " + std::to_string(qbSize) + "[byte]";
   for (const std::string& line : ProgramDropLines(converter_.LastProgramDrops())) log.AppendLogLine(line);
-  if (const std::optional<std::string> warning = NoNotesWarning(converter_.LastChannelUse())) {
+  if (const std::optional<std::string> warning = NoNotesWarning(converter_.LastChannelUse(), arrangeAdvice_)) {
     log.AppendLogLine(*warning);
     if (const auto hint = NoNotesHint(converter_.LastChannelUse(), noNotesHint_)) log.AppendLogLine(*hint);
+  }
+  if (const std::optional<std::string> warning = SpeedWarning(converter_.LastSongSpeed(), arrangeAdvice_)) {
+    log.AppendLogLine(*warning);
   }
   // No-clobber: any file or link by that name is left alone. (Checked just
   // before the save, not inside it: a file made between the two is

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "job/ConverterContract.h"
-#include "save/FileSystem.h"
 #include "job/LineSink.h"
 #include "job/LogPane.h"
 #include "job/MessageBox.h"
@@ -15,6 +14,8 @@
 #include "job/QbArea.h"
 #include "job/QbCheckContract.h"
 #include "job/ReasonSink.h"
+#include "job/SpeedLogLine.h"
+#include "save/FileSystem.h"
 #include "save/SaveGroup.h"
 
 namespace orvanex {
@@ -72,6 +73,9 @@ class ConversionJob {
   // line's batches); none: each job commits its own save (the desktop
   // program).
   void SetSaveDeferral(SaveDeferral* deferral) { deferral_ = deferral; }
+  // What the log advises for arranging a song (the desktop's check box unless set).
+  void SetArrangeAdvice(ArrangeAdvice advice) { arrangeAdvice_ = advice; }
+
   // Where the QB-1 area comes from (see QbArea); before the first job.
   void SetQbAreaAllocator(QbArea::Allocator allocate) { qbArea_.SetAllocator(allocate); }
 
@@ -95,6 +99,7 @@ class ConversionJob {
   OutputClaims* claims_ = nullptr;
   SaveDeferral* deferral_ = nullptr;
   bool noClobber_ = false;
+  ArrangeAdvice arrangeAdvice_ = ArrangeAdvice::kDesktop;
   std::string noNotesHint_;
   QbArea qbArea_;  // kept from job to job
 };

@@ -9,11 +9,25 @@
 
 namespace orvanex {
 
+// Where the log's advice to arrange a song points the user: the command
+// line's options or the desktop's check box.
+enum class ArrangeAdvice { kDesktop, kCommandLine };
+
 // The MIDI channels of the song the last conversion read, for the log.
 struct ChannelUse {
   std::uint16_t withNotes = 0;                   // bit n: MIDI channel n holds at least one note-on
   std::uint16_t chosen = 0;                      // bit n: MIDI channel n reaches the VELM file
   std::int8_t midiOfVelm[4] = {-1, -1, -1, -1};  // the MIDI channel each VELM channel 0 to 3 carries
+  bool drumsLeftOut = false;                     // the arrangement left out channel 10 (no drums voice asked for)
+};
+
+// How the last conversion keeps the song's own speed: when the chosen
+// channels' last note ends, on the song's clock (every Set Tempo) and as the
+// VELM file plays it.
+struct SongSpeed {
+  bool measured = false;  // false: no note of the chosen channels, or the converter does not tell
+  double songEndSeconds = 0;
+  double velmEndSeconds = 0;
 };
 
 // A song text that the last conversion took from the MIDI file and wrote
@@ -61,6 +75,9 @@ class ConverterContract {
   // does not tell leaves them empty, and the job then adds no line about them.
   [[nodiscard]] virtual ChannelUse LastChannelUse() const { return {}; }
 
+  // The speed of the last ConvertSmf that built a file; not measured from a
+  // converter that does not tell.
+  [[nodiscard]] virtual SongSpeed LastSongSpeed() const { return {}; }
   // The song texts of the last ConvertSmf that built a file that came from
   // the MIDI file and were mended or are not plain CP932 (texts the user
   // replaced are not among them); empty for a converter that does not tell.

@@ -70,8 +70,8 @@ struct TrackCursor {
 
 class Reader {
  public:
-  Reader(EventList& events, SongInfo& info, SmfProblem* problem, SmfChannelFilter* filter)
-      : events_(events), info_(info), problem_(problem), filter_(filter) {}
+  Reader(EventList& events, SongInfo& info, SmfProblem* problem, SmfChannelFilter* filter, bool anyDivision)
+      : events_(events), info_(info), problem_(problem), filter_(filter), anyDivision_(anyDivision) {}
 
   // The song texts taken from the file, once it is read whole: mended, and
   // noted where they are not plain CP932.
@@ -99,6 +99,11 @@ class Reader {
     if (format >= 2) Fail(data + 8, "format " + Number(format) + " is not read (only formats 0 and 1)");
     trackCount_ = ReadBigEndian16(data + 10);
     const std::uint16_t division = ReadBigEndian16(data + 12);
+    if (anyDivision_) {
+      if (division == 0) Fail(data + 12, "division 0 gives no ticks per quarter note");
+      if ((division & 0x8000) != 0 && (division & 0xFF) == 0) Fail(data + 12, "the division gives 0 ticks per frame");
+      return division;
+    }
     if ((division & 0x8000) != 0) Fail(data + 12, "the division is in frame (SMPTE) form");
     if (division < kMinDivision) {
       Fail(data + 12, "division " + Number(division) + " is below 24 ticks per quarter note");
@@ -325,6 +330,7 @@ class Reader {
   SongInfo& info_;
   SmfProblem* problem_;
   SmfChannelFilter* filter_;
+  bool anyDivision_;
   const std::uint8_t* base_ = nullptr;
   std::uint32_t trackCount_ = 0;
   std::vector<TrackCursor> cursors_;
@@ -350,7 +356,8 @@ std::uint32_t ReadVarLength(const std::uint8_t*& p, const std::uint8_t* end) {
 }
 
 void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events, SongInfo& info,
-             SmfProblem* problem, SmfChannelFilter* channels, std::vector<SmfTextNote>* textNotes) {
+             SmfProblem* problem, SmfChannelFilter* channels, std::vector<SmfTextNote>* textNotes,
+             bool anyDivision) {
   if (problem != nullptr) *problem = {};
   if (channels != nullptr) {
     channels->withNotes = 0;
@@ -359,7 +366,7 @@ void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& te
   if (textNotes != nullptr) textNotes->clear();
   try {
     const std::size_t size = input.Size() > 0 ? static_cast<std::size_t>(input.Size()) : 0;
-    Reader reader(events, info, problem, channels);
+    Reader reader(events, info, problem, channels, anyDivision);
     reader.Run(input.Data(), size, division, tempo);
     std::vector<SmfTextNote> notes = reader.MendTexts();
     if (textNotes != nullptr) *textNotes = std::move(notes);

@@ -41,6 +41,12 @@ inline constexpr std::string_view kVelmNotSmfText = "a VELM file (it begins with
 // channels are read (and refused) as always but neither listed nor paired:
 // a conversion that knows its channels spends nothing on the others. Meta
 // and system-exclusive events are listed whatever `keep` says.
+//
+// `anyDivision` also reads a division in frame form or below 24 ticks per
+// quarter note (the arrangement retimes every event on the song's own
+// clock, so it needs no clock of 24 ticks); `division` then holds the
+// header's 16 bits as they are. Only division 0 and 0 ticks per frame are
+// still refused.
 struct SmfChannelFilter {
   std::uint16_t keep = 0;       // bit n lists MIDI channel n; 0 lists every channel
   std::uint16_t withNotes = 0;  // out: the channels with a note-on, listed or not
@@ -52,7 +58,7 @@ struct SmfChannelFilter {
 // mended or not plain CP932.
 void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events, SongInfo& info,
              SmfProblem* problem = nullptr, SmfChannelFilter* channels = nullptr,
-             std::vector<SmfTextNote>* textNotes = nullptr);
+             std::vector<SmfTextNote>* textNotes = nullptr, bool anyDivision = false);
 
 // A variable-length quantity at p, which moves past it. Every byte adds its
 // low 7 bits (value = value * 128 + bits, modulo 2^32); the first byte with

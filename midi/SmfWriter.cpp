@@ -24,22 +24,26 @@ void AppendVarLength(std::vector<std::uint8_t>& out, std::uint32_t value) {
   out.push_back(static_cast<std::uint8_t>(value & 0x7F));
 }
 
-void SmfTrack::Add(std::int64_t tick, int rank, std::vector<std::uint8_t> bytes) {
-  events_.push_back({tick, rank, events_.size(), std::move(bytes)});
+void SmfTrack::Add(std::int64_t tick, int rank, const std::uint8_t* bytes, std::size_t size) {
+  events_.push_back({tick, rank, bytes_.size(), size});
+  bytes_.insert(bytes_.end(), bytes, bytes + size);
 }
 
 void SmfTrack::Meta(std::int64_t tick, std::uint8_t type, std::string_view data) {
   std::vector<std::uint8_t> bytes{0xFF, type};
   AppendVarLength(bytes, static_cast<std::uint32_t>(data.size()));
   bytes.insert(bytes.end(), data.begin(), data.end());
-  Add(tick, 0, std::move(bytes));
+  Add(tick, 0, bytes);
 }
 
 void SmfTrack::AppendChunk(std::vector<std::uint8_t>& out) {
-  std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) {
+  // The offsets grow in the order added: they break the ties.
+  std::sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) {
     if (a.tick != b.tick) return a.tick < b.tick;
-    return a.rank < b.rank;
+    if (a.rank != b.rank) return a.rank < b.rank;
+    return a.offset < b.offset;
   });
+  out.reserve(out.size() + bytes_.size() + 4 * events_.size() + 12);
   out.insert(out.end(), {'M', 'T', 'r', 'k', 0, 0, 0, 0});
   const std::size_t begin = out.size();
   std::int64_t last = 0;
@@ -52,7 +56,8 @@ void SmfTrack::AppendChunk(std::vector<std::uint8_t>& out) {
       last += kMaxDelta;
     }
     AppendVarLength(out, static_cast<std::uint32_t>(e.tick - last));
-    out.insert(out.end(), e.bytes.begin(), e.bytes.end());
+    out.insert(out.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(e.offset),
+               bytes_.begin() + static_cast<std::ptrdiff_t>(e.offset + e.size));
     last = e.tick;
   }
   out.insert(out.end(), {0x00, 0xFF, kMetaEndOfTrack, 0x00});

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -17,7 +19,13 @@ inline constexpr std::uint32_t kMaxDelta = 0x0FFFFFFF;
 // kMaxDelta ticks; the division stays.
 class SmfTrack {
  public:
-  void Add(std::int64_t tick, int rank, std::vector<std::uint8_t> bytes);
+  void Add(std::int64_t tick, int rank, const std::vector<std::uint8_t>& bytes) {
+    Add(tick, rank, bytes.data(), bytes.size());
+  }
+  void Add(std::int64_t tick, int rank, std::initializer_list<std::uint8_t> bytes) {
+    Add(tick, rank, bytes.begin(), bytes.size());
+  }
+  void Add(std::int64_t tick, int rank, const std::uint8_t* bytes, std::size_t size);
   void Meta(std::int64_t tick, std::uint8_t type, std::string_view data);
   [[nodiscard]] std::size_t Count() const { return events_.size(); }
 
@@ -25,13 +33,16 @@ class SmfTrack {
   void AppendChunk(std::vector<std::uint8_t>& out);
 
  private:
+  // The bytes of every event in one block, so that a track of a million
+  // events makes a few allocations, not a million.
   struct Event {
     std::int64_t tick;
     int rank;
-    std::size_t sequence;
-    std::vector<std::uint8_t> bytes;
+    std::size_t offset;  // into bytes_; in the order added
+    std::size_t size;
   };
   std::vector<Event> events_;
+  std::vector<std::uint8_t> bytes_;
 };
 
 // "MThd" (6 bytes: format, track count, division), then the tracks.

@@ -7,6 +7,7 @@
 #include "midi/EventPool.h"
 #include "midi/SmfReader.h"
 #include "pipeline/ChannelMask.h"
+#include "pipeline/SongSpeed.h"
 #include "pipeline/StartStop.h"
 #include "songinfo/InfoText.h"
 #include "songinfo/SongInfoDefaults.h"
@@ -78,6 +79,7 @@ int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {
   std::uint16_t division = 0;
   std::uint32_t tempo = 120;
   channelUse_ = {};
+  songSpeed_ = {};
   textNotes_.clear();
   programDrops_.clear();
   const std::optional<std::uint16_t> known = ChannelsKnownBeforeReading();
@@ -97,12 +99,15 @@ int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {
 
   const ChannelUse use = known && *known == channelMask_ ? ChannelUseOf(filter.withNotes, channelMask_)
                                                          : ChannelUseOf(events, channelMask_);
+  // The chosen channels' events and every Set Tempo are listed, filtered or not.
+  const SongSpeed speed = MeasureSongSpeed(events, channelMask_, tempo, division, TimeBaseMs());
   // Only the texts the file gave that the confirmation left as they were.
   std::vector<SmfTextNote> textNotes;
   for (const SmfTextNote& n : readTextNotes_)
     if (StoredText(songInfo_, n.field) == n.stored) textNotes.push_back(n);
   BuildChoice(output, events, channelMask_, tempo, division);
   channelUse_ = use;
+  songSpeed_ = speed;
   textNotes_ = std::move(textNotes);
   programDrops_ = choicePrograms_.dropped;
   return 0;

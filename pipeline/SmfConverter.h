@@ -89,6 +89,8 @@ class SmfConverter : public ConverterContract {
 
   // The channels of the last RunConversion that built a file.
   [[nodiscard]] ChannelUse LastChannelUse() const override { return channelUse_; }
+  // The speed of the last RunConversion that built a file.
+  [[nodiscard]] SongSpeed LastSongSpeed() const override { return songSpeed_; }
   [[nodiscard]] std::vector<SongTextNote> LastSongTextNotes() const override;
   // The notes of the last ReadSmf, before the confirmation.
   [[nodiscard]] const std::vector<SmfTextNote>& ReadTextNotes() const { return readTextNotes_; }
@@ -138,6 +140,7 @@ class SmfConverter : public ConverterContract {
   std::string sourceName_;
   SmfProblem readProblem_;
   ChannelUse channelUse_;
+  SongSpeed songSpeed_;
   std::vector<SmfTextNote> readTextNotes_;
   std::vector<SmfTextNote> textNotes_;  // of the last file built
   ProgramsPlayed programsPlayed_;

@@ -112,6 +112,18 @@ RollModel RollFromSmf(const std::uint8_t* data, std::size_t size, std::uint16_t 
   return model;
 }
 
+void AddContextNote(RollModel& model, double startMs, double endMs, std::uint8_t key, std::uint8_t channel,
+                    std::uint8_t velocity) {
+  RollNote note;
+  note.startMs = static_cast<std::uint32_t>(std::max(0.0, startMs) + 0.5);
+  note.lengthMs = static_cast<std::uint32_t>(std::max(0.0, endMs - startMs) + 0.5);
+  note.key = key;
+  note.channel = channel;
+  note.volume = velocity;
+  model.context.push_back(note);
+  model.lengthMs = std::max(model.lengthMs, note.startMs + note.lengthMs);
+}
+
 std::string NoteDescription(const RollModel& model, const RollNote& note) {
   std::string text = KeyName(note.key) + " (key " + std::to_string(note.key) + ")\n";
   text += "Channel " + std::to_string(note.channel + 1);

@@ -82,6 +82,12 @@ struct RollModel {
 [[nodiscard]] RollModel RollFromSmf(const std::uint8_t* data, std::size_t size, std::uint16_t channelMask,
                                     std::string fileName, std::vector<std::uint8_t>* velm = nullptr);
 
+// Adds a MIDI note of the song to the grey context behind the VELM notes
+// (times in milliseconds from the start, as the song plays them), making the
+// roll long enough for it.
+void AddContextNote(RollModel& model, double startMs, double endMs, std::uint8_t key, std::uint8_t channel,
+                    std::uint8_t velocity);
+
 // The tooltip of a VELM note: name, channel, start, length, volume and the
 // QB-1 outcome, one per line.
 [[nodiscard]] std::string NoteDescription(const RollModel& model, const RollNote& note);

@@ -17,12 +17,17 @@ std::uint16_t SuggestChannels(const std::array<ChannelScore, 16>& scores) {
     candidates.erase(percussion);
   }
   std::stable_sort(candidates.begin(), candidates.end(), [&](int a, int b) {
+    if (scores[a].last != scores[b].last) return !scores[a].last;
     if (scores[a].kept != scores[b].kept) return scores[a].kept > scores[b].kept;
     return scores[a].velmNotes > scores[b].velmNotes;  // equal: the stable sort keeps the lower number first
   });
   std::uint16_t mask = 0;
-  for (std::size_t i = 0; i < candidates.size() && i < static_cast<std::size_t>(kMaxSuggested); ++i) {
-    mask |= static_cast<std::uint16_t>(1u << candidates[i]);
+  int taken = 0;
+  for (const int c : candidates) {
+    if (taken == kMaxSuggested) break;
+    if ((scores[c].doubles & mask) != 0) continue;
+    mask |= static_cast<std::uint16_t>(1u << c);
+    ++taken;
   }
   return mask;
 }

@@ -9,6 +9,8 @@
 #include "midi/EventList.h"
 #include "midi/EventOwnership.h"
 #include "midi/MidiEvent.h"
+#include "pipeline/ChannelClicks.h"
+#include "pipeline/ChannelDoubling.h"
 #include "pipeline/FixedMaskConverter.h"
 #include "qb1/QbOutcomes.h"
 #include "survey/ChannelSuggestion.h"
@@ -174,6 +176,9 @@ SongSurvey SurveyedSong::Survey(const std::atomic<bool>* stop) {
     }
   }
 
+  // What the analysis of the whole song says of each channel.
+  const std::array<std::uint16_t, 16> doubles = DoublingPairs(state_->events, 0xFFFF, state_->division);
+  const std::uint16_t clicks = ClickChannels(state_->events);
   std::array<ChannelScore, 16> scores{};
   for (int c = 0; c < 16; ++c) {
     ChannelSurveyLine& line = survey.channels[c];
@@ -206,7 +211,8 @@ SongSurvey SurveyedSong::Survey(const std::atomic<bool>* stop) {
     line.joinedToSounding = n.joinedToSounding;
     if (stop != nullptr && stop->load()) continue;
     line.alone = Convert(static_cast<std::uint16_t>(1u << c));
-    scores[c] = {line.alone.Kept(), line.alone.velmNotes};
+    const bool soundEffects = !line.percussion && line.program >= kFirstSoundEffect;
+    scores[c] = {line.alone.Kept(), line.alone.velmNotes, soundEffects || ((clicks >> c) & 1) != 0, doubles[c]};
   }
   if (stop != nullptr && stop->load()) return survey;
   survey.suggestion = SuggestChannels(scores);

@@ -15,4 +15,10 @@ inline constexpr std::size_t kVoiceBytesOffset = 19;
 
 extern const std::uint8_t kVoiceTable[kVoiceTableSize];
 
+// The window flags of a program's voice (bank 0): bit 4 + w set when QB-1
+// window w is allowed, bits 1-0 the preferred window.
+[[nodiscard]] inline std::uint8_t VoiceWindowFlags(std::uint8_t program) {
+  return kVoiceTable[(program & 0x7Fu) * kVoiceRecordSize + kVoiceBytesOffset + 12];
+}
+
 }  // namespace orvanex

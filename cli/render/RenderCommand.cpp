@@ -1,12 +1,14 @@
 #include "cli/render/RenderCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <unistd.h>
 
+#include "arrange/Arrangement.h"
 #include "base/ResourceStrings.h"
 #include "base/ShownText.h"
 #include "cli/AutoChannels.h"
@@ -61,6 +63,32 @@ std::vector<std::string> GivenOptions(const CLI::App& app) {
     if (option->count() > 0)
       for (const std::string& name : option->get_lnames()) given.push_back("--" + name);
   return given;
+}
+
+// --arrange: the song's channels to arrange (any number; default every
+// channel but 10), and channel 10 with --drums.
+std::uint16_t SourcesOf(const RenderRequest& request) {
+  std::uint16_t sources = kDefaultSources;
+  if (request.channels) {
+    if (*request.channels == "auto")
+      throw UsageError{"--channels auto does not go with --arrange: name the channels to arrange"};
+    std::string error;
+    const auto mask = ParseChannelList(*request.channels, error, 16);
+    if (!mask) throw UsageError{"--channels: " + error};
+    sources = *mask;
+  }
+  if (request.drums) sources |= static_cast<std::uint16_t>(1u << kDrumChannel);
+  return sources;
+}
+
+// The roll of the arranged song: its voices, with the song's notes that no
+// voice took as the grey context.
+RollModel ArrangedRoll(const Arrangement& arrangement, const std::string& name, std::vector<std::uint8_t>* velm) {
+  RollModel model = RollFromSmf(arrangement.smf.data(), arrangement.smf.size(), 0x000F, name, velm);
+  model.context.clear();
+  for (const SongNote& n : arrangement.untaken)
+    AddContextNote(model, n.start / 1000.0, n.end / 1000.0, n.key, n.channel, n.velocity);
+  return model;
 }
 
 std::uint16_t ChannelMaskOf(const std::optional<std::string>& channels, const std::uint8_t* smf, std::size_t size) {
@@ -131,7 +159,24 @@ int RunRender(int argc, const char* const* argv, std::ostream& out, std::ostream
   }
 
   RenderSource source;
-  if (LooksLikeSmf(data.get(), length)) {
+  if ((request.arrange || request.drums) && !LooksLikeSmf(data.get(), length))
+    return ReportUsageError(err, "--arrange applies to a MIDI file; " + request.input + " is read as a VELM file");
+  if (request.drums && !request.arrange) return ReportUsageError(err, "--drums goes with --arrange only");
+  if (request.arrange) {
+    std::uint16_t sources = 0;
+    try {
+      sources = SourcesOf(request);
+    } catch (const UsageError& e) {
+      return ReportUsageError(err, e.message);
+    }
+    Arrangement arrangement;
+    SmfProblem problem;
+    if (!ArrangeSmf(data.get(), length, sources, arrangement, &problem)) {
+      err << "smf2velm: " << request.input << ": " << ReasonOf(problem) << '\n';
+      return 1;
+    }
+    source.model = ArrangedRoll(arrangement, request.input, &source.velm);
+  } else if (LooksLikeSmf(data.get(), length)) {
     std::uint16_t mask = 0;
     try {
       mask = ChannelMaskOf(request.channels, data.get(), length);

@@ -60,7 +60,7 @@ const UsageCase kUsageCases[] = {
     {"no_subcommand", {}, "smf2velm: A subcommand is required"},
     {"unknown_subcommand",
      {"play", "a.mid"},
-     "smf2velm: 'play' is not a command: use convert, inspect, check, render, export or help"},
+     "smf2velm: 'play' is not a command: use convert, inspect, check, render, export, arrange or help"},
     // Said in the option's own words: "Could not convert" would read as a
     // failed conversion.
     {"negative_jobs",
@@ -233,7 +233,7 @@ TEST(CommandLineTest, HelpCommandAndUsageLinesNameTheProgram) {
   const Parsed unknown = Parse({"help", "play"});
   EXPECT_EQ(unknown.status, std::optional<int>(2));
   EXPECT_EQ(unknown.err,
-            "smf2velm: help: 'play' is not a command: use convert, inspect, check, render, export or help\n"
+            "smf2velm: help: 'play' is not a command: use convert, inspect, check, render, export, arrange or help\n"
             "smf2velm: Run with --help for more information.\n");
 }
 

@@ -366,7 +366,9 @@ TEST_F(ConvertTest, QuietLeavesTheLogToTheFile) {
 }
 
 // Per file, the survey's summary (where the notes are, the suggestion and
-// what the QB-1 keeps of it) and the channels the conversion kept.
+// what the QB-1 keeps of it) and the channels the conversion kept. In
+// phrases.mid channel 2 plays every other note of channel 1 an octave down:
+// a doubling, which the suggestion passes over.
 TEST_F(ConvertTest, VerboseNamesTheChannelsOfEachFile) {
   CopyExamples("songs");
   const auto r = Run({"convert", "-v", "--channels", "2-3, 9", "--log", "log", "--songinfo", "none.dat",
@@ -375,8 +377,8 @@ TEST_F(ConvertTest, VerboseNamesTheChannelsOfEachFile) {
   EXPECT_EQ(r.err,
             "smf2velm: songs/scale.mid: notes on channels 1 (15); suggested 1: the QB-1 keeps 15 of 15 VELM notes\n"
             "smf2velm: songs/scale.mid: channels 2, 3, 9\n"
-            "smf2velm: songs/phrases.mid: notes on channels 1 (16), 2 (8), 3 (1); suggested 1, 2, 3: the QB-1 keeps "
-            "25 of 25 VELM notes\n"
+            "smf2velm: songs/phrases.mid: notes on channels 1 (16), 2 (8), 3 (1); suggested 1, 3: the QB-1 keeps "
+            "17 of 17 VELM notes\n"
             "smf2velm: songs/phrases.mid: channels 2, 3, 9\n"
             "smf2velm: 2 files: 2 written (1 without notes, 0 with notes left out by the QB-1), 0 refused by the "
             "QB-1 check, 0 failed\n");

@@ -74,6 +74,8 @@ TEST_F(RenderTest, AMidiFileAndAVelmFileBecomePictures) {
        "evening.SVG",
        "<?xml"},
       {{"scale.vlm", "-o", "scale.pdf"}, "scale.pdf", "%PDF-"},
+      {{Example("evening_song.mid"), "--arrange", "-o", "arranged.svg"}, "arranged.svg", "<?xml"},
+      {{Example("evening_song.mid"), "--arrange", "--channels", "1", "-o", "melody.png"}, "melody.png", kPngSignature},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
@@ -97,6 +99,9 @@ TEST_F(RenderTest, UsageErrorsWriteNothing) {
        "smf2velm: --width: '12' is not a number of pixels from 320 to 20000\n"},
       {{song, "-o", "out.png", "--channels", "1,17"}, "smf2velm: --channels: "},
       {{song}, "smf2velm: --output is required\n"},
+      {{song, "-o", "out.png", "--arrange", "--channels", "auto"},
+       "smf2velm: --channels auto does not go with --arrange"},
+      {{song, "-o", "out.png", "--drums"}, "smf2velm: --drums goes with --arrange only"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "arrange/Arrangement.h"
 #include "gui/InformationDlg.h"
 #include "songinfo/SongInfo.h"
 #include "tests/support/ModalAnswers.h"
@@ -100,6 +101,7 @@ class InfoConverterTest : public QObject {
   void UnstorableCharacterKeepsTheDialogOpen();
   void TypedCommaReachesTheFileEscapedAndTheNextFileShowsDefaults();
   void CopyrightFromTheMidiFileShowsCopyNo();
+  void ArrangeForTheQb1GivesTheArrangedSongsFile();
 };
 
 void InfoConverterTest::OpensFilledFromTheSongInformation() {
@@ -300,4 +302,40 @@ void InfoConverterTest::CopyrightFromTheMidiFileShowsCopyNo() {
 }
 
 QTEST_MAIN(InfoConverterTest)
+// Ticked, OK gives the file of the arranged song: what converting that song
+// with channels 1 to 4 and the same texts gives. Unticked, the file of the
+// song itself, as before.
+void InfoConverterTest::ArrangeForTheQb1GivesTheArrangedSongsFile() {
+  orvanex::test::TrackBuilder track;
+  track.Delta(0).NoteOn(0, 60, 100).Delta(0).NoteOn(0, 64, 100).Delta(0).NoteOn(0, 67, 100);
+  track.Delta(480).NoteOff(0, 60).Delta(0).NoteOff(0, 64).Delta(0).NoteOff(0, 67).Delta(0).EndOfTrack();
+  orvanex::test::Bytes song = orvanex::test::SmfBuilder(0, 90).Track(track).Build();
+  auto convert = [](orvanex::test::Bytes& smf, bool arrange) {
+    RecordingMessageBox messages;
+    CInfoConverter converter(messages);
+    ModalAnswers answers;
+    answers.Add<CInformationDlg>([arrange](CInformationDlg& d) {
+      Type(d.Field(InfoField::Title), "Chord");
+      if (arrange) Click(d.ArrangeBox());
+      d.OkButton()->click();
+    });
+    orvanex::ByteBuffer out;
+    const QString result = Convert(converter, smf, out);
+    return std::make_pair(result,
+                          std::string(reinterpret_cast<const char*>(out.Data()), static_cast<std::size_t>(out.Size())));
+  };
+  const auto [arrangedResult, arranged] = convert(song, true);
+  QCOMPARE(arrangedResult, QString("0"));
+  orvanex::Arrangement arrangement;
+  QVERIFY(orvanex::ArrangeSmf(song.data(), song.size(), 0x0001, arrangement));
+  orvanex::test::Bytes arrangedSong(arrangement.smf.begin(), arrangement.smf.end());
+  const auto [againResult, again] = convert(arrangedSong, false);
+  QCOMPARE(againResult, QString("0"));
+  QVERIFY(arranged == again);
+  // One channel of three notes: three voices in the arranged song, one VELM
+  // channel in the song's own file.
+  const auto [plainResult, plain] = convert(song, false);
+  QVERIFY(plain != arranged);
+}
+
 #include "InfoConverter_test.moc"

@@ -1,7 +1,6 @@
 // The Information dialog: opening, the channel choice, OK and Cancel, the
 // typing limit and the message for a text CP932 cannot hold.
 #include "gui/InformationDlg.h"
-#include "gui/ToolTipText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,11 +16,12 @@
 
 #include "gui/ChannelSurveyRow.h"
 #include "gui/PreviewWnd.h"
+#include "gui/ToolTipText.h"
 #include "tests/support/SmfBuilder.h"
 
 using orvanex::CInformationDlg;
-using orvanex::PlainToolTip;
 using orvanex::InfoField;
+using orvanex::PlainToolTip;
 
 namespace {
 
@@ -95,6 +95,7 @@ class InformationDlgTest : public QObject {
   void CancelEscapeAndCloseTakeNothing_data();
   void CancelEscapeAndCloseTakeNothing();
   void PreviewOpensForTheTicksAndFollowsThem();
+  void ArrangeForTheQb1ChangesWhatTheChannelBoxesMean();
 };
 
 void InformationDlgTest::AFifthTickSaysWhyItIsRefused() {
@@ -131,8 +132,9 @@ void InformationDlgTest::UnstorableCharactersAreMarkedAsTheUserTypes() {
   Type(vendor, QString::fromUtf8("\u00E9"));
   QCOMPARE(dialog.MarkedUnstorable(InfoField::Vendor), QString::fromUtf8("\u00E9\U0001F3B5"));
   QVERIFY(!vendor->styleSheet().isEmpty());
-  QCOMPARE(PlainToolTip(vendor->toolTip()), QString::fromUtf8("The field \"Vendor\" contains characters that cannot be stored in the "
-                                                "song information. \u201C\u00E9\u201D, \u201C\U0001F3B5\u201D"));
+  QCOMPARE(PlainToolTip(vendor->toolTip()),
+           QString::fromUtf8("The field \"Vendor\" contains characters that cannot be stored in the "
+                             "song information. \u201C\u00E9\u201D, \u201C\U0001F3B5\u201D"));
   QVERIFY(messages.shown.empty());  // nothing pops up while typing
   // Gone once they are deleted; the kana is stored.
   for (int i = 0; i < 2; ++i) QTest::keyClick(vendor, Qt::Key_Backspace);
@@ -359,7 +361,8 @@ void InformationDlgTest::ATextTooLongForItsSlotIsMarkedBeforeOk() {
   dialog.show();
   QLineEdit* title = dialog.Field(InfoField::Title);
   QVERIFY(dialog.IsMarkedCut(InfoField::Title));
-  QCOMPARE(PlainToolTip(title->toolTip()), QString("Title: only the first 255 of 300 characters fit in the file; the rest is cut."));
+  QCOMPARE(PlainToolTip(title->toolTip()),
+           QString("Title: only the first 255 of 300 characters fit in the file; the rest is cut."));
   QVERIFY(!title->styleSheet().isEmpty());
   QVERIFY(!dialog.IsMarkedCut(InfoField::Vendor));
   QVERIFY(!dialog.IsMarkedCut(InfoField::Artist));  // exactly 255 bytes fit
@@ -484,6 +487,49 @@ void InformationDlgTest::PreviewOpensForTheTicksAndFollowsThem() {
   // It closes with the dialog.
   dialog.reject();
   QVERIFY(dialog.PreviewWindow() == nullptr);
+}
+
+// The check box: off at first, under the Load Option group; ticked, the
+// boxes name the song's channels to arrange, any number of them (preset to
+// every channel with notes but 10); unticked, the earlier ticks come back
+// with the limit of four.
+void InformationDlgTest::ArrangeForTheQb1ChangesWhatTheChannelBoxesMean() {
+  RecordingMessageBox messages;
+  CInformationDlg dialog(messages);
+  const std::vector<std::uint8_t> song = ThreeChannelSong();
+  dialog.SetPreviewSource(song.data(), song.size());
+  dialog.SetSurveySource(song.data(), song.size());
+  dialog.show();
+  QCheckBox* arrange = dialog.ArrangeBox();
+  QCOMPARE(arrange->text(), QString("Arrange for the QB-1"));
+  QVERIFY(!arrange->isChecked());
+  QVERIFY(arrange->y() > dialog.ChannelBox(0)->y());
+  QTest::mouseClick(dialog.ChannelBox(3), Qt::LeftButton);  // untick 4
+  QTest::mouseClick(dialog.ChannelBox(8), Qt::LeftButton);  // tick 9
+  QCOMPARE(dialog.ChannelMask(), 0x0107);
+
+  QTest::mouseClick(arrange, Qt::LeftButton, {}, QPoint(4, arrange->height() / 2));
+  QVERIFY(dialog.Arranging());
+  QCOMPARE(Checked(dialog), (QList<int>{1, 2, 5}));
+  for (int channel : {6, 7, 10, 12}) QTest::mouseClick(dialog.ChannelBox(channel - 1), Qt::LeftButton);
+  QCOMPARE(Checked(dialog), (QList<int>{1, 2, 5, 6, 7, 10, 12}));
+  QCOMPARE(Enabled(dialog), AllChannels());
+  QVERIFY(dialog.SurveyRow()->SummaryLabel()->text().startsWith("Arranged: 3 voices take 3 of 3 notes"));
+  // Suggest ticks the arrangement's channels.
+  dialog.SurveyRow()->SuggestButton()->click();
+  QCOMPARE(Checked(dialog), (QList<int>{1, 2, 5}));
+  // The Preview plays the arranged song: three voices, nothing left in grey.
+  QTest::mouseClick(dialog.PreviewButton(), Qt::LeftButton);
+  QVERIFY(dialog.PreviewWindow() != nullptr);
+  QCOMPARE(dialog.PreviewWindow()->Model().notes.size(), std::size_t{3});
+  QCOMPARE(dialog.PreviewWindow()->Model().context.size(), std::size_t{0});
+
+  QTest::mouseClick(arrange, Qt::LeftButton, {}, QPoint(4, arrange->height() / 2));
+  QVERIFY(!dialog.Arranging());
+  QCOMPARE(Checked(dialog), (QList<int>{1, 2, 3, 9}));
+  QCOMPARE(Enabled(dialog), (QList<int>{1, 2, 3, 9}));
+  QCOMPARE(dialog.ChannelMask(), 0x0107);
+  dialog.reject();
 }
 
 QTEST_MAIN(InformationDlgTest)

@@ -7,23 +7,26 @@
 namespace orvanex {
 namespace {
 
-// Scores by channel as the user counts them (1 to 16): {channel, kept, VELM notes}.
-struct Given {
-  int channel;
-  std::uint32_t kept;
-  std::uint32_t velmNotes;
-};
-
-std::array<ChannelScore, 16> Scores(std::initializer_list<Given> given) {
-  std::array<ChannelScore, 16> scores{};
-  for (const Given& g : given) scores[g.channel - 1] = {g.kept, g.velmNotes};
-  return scores;
-}
-
 std::uint16_t Channels(std::initializer_list<int> shown) {
   std::uint16_t mask = 0;
   for (int c : shown) mask |= static_cast<std::uint16_t>(1u << (c - 1));
   return mask;
+}
+
+// Scores by channel as the user counts them (1 to 16): {channel, kept, VELM
+// notes, ranked last (sound effects, clicks), the channels it doubles}.
+struct Given {
+  int channel;
+  std::uint32_t kept;
+  std::uint32_t velmNotes;
+  bool last = false;
+  std::initializer_list<int> doubles = {};
+};
+
+std::array<ChannelScore, 16> Scores(std::initializer_list<Given> given) {
+  std::array<ChannelScore, 16> scores{};
+  for (const Given& g : given) scores[g.channel - 1] = {g.kept, g.velmNotes, g.last, Channels(g.doubles)};
+  return scores;
 }
 
 TEST(SuggestChannels, TheRuleAsATable) {
@@ -53,6 +56,15 @@ TEST(SuggestChannels, TheRuleAsATable) {
       {"kept notes beat notes left out", Scores({{2, 0, 500}, {7, 1, 1}}), Channels({7})},
       {"percussion counted among the fallback candidates",
        Scores({{10, 0, 50}, {1, 0, 1}, {2, 0, 1}, {3, 0, 1}, {4, 0, 1}}), Channels({1, 2, 3, 4})},
+      // What the song analysis knows.
+      {"a channel doubling a higher-ranked one is passed over",
+       Scores({{1, 90, 90}, {2, 80, 80, false, {1}}, {3, 20, 20}, {4, 10, 10}, {5, 5, 5}}), Channels({1, 3, 4, 5})},
+      {"a doubling of a channel not taken is taken",
+       Scores({{1, 5, 5}, {2, 80, 80, false, {1}}, {3, 20, 20}, {4, 10, 10}, {5, 9, 9}}), Channels({2, 3, 4, 5})},
+      {"sound effects rank last", Scores({{1, 500, 500, true}, {2, 1, 1}, {3, 1, 1}, {4, 1, 1}, {5, 1, 1}}),
+       Channels({2, 3, 4, 5})},
+      {"a metronome ranks last but still fills a choice", Scores({{16, 900, 900, true}, {2, 1, 1}, {3, 1, 1}}),
+       Channels({2, 3, 16})},
   };
   for (const Case& c : cases) EXPECT_EQ(SuggestChannels(c.scores), c.expected) << c.name;
 }

@@ -1,0 +1,133 @@
+#include "arrange/OctaveFit.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace orvanex {
+
+namespace {
+
+struct Phrase {
+  std::size_t begin = 0, end = 0;  // notes [begin, end)
+  int low = 127, high = 0;
+};
+
+// The shift (in octaves) that puts the phrase into [lo, hi] with the
+// smallest move, or, when none does, the one that holds the most notes.
+struct Shift {
+  int octaves = 0;
+  int outside = 0;  // notes still outside, folded one by one
+};
+
+int FloorOctaves(int semitones) { return semitones >= 0 ? semitones / 12 : -((-semitones + 11) / 12); }
+
+Shift BestShift(const std::vector<VoiceNote>& voice, const Phrase& p, int lo, int hi) {
+  // The shifts that put the whole phrase into [lo, hi]: from
+  // ceil((lo - low) / 12) to floor((hi - high) / 12); of them the smallest.
+  const int fromWhole = -FloorOctaves(p.low - lo), toWhole = FloorOctaves(hi - p.high);
+  if (fromWhole <= toWhole) return {fromWhole > 0 ? fromWhole : (toWhole < 0 ? toWhole : 0), 0};
+  // Wider than the window. The shifts that put one note inside are a run of
+  // k; a difference array over k counts the notes inside for every shift in
+  // one pass.
+  constexpr int kMost = 10;  // octaves either way
+  int inside[2 * kMost + 2] = {};
+  const auto floorDiv = FloorOctaves;
+  for (std::size_t i = p.begin; i < p.end; ++i) {
+    const int key = voice[i].note.key;
+    const int from = std::max(-kMost, -floorDiv(key - lo));  // ceil((lo - key) / 12)
+    const int to = std::min(kMost, floorDiv(hi - key));
+    if (from > to) continue;
+    ++inside[from + kMost];
+    --inside[to + kMost + 1];
+  }
+  const int notes = static_cast<int>(p.end - p.begin);
+  Shift best{0, INT_MAX};
+  int running = 0;
+  for (int k = -kMost; k <= kMost; ++k) {
+    running += inside[k + kMost];
+    const int outside = notes - running;
+    if (outside < best.outside || (outside == best.outside && std::abs(k) < std::abs(best.octaves)))
+      best = {k, outside};
+  }
+  return best;
+}
+
+// The QB-1's order of candidates from the preferred window p (window 1 for a
+// voice that allows none, as the QB-1 takes it).
+int CandidateOrder(std::uint8_t flags, int (&order)[kWindowCount]) {
+  const int p = flags & 3;
+  int count = 0;
+  for (const int w : {p, p + 1, p - 1, p + 2, p - 2, p + 3, p - 3})
+    if (w >= 0 && w < kWindowCount && (flags & (0x10 << w)) != 0) order[count++] = w;
+  if (count == 0) order[count++] = 1;
+  return count;
+}
+
+std::vector<Phrase> PhrasesOf(const std::vector<VoiceNote>& voice) {
+  std::vector<Phrase> phrases;
+  for (std::size_t i = 0; i < voice.size(); ++i) {
+    if (phrases.empty() || voice[i].note.start - voice[i - 1].note.end >= kPhraseRest ||
+        std::abs(voice[i].note.key - voice[i - 1].note.key) > kPhraseLeap) {
+      if (!phrases.empty()) phrases.back().end = i;
+      phrases.push_back({i, i});
+    }
+    Phrase& p = phrases.back();
+    p.low = std::min<int>(p.low, voice[i].note.key);
+    p.high = std::max<int>(p.high, voice[i].note.key);
+  }
+  if (!phrases.empty()) phrases.back().end = voice.size();
+  return phrases;
+}
+
+WindowCosts CostsOf(const std::vector<VoiceNote>& voice, const std::vector<Phrase>& phrases) {
+  WindowCosts costs{};
+  for (int w = 0; w < kWindowCount; ++w) {
+    for (const Phrase& p : phrases) {
+      const Shift s = BestShift(voice, p, WindowLowKey(w), WindowHighKey(w));
+      costs[w] += static_cast<long>(s.octaves != 0 ? (p.end - p.begin) * std::abs(s.octaves) : 0) + 2L * s.outside;
+    }
+  }
+  return costs;
+}
+
+}  // namespace
+
+WindowCosts OctaveFitCosts(const std::vector<VoiceNote>& voice) { return CostsOf(voice, PhrasesOf(voice)); }
+
+int CheapestWindow(const WindowCosts& costs, std::uint8_t windowFlags) {
+  int order[kWindowCount];
+  const int count = CandidateOrder(windowFlags, order);
+  int best = order[0];
+  for (int i = 1; i < count; ++i)
+    if (costs[order[i]] < costs[best]) best = order[i];
+  return best;
+}
+
+OctaveFit FitOctaves(std::vector<VoiceNote>& voice, std::uint8_t windowFlags) {
+  OctaveFit fit;
+  const std::vector<Phrase> phrases = PhrasesOf(voice);
+  fit.phrases = static_cast<std::uint32_t>(phrases.size());
+  fit.window = CheapestWindow(CostsOf(voice, phrases), windowFlags);
+  const int lo = WindowLowKey(fit.window), hi = WindowHighKey(fit.window);
+  for (const Phrase& p : phrases) {
+    const Shift s = BestShift(voice, p, lo, hi);
+    if (s.octaves != 0) {
+      ++fit.phrasesMoved;
+      fit.notesMoved += static_cast<std::uint32_t>(p.end - p.begin);
+    }
+    fit.notesFolded += static_cast<std::uint32_t>(s.outside);
+    for (std::size_t i = p.begin; i < p.end; ++i) {
+      int key = voice[i].note.key + 12 * s.octaves;
+      int octaves = s.octaves;
+      while (key < lo) key += 12, ++octaves;
+      while (key > hi) key -= 12, --octaves;
+      VoiceNote& n = voice[i];
+      n.folded = octaves != s.octaves;
+      n.key = static_cast<std::uint8_t>(key);
+      n.octaves = octaves;
+    }
+  }
+  return fit;
+}
+
+}  // namespace orvanex

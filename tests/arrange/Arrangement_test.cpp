@@ -1,0 +1,352 @@
+#include "arrange/Arrangement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "base/ByteBuffer.h"
+#include "midi/EventList.h"
+#include "midi/EventOwnership.h"
+#include "pipeline/FixedMaskConverter.h"
+#include "songinfo/SongInfo.h"
+#include "tests/support/SmfBuilder.h"
+#include "velm/VelmDecoder.h"
+#include "velm/VelmScore.h"
+
+namespace orvanex {
+namespace {
+
+using test::Bytes;
+using test::SmfBuilder;
+using test::TrackBuilder;
+
+// A song of one channel: notes at `noteTicks` (each `length` ticks long),
+// tempo changes (tick, microseconds per quarter note) in a conductor track.
+struct Song {
+  std::uint16_t division = 480;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> tempos;
+  std::vector<std::uint32_t> noteTicks;
+  std::uint32_t length = 60;
+  int channel = 0;
+};
+
+Bytes Build(const Song& song) {
+  TrackBuilder conductor;
+  std::uint32_t at = 0;
+  for (const auto& [tick, micros] : song.tempos) {
+    conductor.Delta(tick - at).Tempo(micros);
+    at = tick;
+  }
+  conductor.Delta(0).EndOfTrack();
+  // Note-ons and note-offs in time order.
+  std::vector<std::pair<std::uint32_t, int>> edges;  // (tick, key or -key - 1 for the off)
+  for (std::size_t i = 0; i < song.noteTicks.size(); ++i) {
+    const int key = 48 + static_cast<int>(i % 24);
+    edges.emplace_back(song.noteTicks[i], key);
+    edges.emplace_back(song.noteTicks[i] + song.length, -key - 1);
+  }
+  std::stable_sort(edges.begin(), edges.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return a.second < 0 && b.second >= 0;  // offs first
+  });
+  TrackBuilder notes;
+  at = 0;
+  for (const auto& [tick, key] : edges) {
+    notes.Delta(tick - at);
+    if (key >= 0) notes.NoteOn(song.channel, key, 100);
+    else notes.NoteOff(song.channel, -key - 1);
+    at = tick;
+  }
+  notes.Delta(0).EndOfTrack();
+  return SmfBuilder(1, song.division).Track(conductor).Track(notes).Build();
+}
+
+// The true time of a tick in milliseconds, summed segment by segment.
+double TrueMs(const Song& song, std::uint32_t tick) {
+  if ((song.division & 0x8000) != 0) {
+    const int frames = 256 - (song.division >> 8);  // 29 stands for 29.97
+    return tick * 1000.0 / ((frames == 29 ? 29.97002997 : frames) * (song.division & 0xFF));
+  }
+  double ms = 0;
+  std::uint32_t from = 0;
+  double micros = 500000;
+  for (const auto& [at, tempo] : song.tempos) {
+    if (at >= tick) break;
+    ms += (at - from) * micros / song.division / 1000.0;
+    from = at;
+    micros = tempo;
+  }
+  return ms + (tick - from) * micros / song.division / 1000.0;
+}
+
+std::vector<std::uint8_t> Convert(const std::vector<std::uint8_t>& smf, SongInfo* info = nullptr) {
+  FixedMaskConverter converter(ChoiceAsRead(0x000F));
+  ByteBuffer input, output;
+  std::vector<std::uint8_t> copy = smf;
+  input.Wrap(copy.data(), static_cast<std::int32_t>(copy.size()), false);
+  EXPECT_EQ(converter.RunConversion(input, output), 0);
+  if (info != nullptr) *info = converter.SongInformation();
+  return {output.Data(), output.Data() + output.Size()};
+}
+
+std::vector<std::uint32_t> Every(std::uint32_t step, int count, std::uint32_t first = 0) {
+  std::vector<std::uint32_t> ticks;
+  for (int i = 0; i < count; ++i) ticks.push_back(first + step * static_cast<std::uint32_t>(i));
+  return ticks;
+}
+
+TEST(Arrangement, EveryVelmNoteLiesWithinOneUnitOfItsTrueTime) {
+  struct Case {
+    const char* name;
+    Song song;
+  };
+  Song change{480, {{0, 500000}, {1920, 240000}}, Every(240, 64), 120};  // 120 to 250 beats per minute
+  Song ritardando{480, {}, Every(120, 90), 60};
+  for (std::uint32_t i = 0; i < 100; ++i) ritardando.tempos.emplace_back(96 * i, 400000 + 4000 * i);
+  std::vector<Case> cases = {
+      {"120 to 250 bpm", change},
+      {"ritardando of 100 steps", ritardando},
+      {"division 90", {90, {{0, 500000}}, Every(45, 40), 30}},
+      {"division 96", {96, {{0, 600000}}, Every(48, 40), 30}},
+      {"division 256", {256, {{0, 500000}}, Every(128, 40), 60}},
+      {"division 960", {960, {{0, 450000}}, Every(240, 40), 120}},
+      {"25 frames of 40 ticks", {0xE728, {{0, 300000}}, Every(250, 40), 100}},  // 1 ms a tick
+      {"29.97 frames of 80 ticks", {0xE350, {}, Every(600, 30), 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes smf = Build(c.song);
+    Arrangement arrangement;
+    ASSERT_TRUE(ArrangeSmf(smf.data(), smf.size(), 0x0001, arrangement));
+    EXPECT_EQ(arrangement.voices[0].notes, c.song.noteTicks.size());
+    const std::vector<std::uint8_t> velm = Convert(arrangement.smf);
+    const VelmScore score = ReadVelmScore(DecodeVelm(velm.data(), velm.size()));
+    ASSERT_EQ(score.notes.size(), c.song.noteTicks.size());
+    std::vector<ScoreNote> notes = score.notes;
+    std::sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.startUnit < b.startUnit; });
+    double worst = 0;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      const double start = TrueMs(c.song, c.song.noteTicks[i]);
+      const double end = TrueMs(c.song, c.song.noteTicks[i] + c.song.length);
+      worst = std::max(worst, std::fabs(notes[i].startUnit * 4.0 - start));
+      EXPECT_NEAR(notes[i].endUnit * 4.0, end, 4.0) << "note " << i;
+      EXPECT_EQ(notes[i].key, 48 + static_cast<int>(i % 24));
+    }
+    EXPECT_LE(worst, 4.0);
+  }
+}
+
+// A sequencer takes the arranged file's one Set Tempo and division: every
+// note-on it plays lies within 1 ms of the song's own time.
+TEST(Arrangement, APlayerTimesTheArrangedFileAsTheSongSounds) {
+  Song song{480, {{0, 500000}, {960, 240000}, {2880, 700000}}, Every(160, 40), 80};
+  const Bytes smf = Build(song);
+  Arrangement arrangement;
+  ASSERT_TRUE(ArrangeSmf(smf.data(), smf.size(), 0x0001, arrangement));
+  EXPECT_EQ(arrangement.tempoChanges, 2u);
+  EventList events;
+  const EventListOwner owner(events);
+  std::uint16_t division = 0;
+  std::uint32_t tempo = 0;
+  SongInfo info;
+  ByteBuffer input;
+  input.Wrap(arrangement.smf.data(), static_cast<std::int32_t>(arrangement.smf.size()), false);
+  ReadSmf(input, division, tempo, events, info);
+  EXPECT_EQ(division, arrangement.timing.division);
+  int setTempos = 0;
+  std::vector<std::uint32_t> onsets;
+  for (std::int32_t i = 0; i < events.Count(); ++i) {
+    const MidiEvent& e = *events.At(i);
+    if (e.ByteAt(0) == 0xFF && e.ByteAt(1) == 0x51) ++setTempos;
+    if ((e.ByteAt(0) & 0xF0) == 0x90) onsets.push_back(e.StartTick());
+  }
+  EXPECT_EQ(setTempos, 1);
+  ASSERT_EQ(onsets.size(), song.noteTicks.size());
+  for (std::size_t i = 0; i < onsets.size(); ++i) {
+    const double played = onsets[i] * static_cast<double>(arrangement.timing.tempoMicros) / division / 1000.0;
+    EXPECT_NEAR(played, TrueMs(song, song.noteTicks[i]), 1.0) << "note " << i;
+  }
+}
+
+// The copyright, the marks and the choice of channels.
+TEST(Arrangement, CarriesTheTextsAndMarksAndMovesTheChosenChannels) {
+  TrackBuilder conductor;
+  conductor.Delta(0).Meta(0x02, "(C) Orvanex, 2027").Delta(0).Tempo(500000);
+  conductor.Delta(960).Meta(0x07, "START").Delta(0).Tempo(250000);
+  conductor.Delta(960).Raw({0xFF, 0x7F, 0x04, 0x43, 0x7B, 0x02, 0x03});  // phrase mark 'A'
+  conductor.Delta(960).Meta(0x07, "STOP").Delta(0).EndOfTrack();
+  TrackBuilder notes;
+  for (int channel : {2, 4, 6}) notes.Delta(0).Program(channel, 33 + channel);
+  for (int i = 0; i < 12; ++i) {
+    for (int channel : {2, 4, 6}) notes.Delta(0).NoteOn(channel, 50 + channel + i, 90);
+    notes.Delta(240);
+    for (int channel : {2, 4, 6}) notes.NoteOff(channel, 50 + channel + i).Delta(0);
+    notes.Raw({0xB2, 0x07, 0x64});
+  }
+  notes.Delta(0).EndOfTrack();
+  const Bytes smf = SmfBuilder(1, 480).Track(conductor).Track(notes).Build();
+
+  Arrangement arrangement;
+  ASSERT_TRUE(ArrangeSmf(smf.data(), smf.size(), (1u << 6) | (1u << 2), arrangement));
+  // Two notes at each onset: the higher (channel 7) is the melody, the
+  // lower (channel 3) the bass; channel 5 was not asked for.
+  EXPECT_EQ(arrangement.voices[kMelodyVoice].sources, 1u << 6);
+  EXPECT_EQ(arrangement.voices[kBassVoice].sources, 1u << 2);
+  EXPECT_FALSE(arrangement.voices[kFillVoice].Used());
+  EXPECT_EQ(arrangement.withNotes, (1u << 2) | (1u << 4) | (1u << 6));
+
+  SongInfo original, arranged;
+  (void)Convert(Bytes(smf), &original);
+  const std::vector<std::uint8_t> velm = Convert(arrangement.smf, &arranged);
+  EXPECT_EQ(arranged.Copyright(), original.Copyright());
+  EXPECT_EQ(arranged.CopyStatus(), original.CopyStatus());
+  VelmScore score = ReadVelmScore(DecodeVelm(velm.data(), velm.size()));
+  std::sort(score.marks.begin(), score.marks.end(), [](const auto& a, const auto& b) { return a.unit < b.unit; });
+  // Start at 1 s, the phrase at 1.5 s, stop at 2 s (250000 us a quarter
+  // note from the start mark on).
+  struct Mark {
+    int kind;
+    double ms;
+  };
+  const std::vector<Mark> expected = {{8, 1000}, {3, 1500}, {9, 2000}};
+  ASSERT_EQ(score.marks.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(score.marks[i].kind, expected[i].kind);
+    EXPECT_NEAR(score.marks[i].unit * 4.0, expected[i].ms, 4.0);
+  }
+  for (const ScoreNote& note : score.notes) EXPECT_TRUE(note.channel == kMelodyVoice || note.channel == kBassVoice);
+  EXPECT_EQ(score.notes.size(), 24u);
+}
+
+// Built songs with one right answer each: who takes what, and what the
+// arrangement reports.
+TEST(Arrangement, SpreadsTheSongOverFourVoices) {
+  // Channel 1: a melody of twelve notes over block chords (C3 E3 G3), a
+  // program change after eight notes; channel 3: a bass from C1, below every
+  // window; channel 4: channel 1's melody an octave down (a doubling);
+  // channel 10: drums.
+  TrackBuilder track;
+  track.Delta(0).Program(0, 0).Delta(0).Program(2, 33).Delta(0).Program(3, 0);
+  for (int i = 0; i < 12; ++i) {
+    if (i == 8) track.Delta(0).Program(0, 40);
+    const int melody = 72 + (i % 5);
+    for (int key : {48, 52, 55, melody}) track.Delta(0).NoteOn(0, key, 90);
+    track.Delta(0).NoteOn(2, 24 + (i % 4), 90).Delta(0).NoteOn(3, melody - 12, 90).Delta(0).NoteOn(9, 36, 90);
+    track.Delta(240);
+    for (int key : {48, 52, 55, melody}) track.NoteOff(0, key).Delta(0);
+    track.NoteOff(2, 24 + (i % 4)).Delta(0).NoteOff(3, melody - 12).Delta(0).NoteOff(9, 36).Delta(0);
+    track.Raw({0xB0, 0x07, 0x64});  // a volume change, at no time
+  }
+  track.Delta(0).EndOfTrack();
+  const Bytes smf = SmfBuilder(0, 480).Track(track).Build();
+
+  struct Case {
+    const char* name;
+    std::uint16_t sources;
+    std::uint16_t melody, fill, fillOrDrums, bass;  // the channels each voice took notes from
+  };
+  const Case cases[] = {
+      {"without drums", kDefaultSources, 1u << 0, 1u << 0, 1u << 0, 1u << 2},
+      {"with the drums voice", 0xFFFF, 1u << 0, 1u << 0, 1u << 9, 1u << 2},
+      {"channel 1 alone", 1u << 0, 1u << 0, 1u << 0, 1u << 0, 1u << 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Arrangement a;
+    ASSERT_TRUE(ArrangeSmf(smf.data(), smf.size(), c.sources, a));
+    EXPECT_EQ(a.voices[kMelodyVoice].sources, c.melody);
+    EXPECT_EQ(a.voices[kFillVoice].sources, c.fill);
+    EXPECT_EQ(a.voices[kDrumOrFillVoice].sources, c.fillOrDrums);
+    EXPECT_EQ(a.voices[kBassVoice].sources, c.bass);
+    EXPECT_EQ(a.onsetGroups, 12u);
+    EXPECT_EQ(a.voices[kMelodyVoice].notes, 12u);
+    // The program change cannot be kept: the melody plays program 0 (the
+    // most played), and says how many notes had another.
+    EXPECT_EQ(a.voices[kMelodyVoice].program, 0);
+    EXPECT_EQ(a.voices[kMelodyVoice].otherPrograms, 4u);
+    if ((c.sources & (1u << 3)) != 0) {
+      EXPECT_EQ(a.doublingChannels, 1u << 3);
+    }
+  }
+
+  // The bass from C1 lies below every window: its phrase moves up by whole
+  // octaves, so the line keeps its shape; and the QB-1 keeps every note.
+  Arrangement a;
+  ASSERT_TRUE(ArrangeSmf(smf.data(), smf.size(), kDefaultSources, a));
+  EXPECT_EQ(a.voices[kBassVoice].fit.notesMoved, 12u);
+  EXPECT_EQ(a.voices[kBassVoice].fit.notesFolded, 0u);
+  const std::vector<std::uint8_t> velm = Convert(a.smf);
+  const VelmScore score = ReadVelmScore(DecodeVelm(velm.data(), velm.size()));
+  std::vector<int> bass;
+  for (const ScoreNote& n : score.notes)
+    if (n.channel == kBassVoice) bass.push_back(n.key);
+  ASSERT_EQ(bass.size(), 12u);
+  for (std::size_t i = 0; i < bass.size(); ++i) EXPECT_EQ(bass[i] - bass[0], static_cast<int>(i % 4)) << i;
+  EXPECT_GE(bass[0], 37);
+}
+
+// A modulation event of the channel that sounds reaches the voice, where the
+// converter re-triggers the note at it; the volume of the note's channel
+// comes before it.
+TEST(Arrangement, ControlsFollowTheChannelOfTheSoundingNote) {
+  TrackBuilder track;
+  track.Delta(0).Control(1, 7, 90).Delta(0).NoteOn(1, 72, 100);
+  track.Delta(480).Control(1, 1, 64).Delta(480).NoteOff(1, 72).Delta(0).EndOfTrack();  // modulation at 0.5 s
+  const Bytes smf = SmfBuilder(0, 480).Track(track).Build();
+  Arrangement a;
+  ASSERT_TRUE(ArrangeSmf(smf.data(), smf.size(), kDefaultSources, a));
+  const std::vector<std::uint8_t> velm = Convert(a.smf);
+  const VelmScore score = ReadVelmScore(DecodeVelm(velm.data(), velm.size()));
+  bool volume = false, modulation = false;
+  for (const ScoreControl& c : score.controls) {
+    if (c.type == ScoreControlType::kVolume && c.value == 90) volume = true;
+    if (c.type == ScoreControlType::kModulation && c.value == 64) {
+      modulation = true;
+      EXPECT_NEAR(c.unit * 4.0, 500.0, 4.0);
+      EXPECT_TRUE(c.retriggerCutEnd.has_value());
+    }
+  }
+  EXPECT_TRUE(volume);
+  EXPECT_TRUE(modulation);
+}
+
+TEST(Arrangement, RefusesWhatTheReaderRefusesForTheSameReason) {
+  const Bytes whole = Build({480, {}, Every(480, 4), 240});
+  Bytes smf(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() - 5));  // the last track cut short
+  Arrangement arrangement;
+  SmfProblem problem;
+  EXPECT_FALSE(ArrangeSmf(smf.data(), smf.size(), 0x0001, arrangement, &problem));
+
+  FixedMaskConverter converter(ChoiceAsRead(0x000F));
+  ByteBuffer input, output;
+  input.Wrap(smf.data(), static_cast<std::int32_t>(smf.size()), false);
+  EXPECT_THROW((void)converter.RunConversion(input, output), int);
+  EXPECT_FALSE(problem.text.empty());
+  EXPECT_EQ(ReasonOf(problem), converter.FailureReason());
+}
+
+TEST(Arrangement, ASongOfOneNoteGivesOneVoice) {
+  const Bytes smf = Build({480, {{0, 500000}}, {480}, 240});
+  Arrangement arrangement;
+  ASSERT_TRUE(ArrangeSmf(smf.data(), smf.size(), kDefaultSources, arrangement));
+  EXPECT_EQ(arrangement.voices[kMelodyVoice].notes, 1u);
+  EXPECT_FALSE(arrangement.voices[kBassVoice].Used());
+  const std::vector<std::uint8_t> velm = Convert(arrangement.smf);
+  const VelmScore score = ReadVelmScore(DecodeVelm(velm.data(), velm.size()));
+  ASSERT_EQ(score.notes.size(), 1u);
+  EXPECT_NEAR(score.notes[0].startUnit * 4.0, 500.0, 4.0);
+}
+
+TEST(Arrangement, ASongWithoutNotesGivesAFileWithoutNotes) {
+  const Bytes smf = Build({480, {{0, 500000}}, {}, 0});
+  Arrangement arrangement;
+  ASSERT_TRUE(ArrangeSmf(smf.data(), smf.size(), 0x000F, arrangement));
+  EXPECT_EQ(arrangement.withNotes, 0u);
+  EXPECT_EQ(arrangement.timing.rate, 0x11);
+  EXPECT_EQ(Convert(arrangement.smf).empty(), false);
+}
+
+}  // namespace
+}  // namespace orvanex
