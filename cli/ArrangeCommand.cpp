@@ -5,11 +5,14 @@
 #include <memory>
 #include <ostream>
 
+#include "base/ResourceStrings.h"
+#include "base/ShownText.h"
 #include "cli/CommandLine.h"
 #include "cli/ReadInput.h"
 #include "job/ChannelLogLines.h"
 #include "save/FileSystem.h"
 #include "save/OutputFile.h"
+#include "save/SameFile.h"
 #include "velm/TimeMath.h"
 
 namespace orvanex {
@@ -57,18 +60,23 @@ int RunArrange(const std::string& in, const std::string& out, std::uint16_t sour
                std::ostream& err) {
   const std::optional<InputBlock> input = ReadInputOrSay(in, err);
   if (!input) return 1;
+  // Before any work: an output that is the input, by any name.
+  if (SavesOverInput(DefaultFileSystem(), out, input->file)) {
+    err << "smf2velm: cannot write " << ShownText(out) << ": " << LoadResourceString(kIdsIsTheInput) << '\n';
+    return 1;
+  }
   Arrangement arrangement;
   SmfProblem problem;
   if (!ArrangeSmf(input->data.get(), input->length, sources, arrangement, &problem)) {
-    err << "smf2velm: " << in << ": " << ReasonOf(problem) << '\n';
+    err << "smf2velm: " << ShownText(in) << ": " << ReasonOf(problem) << '\n';
     return 1;
   }
   std::string reason;
   if (!SaveFile(DefaultFileSystem(), out, arrangement.smf.data(), arrangement.smf.size(), &reason, input->file)) {
-    err << "smf2velm: cannot write " << out << ": " << reason << '\n';
+    err << "smf2velm: cannot write " << ShownText(out) << ": " << reason << '\n';
     return 1;
   }
-  stdOut << out << ": " << ArrangementSummary(arrangement) << '\n';
+  stdOut << ShownText(out) << ": " << ArrangementSummary(arrangement) << '\n';
   return 0;
 }
 

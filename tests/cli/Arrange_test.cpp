@@ -118,11 +118,14 @@ TEST_F(ArrangeTest, VerboseTellsTheArrangement) {
 
 TEST_F(ArrangeTest, RefusesTheInputAsOutputAndWhatTheReaderRefuses) {
   Put("change.mid", TempoChangeSong());
-  const auto same = Run({"arrange", "change.mid", "-o", "change.mid"});
-  EXPECT_EQ(same.status, 1);
-  EXPECT_NE(same.err.find("smf2velm: cannot write change.mid: The output is the input file"), std::string::npos)
-      << same.err;
-  EXPECT_EQ(ReadFile(dir / "change.mid"), TempoChangeSong());
+  std::filesystem::create_hard_link(dir / "change.mid", dir / "hard.mid");
+  std::filesystem::create_symlink("change.mid", dir / "link.mid");
+  for (const char* out : {"change.mid", "hard.mid", "link.mid"}) {
+    const auto same = Run({"arrange", "change.mid", "-o", out});
+    EXPECT_EQ(same.status, 1) << out;
+    EXPECT_EQ(same.err, std::string("smf2velm: cannot write ") + out + ": The output is the input file\n");
+    EXPECT_EQ(ReadFile(dir / "change.mid"), TempoChangeSong()) << out;
+  }
 
   const std::string song = TempoChangeSong();
   Put("cut.mid", song.substr(0, song.size() - 7));
@@ -169,8 +172,9 @@ TEST_F(ArrangeTest, InspectArrangeShowsTheVoices) {
   // The melody (channel 1) and the bass (channel 2); the QB-1 keeps all 18.
   EXPECT_EQ(lines[3].substr(0, 22), "      1  melody     12");
   EXPECT_EQ(lines[4].substr(0, 22), "      4  bass        6");
-  EXPECT_EQ(lines[5], "Song: 12 onsets, 18 notes (unison doublings once), at most 18 in four voices; 18 taken "
-                      "(100.0% of the notes, 100.0% of the limit)");
+  EXPECT_EQ(lines[5],
+            "Song: 12 onsets, 18 notes (unison doublings once), at most 18 in four voices; 18 taken "
+            "(100.0% of the notes, 100.0% of the limit)");
   const auto json = Run({"inspect", "--arrange", "--json", "--channels", "1", "evening_song.mid"});
   EXPECT_EQ(json.status, 0) << json.err;
   EXPECT_NE(json.out.find("\"voices\":[{\"voice\":1,\"channels\":[1],\"notes\":12"), std::string::npos) << json.out;
