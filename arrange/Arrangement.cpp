@@ -6,6 +6,7 @@
 
 #include "arrange/ArrangedTempo.h"
 #include "base/ByteBuffer.h"
+#include "base/ClockTime.h"
 #include "midi/EventList.h"
 #include "midi/EventOwnership.h"
 #include "midi/EventPool.h"
@@ -172,6 +173,15 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
   out.untaken.insert(out.untaken.end(), spread.leftOut.begin(), spread.leftOut.end());
 
   const double tickMicros = kUnitMicros * static_cast<double>(out.timing.scale.unitsPerTick);
+  // Even at the coarsest division, a song of thousands of hours (a gap of
+  // years in a damaged file) passes the reader's tick range: refused, as
+  // the converter would refuse the arranged file.
+  if ((songEnd + clockMicros) / tickMicros >= static_cast<double>(kLastTick)) {
+    if (problem != nullptr)
+      *problem = SmfProblem(0, "the song lasts " + DurationText(static_cast<std::uint64_t>(songEnd / 1000)) +
+                                   ", longer than an arranged file's ticks can hold");
+    return false;
+  }
   const auto tickAt = [&](double micros) {
     return std::min<std::int64_t>(std::llround(micros / tickMicros), kLastTick);
   };

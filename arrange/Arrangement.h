@@ -64,7 +64,8 @@ struct Arrangement {
 // whole units), and a player times it within 10^-6 as the converter does.
 //
 // False when the reader refuses the file (`problem` says where and why, as
-// for a conversion); any division is read, a frame division too. Failed
+// for a conversion), or when the song lasts too long for the arranged
+// file's ticks; any division is read, a frame division too. Failed
 // allocations throw, as the reader's do.
 [[nodiscard]] bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t sources, Arrangement& out,
                               SmfProblem* problem = nullptr);

@@ -12,4 +12,8 @@ namespace orvanex {
 // "0:05.3", "1:07.0": the same with tenths of a second, rounded down.
 [[nodiscard]] std::string ClockTimeTenths(std::uint32_t ms);
 
+// "2 h 05 min", or "9 min 36 s" below an hour: a length as the refusals
+// name it.
+[[nodiscard]] std::string DurationText(std::uint64_t ms);
+
 }  // namespace orvanex

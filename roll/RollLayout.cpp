@@ -221,14 +221,6 @@ const RollItem* RollScene::NoteAt(double x, double y) const {
   return nullptr;
 }
 
-std::string DurationText(std::uint64_t ms) {
-  const std::uint64_t seconds = ms / 1000;
-  const std::uint64_t hours = seconds / 3600, minutes = seconds / 60 % 60, rest = seconds % 60;
-  const auto two = [](std::uint64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
-  if (hours == 0) return std::to_string(minutes) + " min " + two(rest) + " s";
-  return std::to_string(hours) + " h " + two(minutes) + " min";
-}
-
 std::string LegendText(const RollChannel& channel, int index) {
   std::string text = "Channel " + std::to_string(index + 1);
   if (channel.midiChannel >= 0) text += " (MIDI channel " + std::to_string(channel.midiChannel + 1) + ")";

@@ -184,10 +184,6 @@ struct RollScene {
 // `spacing` pixels apart along each edge, cut to the rectangle.
 [[nodiscard]] std::vector<RollSegment> CrossHatch(const RollRect& rect, double spacing = kHatchSpacing);
 
-// "2 h 05 min", or "9 min 36 s" below an hour: a length as the
-// refusals name it.
-[[nodiscard]] std::string DurationText(std::uint64_t ms);
-
 // "Channel 2 (MIDI channel 5) - program 24 Nylon Gt - 310 kept, 12 left out -
 // window C#3 to C6"
 [[nodiscard]] std::string LegendText(const RollChannel& channel, int index);

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
-#include "roll/RollLayout.h"
+#include "base/ClockTime.h"
 #include "save/FileSystem.h"
 #include "save/SaveTarget.h"
 

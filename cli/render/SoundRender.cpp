@@ -18,7 +18,7 @@
 #include "cli/render/RenderOutput.h"
 #include "cli/render/SoundLimits.h"
 #include "process/StopRequest.h"
-#include "roll/RollLayout.h"
+#include "base/ClockTime.h"
 #include "save/SaveStream.h"
 
 namespace orvanex {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -325,6 +327,21 @@ TEST(Arrangement, RefusesWhatTheReaderRefusesForTheSameReason) {
   EXPECT_THROW((void)converter.RunConversion(input, output), int);
   EXPECT_FALSE(problem.text.empty());
   EXPECT_EQ(ReasonOf(problem), converter.FailureReason());
+}
+
+// A damaged song whose gap of years passes the tick range even at the
+// coarsest division: refused with the reason, never written past the range
+// (the fuzzer's find, kept with its two bytes of source channels).
+TEST(Arrangement, RefusesASongTooLongForTheArrangedTicks) {
+  std::ifstream file(std::string(ORVANEX_TEST_SOURCE_DIR) + "/fuzz/regressions/fuzz_arrange/gap-of-years-past-the-tick-range",
+                     std::ios::binary);
+  const Bytes input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  ASSERT_GT(input.size(), 2u);
+  Arrangement arrangement;
+  SmfProblem problem;
+  EXPECT_FALSE(ArrangeSmf(input.data() + 2, input.size() - 2, 0x000F, arrangement, &problem));
+  EXPECT_NE(ReasonOf(problem).find("h "), std::string::npos) << ReasonOf(problem);
+  EXPECT_NE(ReasonOf(problem).find("longer than an arranged file's ticks can hold"), std::string::npos);
 }
 
 TEST(Arrangement, ASongOfOneNoteGivesOneVoice) {
