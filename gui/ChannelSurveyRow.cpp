@@ -222,7 +222,7 @@ void CChannelSurveyRow::FollowTicks(std::uint16_t mask) {
   ticked_ = mask;
   // OK is disabled then; the line says why, survey or not.
   if (mask == 0) {
-    ShowSummary("OK needs at least one ticked channel.", false);
+    ShowSummary(tr("OK needs at least one ticked channel."), false);
     if (ready_) ShowTooltips(nullptr);
     return;
   }

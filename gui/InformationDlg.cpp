@@ -75,7 +75,8 @@ Widget* Place(Widget* widget, int x, int y, int width, int height) {
 QString ControlName(int number) { return QString::number(number); }
 
 // Why a fifth box cannot be ticked.
-constexpr const char* kFifthTickRefused = "Channel %1 cannot be ticked: at most %2 channels; untick one first.";
+constexpr const char* kFifthTickRefused =
+    QT_TRANSLATE_NOOP("CInformationDlg", "Channel %1 cannot be ticked: at most %2 channels; untick one first.");
 
 // The mark of a field cut to fit its slot, or holding characters CP932
 // cannot store (the property holds them).
@@ -294,7 +295,7 @@ bool CInformationDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
     for (std::size_t n = 0; n < channelBoxes_.size(); ++n) {
       if (watched != channelBoxes_[n] || channelBoxes_[n]->isEnabled()) continue;
-      surveyRow_->ShowRefusal(QString(kFifthTickRefused).arg(n + 1).arg(maxChannels_));
+      surveyRow_->ShowRefusal(tr(kFifthTickRefused).arg(n + 1).arg(maxChannels_));
       return true;
     }
   }
@@ -420,15 +421,15 @@ bool CInformationDlg::ConfirmNoteless() {
   if (!QFileInfo::exists(output)) return true;
   const std::uint16_t suggestion = surveyRow_->Suggestion();
   QMessageBox box(QMessageBox::Warning, QString::fromUtf8(LoadResourceString(kIdsAppTitle)),
-                  "The ticked channels hold no notes: OK would replace " + output + " with a file without notes.",
+                  tr("The ticked channels hold no notes: OK would replace %1 with a file without notes.").arg(output),
                   QMessageBox::NoButton, this);
   box.setObjectName("replaceNoteless");
-  QPushButton* convert = box.addButton("Convert anyway", QMessageBox::DestructiveRole);
+  QPushButton* convert = box.addButton(tr("Convert anyway"), QMessageBox::DestructiveRole);
   QPushButton* suggest = nullptr;
   if (suggestion != 0) {
-    suggest = box.addButton("Suggest", QMessageBox::ActionRole);
+    suggest = box.addButton(tr("Suggest"), QMessageBox::ActionRole);
     suggest->setToolTip(surveyRow_->SuggestButton()->toolTip());
-    box.setInformativeText("Suggest ticks channels " + QString::fromStdString(ChannelNumbers(suggestion)) + ".");
+    box.setInformativeText(tr("Suggest ticks channels %1.").arg(QString::fromStdString(ChannelNumbers(suggestion))));
   }
   QPushButton* cancel = box.addButton(QMessageBox::Cancel);
   box.setDefaultButton(suggest != nullptr ? suggest : cancel);
