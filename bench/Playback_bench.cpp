@@ -12,7 +12,7 @@
 
 #include "audio/SmfSynth.h"
 #include "audio/SoundFont.h"
-#include "pipeline/DefaultVoiceConverter.h"
+#include "pipeline/FixedMaskConverter.h"
 #include "smfexport/SmfExport.h"
 #include "tests/support/SmfBuilder.h"
 #include "velm/VelmDecoder.h"
@@ -23,14 +23,6 @@ namespace {
 
 using test::SmfBuilder;
 using test::TrackBuilder;
-
-class FirstFour : public DefaultVoiceConverter {
- public:
-  int ConfirmSongInfo() override {
-    SetChannelMask(0x000F);
-    return 1;
-  }
-};
 
 // A minute of a melody and a bass from the first beat, as VELM bytes.
 std::vector<std::uint8_t> MinuteVelm() {
@@ -44,7 +36,7 @@ std::vector<std::uint8_t> MinuteVelm() {
   ByteBuffer in;
   in.Wrap(smf.data(), static_cast<std::int32_t>(smf.size()), false);
   ByteBuffer out;
-  FirstFour converter;
+  FixedMaskConverter converter(ChoiceAsRead(0x000F));
   converter.RunConversion(in, out);
   return {out.Data(), out.Data() + out.Size()};
 }

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "base/ByteBuffer.h"
-#include "pipeline/DefaultVoiceConverter.h"
+#include "pipeline/FixedMaskConverter.h"
 #include "smfexport/SmfExport.h"
 #include "velm/VelmScore.h"
 #include "tests/support/SmfBuilder.h"
@@ -18,14 +18,6 @@ namespace {
 
 using test::SmfBuilder;
 using test::TrackBuilder;
-
-class FirstFour : public DefaultVoiceConverter {
- public:
-  int ConfirmSongInfo() override {
-    SetChannelMask(0x000F);
-    return 1;
-  }
-};
 
 std::vector<std::uint8_t> VelmOf(int notes) {
   TrackBuilder track;
@@ -40,7 +32,7 @@ std::vector<std::uint8_t> VelmOf(int notes) {
   ByteBuffer in;
   in.Wrap(smf.data(), static_cast<std::int32_t>(smf.size()), false);
   ByteBuffer out;
-  FirstFour converter;
+  FixedMaskConverter converter(ChoiceAsRead(0x000F));
   converter.RunConversion(in, out);
   return {out.Data(), out.Data() + out.Size()};
 }
