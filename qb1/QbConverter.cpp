@@ -3,7 +3,6 @@
 #include "base/BigEndian.h"
 #include "base/ChunkId.h"
 #include "qb1/QbTables.h"
-#include "velm/Duration.h"
 
 namespace orvanex {
 
@@ -12,6 +11,8 @@ int QbConverter::Convert(const std::uint8_t* data, std::uint32_t size, std::uint
   source_ = &memorySource_;
   sink_ = &memorySink_;
   memorySource_.Open(data, size);
+  memoryData_ = data;
+  memorySize_ = size;
   memorySink_.Open(area, capacity);
   report_ = report;
   if (report_ != nullptr) report_->Clear();
@@ -63,6 +64,15 @@ void QbConverter::ResetState() {
   channelCount_ = 0;
 
   // Channels: 255 means none yet.
+  notesGathered_ = false;
+  for (ChannelSetup& c : gathered_) {
+    c.lowestKey = 255;
+    c.highestKey = 0;
+    c.program = 255;
+    c.bank = 255;
+    c.volume = 255;
+    c.octaveShift = 0;
+  }
   for (ChannelSetup& c : channels_) {
     c.lowestKey = 255;
     c.highestKey = 0;
@@ -100,23 +110,13 @@ int QbConverter::Skip(std::int64_t count) {
 int QbConverter::ReadChunkHeader(std::uint32_t& id, std::uint32_t& size) {
   std::uint8_t b[8] = {};
   std::uint32_t n = 0;
+  if (source_ == &memorySource_) memorySource_.Seek(readPosition_);  // ReadByte leaves its position behind
   const bool ok = source_->Read(b, 8, n);
   readPosition_ += n;
   if (!ok || n != 8) return kQbBadFile;
   id = ChunkIdAt(b);
   size = ::orvanex::ReadBigEndian32(b + 4);
   return 0;
-}
-
-// One to three bytes, as the generator writes durations and gates (see
-// velm/Duration.h).
-int QbConverter::ReadVarNumber(std::uint32_t& value) {
-  switch (ReadDuration([this](std::uint8_t& b) { return ReadByte(b); }, value)) {
-    case DurationRead::kOk: return 0;
-    case DurationRead::kCut: return kQbTruncated;
-    case DurationRead::kTooLong: break;
-  }
-  return kQbBadFile;
 }
 
 int QbConverter::ReadBigEndian32(std::uint32_t& value) {

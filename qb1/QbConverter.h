@@ -6,6 +6,7 @@
 #include "qb1/QbResult.h"
 #include "qb1/QbSink.h"
 #include "qb1/QbSource.h"
+#include "velm/Duration.h"
 
 namespace orvanex {
 
@@ -140,6 +141,7 @@ class QbConverter {
   // Inline below: every byte of the input is read through it.
   bool ReadByte(std::uint8_t& value);
   int ReadChunkHeader(std::uint32_t& id, std::uint32_t& size);
+  // Inline below too: every duration and gate is read through it.
   int ReadVarNumber(std::uint32_t& value);
   int ReadBigEndian32(std::uint32_t& value);
 
@@ -155,6 +157,9 @@ class QbConverter {
   int ReadVoiceMessage(std::uint8_t number, std::int64_t& consumed);
   void ResolveStartStop();
   int ScanChannels();
+  // The second pass's findings gathered during the first, per VELM channel
+  // (see ScanNotes); only where no start or stop point can leave notes out.
+  void GatherNotes(const SequenceEvent& event);
   int ReadSequenceEvent(const TrackInfo& info, bool firstPass, std::uint64_t& time, SequenceEvent& event);
   [[nodiscard]] bool AtSequenceEnd(const TrackInfo& info) const;
 
@@ -205,6 +210,11 @@ class QbConverter {
   MemorySource memorySource_;
   MemorySink memorySink_;
   std::uint64_t readPosition_ = 0;  // the reading primitives' copy of the source position
+  // The block memorySource_ was opened on. ReadByte reads it directly at
+  // readPosition_; memorySource_'s own position is set again before any
+  // read through it (ReadChunkHeader).
+  const std::uint8_t* memoryData_ = nullptr;
+  std::uint32_t memorySize_ = 0;
 
   // Set by CheckFile and WalkChunks (with ResolveStartStop): the file's
   // layout, its voice and tempo messages, the start and stop offsets.
@@ -221,6 +231,10 @@ class QbConverter {
   // start and stop points above are reached).
   std::uint8_t channelCount_ = 0;
   ChannelEntry channelList_[kChannels] = {};
+  // With notesGathered_ set, ScanChannels has also done ScanNotes's work,
+  // by VELM channel, in gathered_.
+  bool notesGathered_ = false;
+  ChannelSetup gathered_[kChannels] = {};
 
   // Set by ScanNotes and ChooseWindows: each QB-1 channel's voice, key range
   // and window; Convert then fixes the tempo code the time units follow.
@@ -247,13 +261,25 @@ class QbConverter {
 // other source through QbSource::Read.
 inline bool QbConverter::ReadByte(std::uint8_t& value) {
   if (source_ == &memorySource_) {
-    if (!memorySource_.ReadByte(value)) return false;
+    if (readPosition_ >= memorySize_) return false;
+    value = memoryData_[readPosition_];
   } else {
     std::uint32_t n = 0;
     if (!source_->Read(&value, 1, n) || n != 1) return false;
   }
   readPosition_ += 1;
   return true;
+}
+
+// One to three bytes, as the generator writes durations and gates (see
+// velm/Duration.h).
+inline int QbConverter::ReadVarNumber(std::uint32_t& value) {
+  switch (ReadDuration([this](std::uint8_t& b) { return ReadByte(b); }, value)) {
+    case DurationRead::kOk: return 0;
+    case DurationRead::kCut: return kQbTruncated;
+    case DurationRead::kTooLong: break;
+  }
+  return kQbBadFile;
 }
 
 }  // namespace orvanex

@@ -300,6 +300,11 @@ int QbConverter::ScanChannels() {
     if (!SeekTo(info.sequenceStart)) return kQbBadFile;
     std::uint64_t time = 0;
     bool used[4] = {};
+    // Only track 0 is ever read; without start and stop points every note
+    // with a gate counts, so the second pass has nothing to learn that this
+    // one cannot note down on the way.
+    const bool gather = t == 0 && !info.start.present && !info.stop.present;
+    notesGathered_ = gather;
     while (!AtSequenceEnd(info)) {
       // Points are stamped at the first byte of an event, before its duration.
       if (t == referenceTrack_) {
@@ -320,6 +325,7 @@ int QbConverter::ScanChannels() {
       if (int r = ReadSequenceEvent(info, true, time, event); r < 0) return r;
       if (event.kind == SequenceEvent::kEnd) break;
       if (event.kind == SequenceEvent::kNote) used[event.channel] = true;
+      if (gather) GatherNotes(event);
     }
     for (std::uint8_t c = 0; c < 4; ++c) {
       if (!used[c]) continue;
