@@ -329,6 +329,7 @@ bool QbConverter::WriteRestEvent(int q, std::uint8_t stepCode) {
 // stream counts as full, so no event lands where the setup block belongs.
 bool QbConverter::WriteEvent(std::uint8_t first, std::uint8_t second) {
   const std::uint8_t bytes[2] = {first, second};
+  if (sink_ == &memorySink_) return setupWhole_ && memorySink_.Write(bytes, 2);  // without the virtual call
   return setupWhole_ && sink_->Write(bytes, 2);
 }
 

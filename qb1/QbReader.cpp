@@ -21,6 +21,14 @@ int QbConverter::CheckFile() {
   if (id != kFileChunkId) return kQbBadFile;
   if (!SeekTo(0)) return kQbBadFile;
   const std::uint64_t total = std::uint64_t{fileChunkSize_} + 8;
+  if (source_ == &memorySource_) {
+    // The same reading over the block at once: it runs out before the end
+    // of the chunk, or the checksum is taken over all of it.
+    if (total > memorySize_) return kQbTruncated;
+    readPosition_ = total;
+    const std::uint16_t stored = static_cast<std::uint16_t>((memoryData_[total - 2] << 8) | memoryData_[total - 1]);
+    return stored == Crc16(static_cast<std::size_t>(total - 2), memoryData_) ? 0 : kQbChecksum;
+  }
   std::uint16_t reg = 0xFFFF;
   std::uint16_t stored = 0;
   for (std::uint64_t i = 0; i < total; ++i) {
