@@ -49,8 +49,8 @@ inline constexpr std::array<std::array<std::uint16_t, 256>, 8> kSlices = MakeSli
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     reg = static_cast<std::uint16_t>(t[7][(reg >> 8) ^ bytes[i]] ^ t[6][(reg & 0xFF) ^ bytes[i + 1]] ^
-                                     t[5][bytes[i + 2]] ^ t[4][bytes[i + 3]] ^ t[3][bytes[i + 4]] ^
-                                     t[2][bytes[i + 5]] ^ t[1][bytes[i + 6]] ^ t[0][bytes[i + 7]]);
+                                     t[5][bytes[i + 2]] ^ t[4][bytes[i + 3]] ^ t[3][bytes[i + 4]] ^ t[2][bytes[i + 5]] ^
+                                     t[1][bytes[i + 6]] ^ t[0][bytes[i + 7]]);
   }
   for (; i < count; ++i) reg = static_cast<std::uint16_t>((reg << 8) ^ kCrc16Table[((reg >> 8) ^ bytes[i]) & 0xFF]);
   return reg;
