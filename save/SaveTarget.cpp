@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace orvanex {
 
@@ -67,8 +67,8 @@ bool ResolveSaveTarget(FileSystem& fs, const std::string& path, SaveTarget* targ
   struct stat folderInfo {};
   // The walk ends here: its strings move into the target.
   const auto found = [&](std::string& candidate, std::string& part, bool exists, const struct stat& info) {
-    *target = SaveTarget{std::move(candidate), std::move(resolved), std::move(part), exists, info, folderKnown,
-                         folderInfo};
+    *target =
+        SaveTarget{std::move(candidate), std::move(resolved), std::move(part), exists, info, folderKnown, folderInfo};
   };
   while (!parts.empty()) {
     std::string part = std::move(parts.back());
