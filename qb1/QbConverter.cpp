@@ -25,6 +25,7 @@ int QbConverter::Convert(const std::uint8_t* data, std::uint32_t size, std::uint
   ChooseWindows();
   ReportWindows();
   effectiveTempoCode_ = tempoGiven_ ? tempoCode_ : 30;
+  unitsPerMs_ = 1.7478 / (effectiveTempoCode_ + 1);
   WriteSetupBlock();
   const int events = WriteEvents();
   if (events < 0) return events;
@@ -41,7 +42,7 @@ void QbConverter::ReserveReport() {
   try {
     report_->windows.reserve(kChannels);
     const std::size_t bound = tracks_[0].sequenceSize / 2;
-    report_->notes.reserve(bound < kReservedNotes ? bound : kReservedNotes);
+    if (!report_->countsOnly) report_->notes.reserve(bound < kReservedNotes ? bound : kReservedNotes);
   } catch (...) {}
 }
 
@@ -130,17 +131,8 @@ int QbConverter::ReadBigEndian32(std::uint32_t& value) {
 }
 
 std::uint64_t QbConverter::MsToUnits(std::uint64_t ms, bool tempoGiven, std::uint8_t effectiveTempoCode) {
-  const double f = 1.7478 / (effectiveTempoCode + 1);
-  const double m = static_cast<double>(ms);
-  if (!tempoGiven) {
-    const auto n = static_cast<std::uint64_t>(m * f);
-    return (static_cast<double>(n + 1) / f - m <= m - static_cast<double>(n) / f) ? n + 1 : n;
-  }
-  const auto n = static_cast<std::uint64_t>(static_cast<double>(ms / 2) * f);
-  return (static_cast<double>(2 * (n + 1)) / f - m <= m - static_cast<double>(2 * n) / f) ? 2 * (n + 1) : 2 * n;
+  return UnitsOf(ms, tempoGiven, 1.7478 / (effectiveTempoCode + 1));
 }
-
-std::uint64_t QbConverter::MsToUnits(std::uint64_t ms) const { return MsToUnits(ms, tempoGiven_, effectiveTempoCode_); }
 
 // Note byte: bits 7-6 octave code, bits 5-2 note code, bits 1-0 channel.
 std::uint8_t QbConverter::EncodeNote(int windowOffset, std::uint8_t q, std::uint8_t k) {

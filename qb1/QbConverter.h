@@ -192,7 +192,17 @@ class QbConverter {
   void SetVibrato(int q, bool tie);
   void StartNote(int q, const PendingNote& note, std::uint8_t n);
   int AdvanceChannel(int c, std::uint64_t newTime, bool other);
-  [[nodiscard]] std::uint64_t MsToUnits(std::uint64_t ms) const;
+  // With the factor of the conversion's tempo code, fixed before the events.
+  [[nodiscard]] std::uint64_t MsToUnits(std::uint64_t ms) const { return UnitsOf(ms, tempoGiven_, unitsPerMs_); }
+  [[nodiscard]] static std::uint64_t UnitsOf(std::uint64_t ms, bool tempoGiven, double f) {
+    const double m = static_cast<double>(ms);
+    if (!tempoGiven) {
+      const auto n = static_cast<std::uint64_t>(m * f);
+      return (static_cast<double>(n + 1) / f - m <= m - static_cast<double>(n) / f) ? n + 1 : n;
+    }
+    const auto n = static_cast<std::uint64_t>(static_cast<double>(ms / 2) * f);
+    return (static_cast<double>(2 * (n + 1)) / f - m <= m - static_cast<double>(2 * n) / f) ? 2 * (n + 1) : 2 * n;
+  }
   bool WriteNoteEvent(std::uint8_t noteByte, std::uint8_t stepCode, std::uint8_t gateCode, std::uint8_t vibrato);
   bool WriteRestEvent(int q, std::uint8_t stepCode);
   bool WriteEvent(std::uint8_t first, std::uint8_t second);
@@ -240,6 +250,7 @@ class QbConverter {
   // and window; Convert then fixes the tempo code the time units follow.
   ChannelSetup channels_[kChannels] = {};
   std::uint8_t effectiveTempoCode_ = 0;
+  double unitsPerMs_ = 0;  // 1.7478 / (effectiveTempoCode_ + 1)
 
   // Set by WriteSetupBlock.
   bool setupWhole_ = false;  // every write of the setup block was taken

@@ -346,10 +346,9 @@ void QbConverter::ReportWindows() {
 
 void QbConverter::ReportNote(const PendingNote& note, QbNoteOutcome outcome) {
   if (report_ == nullptr) return;
-  report_->notes.push_back({note.index, static_cast<std::uint32_t>(note.offset), channelList_[note.channel].velmChannel,
-                            note.channel, static_cast<std::uint32_t>(note.time),
-                            static_cast<std::uint8_t>(note.key - kQbKeyOffset), static_cast<std::uint32_t>(note.gate),
-                            outcome});
+  report_->Add({note.index, static_cast<std::uint32_t>(note.offset), channelList_[note.channel].velmChannel,
+                note.channel, static_cast<std::uint32_t>(note.time), static_cast<std::uint8_t>(note.key - kQbKeyOffset),
+                static_cast<std::uint32_t>(note.gate), outcome});
 }
 
 void QbConverter::ReportNote(std::uint8_t q, const SequenceEvent& event, std::uint64_t time, std::uint32_t index,
