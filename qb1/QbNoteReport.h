@@ -79,6 +79,9 @@ struct QbNoteReport {
   std::array<std::uint32_t, kQbNoteOutcomeCount> outcomeCounts{};  // with countsOnly: notes by outcome
   std::array<std::uint32_t, 4> channelNotes{};                     // with countsOnly: notes by VELM channel
   std::array<std::uint32_t, 4> channelOutside{};                   // of them, outside the window
+  // File offset of the sequence-data payload the outcomes belong to (the
+  // one the QB-1 played), set with `complete`.
+  std::uint64_t sequenceStart = 0;
 
   void Clear() {
     windows.clear();
@@ -87,6 +90,7 @@ struct QbNoteReport {
     outcomeCounts = {};
     channelNotes = {};
     channelOutside = {};
+    sequenceStart = 0;
   }
 
   // One note's outcome, listed or counted.
@@ -98,6 +102,14 @@ struct QbNoteReport {
     ++outcomeCounts[static_cast<std::size_t>(note.outcome)];
     ++channelNotes[note.channel & 3];
     if (note.outcome == QbNoteOutcome::kOutsideWindow) ++channelOutside[note.channel & 3];
+  }
+
+  // Whether the outcomes number the notes of the sequence data whose payload
+  // starts at `sequenceOffset`. A damaged score track can make another
+  // reader take another "Mtsq" chunk than the QB-1 did (a sub-chunk that
+  // runs past its track); then no note there has an outcome.
+  [[nodiscard]] bool Numbers(std::uint64_t sequenceOffset) const {
+    return complete && sequenceStart == sequenceOffset;
   }
 
   // Notes by outcome.
