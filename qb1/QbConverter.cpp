@@ -69,6 +69,8 @@ void QbConverter::ResetState() {
 
   // Channels: 255 means none yet.
   notesGathered_ = false;
+  stepsWhole_ = false;
+  stepCount_ = 0;
   for (ChannelSetup& c : gathered_) {
     c.lowestKey = 255;
     c.highestKey = 0;

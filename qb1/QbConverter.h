@@ -111,7 +111,21 @@ class QbConverter {
     bool done;
     PendingNote pending;
     std::uint32_t notesRead;  // note events passed so far
+    std::uint32_t step;       // with the first pass's steps: the next one
   };
+
+  // A note or long control event as the first pass read it, with the time
+  // after its duration: what the event pass would read again.
+  struct PassStep {
+    std::uint64_t time;    // ms
+    std::uint32_t offset;  // of a note's status byte
+    std::uint32_t gate;    // gate ticks
+    std::uint8_t kind;     // SequenceEvent::kControl or kNote
+    std::uint8_t channel;  // VELM channel
+    std::uint8_t first;    // control type, or note octave bits
+    std::uint8_t second;   // control value, or note bits
+  };
+  static constexpr std::size_t kPassSteps = 4096;
 
   // Channels equally far behind the instant, in channel order.
   struct CandidateList {
@@ -160,6 +174,8 @@ class QbConverter {
   // The second pass's findings gathered during the first, per VELM channel
   // (see ScanNotes); only where no start or stop point can leave notes out.
   void GatherNotes(const SequenceEvent& event);
+  // Keeps the event for the event pass, as long as there is room.
+  void KeepStep(const SequenceEvent& event, std::uint64_t time);
   int ReadSequenceEvent(const TrackInfo& info, bool firstPass, std::uint64_t& time, SequenceEvent& event);
   [[nodiscard]] bool AtSequenceEnd(const TrackInfo& info) const;
 
@@ -179,6 +195,7 @@ class QbConverter {
   // Event stream.
   int WriteEvents();
   int ReadNextNote(TrackMerge& merge);
+  int NextNoteOfSteps(TrackMerge& merge);
   int MergeTracks(TrackMerge* merges, int mergeCount);
   int FillPending(TrackMerge& merge);
   int EmitNote(const PendingNote& note);
@@ -245,6 +262,12 @@ class QbConverter {
   // by VELM channel, in gathered_.
   bool notesGathered_ = false;
   ChannelSetup gathered_[kChannels] = {};
+  // With stepsWhole_ set (only where notes are gathered), steps_ holds every
+  // note and long control event of the track, and the event pass takes
+  // them from there instead of reading the bytes a third time.
+  bool stepsWhole_ = false;
+  std::uint32_t stepCount_ = 0;
+  PassStep steps_[kPassSteps];
 
   // Set by ScanNotes and ChooseWindows: each QB-1 channel's voice, key range
   // and window; Convert then fixes the tempo code the time units follow.

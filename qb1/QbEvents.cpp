@@ -22,6 +22,7 @@ const StepPlanEntry& PlanEntry(std::uint64_t a, std::uint64_t b) {
 }  // namespace
 
 int QbConverter::ReadNextNote(TrackMerge& merge) {
+  if (stepsWhole_) return NextNoteOfSteps(merge);
   const TrackInfo& info = tracks_[merge.track];
   if (!SeekTo(merge.readPosition)) return kQbBadFile;
   std::uint64_t time = merge.time;
@@ -50,6 +51,45 @@ int QbConverter::ReadNextNote(TrackMerge& merge) {
                      event.offset};
     merge.readPosition = readPosition_;
     merge.time = time;
+    return 0;
+  }
+  merge.pending.present = false;
+  merge.done = true;
+  return 0;
+}
+
+// ReadNextNote over the events the first pass kept, which are those the
+// bytes would give again (the same grammar over the same bytes).
+int QbConverter::NextNoteOfSteps(TrackMerge& merge) {
+  const TrackInfo& info = tracks_[merge.track];
+  while (merge.step < stepCount_) {
+    const PassStep& s = steps_[merge.step++];
+    const int q = FindChannel(merge.track, s.channel);
+    if (q < 0) continue;
+    if (s.kind == SequenceEvent::kControl) {
+      ApplyControl(channels_[q], s.first, s.second, false);
+      continue;
+    }
+    SequenceEvent event{};
+    event.kind = SequenceEvent::kNote;
+    event.channel = s.channel;
+    event.octave = s.first;
+    event.note = s.second;
+    event.gate = s.gate;
+    event.offset = s.offset;
+    const std::uint32_t index = merge.notesRead++;
+    const std::uint64_t gate = std::uint64_t{s.gate} * info.gateUnit;
+    if (gate == 0) {
+      ReportNote(static_cast<std::uint8_t>(q), event, s.time, index, gate, QbNoteOutcome::kNoGate);
+      continue;
+    }
+    if (!InPlayRange(info, s.time)) {
+      ReportNote(static_cast<std::uint8_t>(q), event, s.time, index, gate, QbNoteOutcome::kOutsidePlayRange);
+      continue;
+    }
+    merge.pending = {true, static_cast<std::uint8_t>(q), KeyNumber(channels_[q], event), s.time, gate, index,
+                     event.offset};
+    merge.time = s.time;
     return 0;
   }
   merge.pending.present = false;

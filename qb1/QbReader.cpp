@@ -313,6 +313,8 @@ int QbConverter::ScanChannels() {
     // one cannot note down on the way.
     const bool gather = t == 0 && !info.start.present && !info.stop.present;
     notesGathered_ = gather;
+    stepsWhole_ = gather;
+    stepCount_ = 0;
     while (!AtSequenceEnd(info)) {
       // Points are stamped at the first byte of an event, before its duration.
       if (t == referenceTrack_) {
@@ -333,7 +335,10 @@ int QbConverter::ScanChannels() {
       if (int r = ReadSequenceEvent(info, true, time, event); r < 0) return r;
       if (event.kind == SequenceEvent::kEnd) break;
       if (event.kind == SequenceEvent::kNote) used[event.channel] = true;
-      if (gather) GatherNotes(event);
+      if (gather) {
+        GatherNotes(event);
+        KeepStep(event, time);
+      }
     }
     for (std::uint8_t c = 0; c < 4; ++c) {
       if (!used[c]) continue;
