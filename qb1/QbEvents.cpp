@@ -87,7 +87,7 @@ int QbConverter::NextNoteOfSteps(TrackMerge& merge) {
       ReportNote(static_cast<std::uint8_t>(q), event, s.time, index, gate, QbNoteOutcome::kOutsidePlayRange);
       continue;
     }
-    merge.pending = {true, static_cast<std::uint8_t>(q), KeyNumber(channels_[q], event), s.time, gate, index,
+    merge.pending = {true,        static_cast<std::uint8_t>(q), KeyNumber(channels_[q], event), s.time, gate, index,
                      event.offset};
     merge.time = s.time;
     return 0;

@@ -108,9 +108,7 @@ struct QbNoteReport {
   // starts at `sequenceOffset`. A damaged score track can make another
   // reader take another "Mtsq" chunk than the QB-1 did (a sub-chunk that
   // runs past its track); then no note there has an outcome.
-  [[nodiscard]] bool Numbers(std::uint64_t sequenceOffset) const {
-    return complete && sequenceStart == sequenceOffset;
-  }
+  [[nodiscard]] bool Numbers(std::uint64_t sequenceOffset) const { return complete && sequenceStart == sequenceOffset; }
 
   // Notes by outcome.
   [[nodiscard]] std::array<std::uint32_t, kQbNoteOutcomeCount> Counts() const {
