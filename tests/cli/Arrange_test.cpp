@@ -214,6 +214,44 @@ TEST_F(ArrangeTest, InspectArrangeReportsProgramChangesKeptAndReplaced) {
       << json.out;
 }
 
+// Bad input: a song without notes or with one note warns with --arrange
+// as it does without, and the file is a valid one (checksum, check codes,
+// and the QB-1 check converts it).
+TEST_F(ArrangeTest, ASongWithoutNotesOrWithOneNoteWarnsAsWithoutArrange) {
+  struct Case {
+    const char* name;
+    std::string song;
+    std::vector<std::string> warnings;
+  };
+  TrackBuilder none, one;
+  none.Delta(0).Control(0, 7, 100).Delta(480).Control(0, 7, 90).Delta(0).EndOfTrack();
+  one.Delta(0).NoteOn(0, 60, 100).Delta(480).NoteOff(0, 60).Delta(0).EndOfTrack();
+  const Case cases[] = {
+      {"none", Text(SmfBuilder(0, 480).Track(none).Build()), {"WARNING: The song holds no notes."}},
+      {"one", Text(SmfBuilder(0, 480).Track(one).Build()), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(std::string(c.name) + ".mid", c.song);
+    for (const char* folder : {"plain", "arranged"}) {
+      std::vector<std::string> args = {"convert", "--log", "log.txt", "-d", folder, std::string(c.name) + ".mid"};
+      if (std::string(folder) == "arranged") args.insert(args.begin() + 1, "--arrange");
+      const auto r = Run(args);
+      EXPECT_EQ(r.status, 0) << r.err;
+      std::vector<std::string> warnings;
+      for (const std::string& line : test::Lines(r.out))
+        if (line.rfind("WARNING", 0) == 0) warnings.push_back(line);
+      EXPECT_EQ(warnings, c.warnings) << folder;
+      const std::string velm = std::string(folder) + "/" + c.name + ".vlm";
+      const auto inspect = Run({"inspect", velm});
+      EXPECT_EQ(inspect.status, 0) << inspect.out;
+      for (const char* ok : {"Checksum: ok", "Check code A0: ok", "Check code A2: ok"})
+        EXPECT_NE(inspect.out.find(ok), std::string::npos) << folder << "\n" << inspect.out;
+      EXPECT_EQ(Run({"check", velm}).status, 0);
+    }
+  }
+}
+
 TEST_F(ArrangeTest, ChannelOptionsWithArrange) {
   Put("change.mid", TempoChangeSong());
   const auto automatic = Run({"convert", "--arrange", "--channels", "auto", "change.mid"});
