@@ -34,9 +34,10 @@ SongSound SoundOf(const std::vector<std::uint8_t>& velm, QbNoteSet set) {
   const VelmScore score = ReadVelmScore(DecodeVelm(velm.data(), velm.size()));
   std::optional<std::vector<bool>> selected;
   if (set != QbNoteSet::kAll) {
-    selected = QbNoteSelection(velm.data(), velm.size(), set);
+    std::string_view problem;
+    selected = QbNoteSelection(velm.data(), velm.size(), set, score.sequenceOffset, &problem);
     if (!selected) {
-      sound.problem = "the QB-1 conversion cannot read the file, so no note has a QB-1 outcome";
+      sound.problem = problem;
       return sound;
     }
   }

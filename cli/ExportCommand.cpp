@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <string_view>
 
 #include "base/Problem.h"
 #include "base/ResourceStrings.h"
@@ -62,10 +63,10 @@ int RunExport(const std::string& in, const std::string& out, QbNoteSet notes, st
   }
   std::optional<std::vector<bool>> selected;
   if (notes != QbNoteSet::kAll) {
-    selected = QbNoteSelection(data.get(), length, notes);
+    std::string_view problem;
+    selected = QbNoteSelection(data.get(), length, notes, score.sequenceOffset, &problem);
     if (!selected) {
-      err << "smf2velm: " << ShownText(in)
-          << ": the QB-1 conversion cannot read the file, so no note has a QB-1 outcome\n";
+      err << "smf2velm: " << ShownText(in) << ": " << problem << '\n';
       return 1;
     }
   }

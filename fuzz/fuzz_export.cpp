@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ExportPlan plan = PlanExport(score);
     const SmfExport all = BuildExport(score, nullptr, plan);
     ExpectReadable(all);
-    const auto kept = QbNoteSelection(file, size, QbNoteSet::kKept);
-    const auto leftOut = QbNoteSelection(file, size, QbNoteSet::kLeftOut);
+    const auto kept = QbNoteSelection(file, size, QbNoteSet::kKept, score.sequenceOffset);
+    const auto leftOut = QbNoteSelection(file, size, QbNoteSet::kLeftOut, score.sequenceOffset);
     fuzz::Expect(kept.has_value() == leftOut.has_value(), "one QB-1 selection without the other");
     if (kept) {
       const SmfExport k = BuildExport(score, &*kept, plan);

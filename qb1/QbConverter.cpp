@@ -28,7 +28,10 @@ int QbConverter::Convert(const std::uint8_t* data, std::uint32_t size, std::uint
   const int events = WriteEvents();
   if (events < 0) return events;
   written = memorySink_.BytesWritten();
-  if (report_ != nullptr) report_->complete = true;
+  if (report_ != nullptr) {
+    report_->complete = true;
+    report_->sequenceStart = tracks_[0].sequenceStart;
+  }
   return (outOfRange_ ? kQbNotesLeftOut : 0) + (events == kOutputFullSignal ? kQbOutputFull : 0);
 }
 

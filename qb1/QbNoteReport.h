@@ -73,11 +73,23 @@ struct QbNoteReport {
   std::vector<QbChannelWindow> windows;  // one per QB-1 channel, in list order
   std::vector<QbNote> notes;             // in the order the outcomes became known
   bool complete = false;                 // set when Convert's result is 0 or positive
+  // File offset of the sequence-data payload the outcomes belong to (the
+  // one the QB-1 played), set with `complete`.
+  std::uint64_t sequenceStart = 0;
 
   void Clear() {
     windows.clear();
     notes.clear();
     complete = false;
+    sequenceStart = 0;
+  }
+
+  // Whether the outcomes number the notes of the sequence data whose payload
+  // starts at `sequenceOffset`. A damaged score track can make another
+  // reader take another "Mtsq" chunk than the QB-1 did (a sub-chunk that
+  // runs past its track); then no note there has an outcome.
+  [[nodiscard]] bool Numbers(std::uint64_t sequenceOffset) const {
+    return complete && sequenceStart == sequenceOffset;
   }
 
   // Notes by outcome.

@@ -85,7 +85,7 @@ RollModel RollFromVelm(const std::uint8_t* data, std::size_t size, std::string f
       channel.voiceName = VoiceName(v.program);
     }
   }
-  ApplyQbOutcomes(model, data, size);
+  ApplyQbOutcomes(model, data, size, score.sequenceOffset);
   return model;
 }
 

@@ -49,6 +49,7 @@ VelmScore ReadVelmScore(const VelmReport& report, const TrackInfo& track) {
   score.title = FieldText(report, "ST");
   score.copyright = FieldText(report, "CR");
   score.hasSequence = !track.events.empty();
+  score.sequenceOffset = track.sequenceOffset;
   score.unitMs = UnitMsOrGenerated(track.unitMs);
   for (const SetupMessage& message : track.setup) {
     if (message.kind == SetupKind::kRate && !score.rateFound) {

@@ -90,6 +90,7 @@ struct VelmScore {
   std::int64_t lastUnit = 0;       // the latest control time or note end
   std::int64_t lastEventUnit = 0;  // the time of the last event of any kind
   bool hasSequence = false;        // the decoder read sequence data
+  std::uint64_t sequenceOffset = 0;  // file offset of that sequence-data payload
 };
 
 // The score of `report`'s score track (VelmReport::ScoreTrack: track 0 and

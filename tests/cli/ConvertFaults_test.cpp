@@ -4,7 +4,9 @@
 // under several names. For each: the exit status, the message, the old
 // output whole or the new one complete, no temporary left, the log's blocks
 // whole.
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -362,6 +364,46 @@ TEST_F(ConvertFaultsTest, AFileSizeLimitIsAFailedSave) {
   ASSERT_EQ(blocks.size(), 1u);
   EXPECT_EQ(blocks[0].back(), "ERROR: Could not save " + output);
   EXPECT_TRUE(Temporaries(dir.Path()).empty());
+}
+
+// The folder's sync after the rename fails (a preloaded fsync): the new
+// output is in place, so the log and standard output say OUT and then that
+// it may not survive a crash, never "Could not save"; exit status 1. The
+// same holds for export.
+TEST_F(ConvertFaultsTest, AFailureAfterTheRenameIsReportedAsInPlace) {
+  const std::vector<std::string> inputs = Songs(1);
+  const std::string output = inputs[0].substr(0, inputs[0].size() - 3) + "vlm";
+  test::WriteFile(dir / output, "old output");
+  const auto failFolderSyncs = [] {
+    ::setenv("LD_PRELOAD", FAILING_FOLDER_SYNC_PATH, 1);
+    // The sanitizers' runtime then no longer comes first; that is expected.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    ::setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
+  };
+  const std::string warning = "WARNING: " + output + " is in place, but may not survive a crash.";
+  const Outcome r = Convert({"--log", "log", inputs[0]}, failFolderSyncs);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.out.find("OUT:\t" + output + "\t"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(warning), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find(output + ": Input/output error"), std::string::npos) << r.err;
+  EXPECT_NE(ReadFile(dir / output), "old output");
+  EXPECT_EQ(ReadFile(dir / output).substr(0, 4), "MMMD");
+  const std::string log = ReadFile(dir / "log");
+  EXPECT_EQ(log.find("ERROR: Could not save"), std::string::npos) << log;
+  const auto blocks = Blocks(log);
+  ASSERT_EQ(blocks.size(), 1u);
+  const auto out = std::find_if(blocks[0].begin(), blocks[0].end(),
+                                [&](const std::string& line) { return line.rfind("OUT:\t" + output, 0) == 0; });
+  ASSERT_NE(out, blocks[0].end()) << log;
+  ASSERT_NE(out + 1, blocks[0].end());
+  EXPECT_EQ(*(out + 1), warning);
+  EXPECT_TRUE(Temporaries(dir.Path()).empty());
+
+  const Outcome exported = Smf2Velm({"export", output, "-o", "back.mid"}, dir.Path(), dir.Path(), failFolderSyncs);
+  EXPECT_EQ(exported.status, 1) << exported.err;
+  EXPECT_NE(exported.err.find("WARNING: back.mid is in place, but may not survive a crash."), std::string::npos)
+      << exported.err;
+  EXPECT_EQ(ReadFile(dir / "back.mid").substr(0, 4), "MThd");
 }
 
 // A failure of the file system, not of the command line: its reason, and

@@ -51,6 +51,18 @@ TEST(RegressionsTest, EachEndsWithItsRefusalOrReport) {
        1,
        "export-second-Mtsq-qb1-disagree.vlm: at byte 4305: a second \"Mtsq\" chunk: the score is the last one\n",
        "a.mid: 1 notes"},
+      // A sub-chunk header that runs past its score track: the QB-1 reads
+      // on into it and plays that "Mtsq", the decoder stops at the track's
+      // end. The QB-1's outcomes are not applied to the other chunk's notes.
+      {{"export", Regression("export-subchunk-past-track-qb1-disagree.vlm"), "--qb1", "kept", "-o", "a.mid"},
+       1,
+       "export-subchunk-past-track-qb1-disagree.vlm: the QB-1 plays another \"Mtsq\" chunk than the one read "
+       "here, so no note has a QB-1 outcome\n",
+       ""},
+      {{"render", Regression("export-subchunk-past-track-qb1-disagree.vlm"), "-o", "a.svg"},
+       1,
+       "the QB-1 plays another \"Mtsq\" chunk than the one drawn; no note has a QB-1 outcome\n",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1] + (c.args.size() > 3 ? " " + c.args[3] : ""));

@@ -125,8 +125,8 @@ TEST(SmfExportTest, KeptAndLeftOutPartitionTheNotes) {
   for (int key : {60, 62, 64, 24, 26, 65, 67, 28}) track.Delta(0).NoteOn(0, key, 100).Delta(240).NoteOff(0, key);
   track.Delta(0).EndOfTrack();
   const Converted c = Convert(SmfBuilder(0, 480).Track(track).Build());
-  const auto kept = QbNoteSelection(c.velm.data(), c.velm.size(), QbNoteSet::kKept);
-  const auto leftOut = QbNoteSelection(c.velm.data(), c.velm.size(), QbNoteSet::kLeftOut);
+  const auto kept = QbNoteSelection(c.velm.data(), c.velm.size(), QbNoteSet::kKept, c.score.sequenceOffset);
+  const auto leftOut = QbNoteSelection(c.velm.data(), c.velm.size(), QbNoteSet::kLeftOut, c.score.sequenceOffset);
   ASSERT_TRUE(kept && leftOut);
   ASSERT_EQ(kept->size(), 8u);
   for (std::size_t i = 0; i < kept->size(); ++i) EXPECT_NE((*kept)[i], (*leftOut)[i]) << i;
