@@ -18,8 +18,8 @@ bool ReportArrangement(const std::uint8_t* data, std::size_t size, std::uint16_t
   report = {};
   if (!ArrangeSmf(data, size, sources, report.arrangement, &problem)) return false;
   FixedMaskConverter converter(ChoiceAsRead(kArrangedChannels));
-  for (int v = 0; v < kArrangedVoices; ++v)
-    report.voiceNames[v] = VoiceNameOf(converter.FindVoice(0, report.arrangement.voices[v].program));
+  for (int program = 0; program < 128; ++program)
+    report.programNames[program] = VoiceNameOf(converter.FindVoice(0, static_cast<std::uint8_t>(program)));
   ByteBuffer input, output;
   input.Wrap(report.arrangement.smf.data(), static_cast<std::int32_t>(report.arrangement.smf.size()), false);
   if (converter.RunConversion(input, output) != 0) return true;

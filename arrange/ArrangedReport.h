@@ -16,7 +16,7 @@ struct ArrangedReport {
   Arrangement arrangement;
   std::array<std::uint32_t, kArrangedVoices> keptNotes{};  // VELM notes of each voice the QB-1 keeps
   std::array<std::uint32_t, kArrangedVoices> leftOut{};    // and leaves out
-  std::array<std::string, kArrangedVoices> voiceNames;     // of each voice's program (bank 0)
+  std::array<std::string, 128> programNames;               // the voice of each program (bank 0)
   int qbResult = 0;
 
   [[nodiscard]] std::uint32_t Kept() const;  // of all voices

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "arrange/ArrangedTempo.h"
+#include "arrange/ProgramPlan.h"
 #include "base/ByteBuffer.h"
 #include "base/ClockTime.h"
 #include "midi/EventList.h"
@@ -59,7 +60,8 @@ struct Modulation {
   std::uint8_t value;
 };
 
-// The voice's one program and its octave fit: of the four programs its
+// The voice's first program and its octave fit (for the whole song, as the
+// QB-1 takes a channel's first program for good): of the four programs its
 // notes have most, the one whose voice allows the window that moves the
 // fewest notes (a folded note counting double); of equals, the most played,
 // then the lower number.
@@ -197,19 +199,43 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     if (CarriedMeta(e)) conductor.Add(tickAt(map.Micros(e.StartTick())), kInOrder, e.Bytes(), e.ByteCount());
   }
 
+  // Each voice's first program and window, then the program changes the
+  // converter keeps: none at or before the file's first note, whose tick
+  // the converter reads every voice's first program up to.
+  std::array<std::uint8_t, kArrangedVoices> first{};
+  double firstOnset = -1;
+  for (int v = 0; v < kArrangedVoices; ++v) {
+    std::vector<VoiceNote>& voice = spread.voices[static_cast<std::size_t>(v)];
+    if (voice.empty()) continue;
+    ChooseProgram(voice, out.voices[static_cast<std::size_t>(v)]);
+    first[static_cast<std::size_t>(v)] = out.voices[static_cast<std::size_t>(v)].program;
+    if (firstOnset < 0 || voice.front().note.start < firstOnset) firstOnset = voice.front().note.start;
+  }
+  const double changesFrom = static_cast<double>(tickAt(std::max(firstOnset, 0.0)) + 1) * tickMicros;
+  const std::array<VoicePrograms, kArrangedVoices> programs = PlanPrograms(spread.voices, first, changesFrom);
+
   for (int v = 0; v < kArrangedVoices; ++v) {
     std::vector<VoiceNote>& voice = spread.voices[static_cast<std::size_t>(v)];
     if (voice.empty()) continue;
     ArrangedVoice& summary = out.voices[static_cast<std::size_t>(v)];
-    ChooseProgram(voice, summary);
+    const VoicePrograms& plan = programs[static_cast<std::size_t>(v)];
+    summary.programChanges = plan.changes;
+    summary.programsReplaced = plan.replaced;
+    summary.notesReplaced = plan.Replaced();
     SmfTrack track;
     const auto channel = static_cast<std::uint8_t>(v);
     track.Add(0, kInOrder, {static_cast<std::uint8_t>(0xC0 | channel), summary.program});
+    auto change = plan.changes.begin();
     int lastSource = -1;
     std::int16_t volume = -1, expression = -1, modulation = -1;
-    for (const VoiceNote& n : voice) {
+    for (std::size_t i = 0; i < voice.size(); ++i) {
+      const VoiceNote& n = voice[i];
       const std::int64_t start = tickAt(n.note.start);
       const std::int64_t end = std::max(tickAt(n.note.end), start + 1);
+      if (change != plan.changes.end() && change->note == i) {
+        track.Add(start, kInOrder, {static_cast<std::uint8_t>(0xC0 | channel), change->program});
+        ++change;
+      }
       // The controls of the note's own channel, where they differ.
       if (n.note.channel != lastSource || n.note.volume != volume) {
         if (n.note.volume >= 0)
@@ -246,7 +272,6 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
       summary.sources |= static_cast<std::uint16_t>(1u << n.note.channel);
       ++summary.notes;
       if (n.cut) ++summary.cut;
-      if (n.note.program != summary.program) ++summary.otherPrograms;
     }
     tracks.push_back(std::move(track));
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arrange/OctaveFit.h"
+#include "arrange/ProgramPlan.h"
 #include "arrange/VoiceSpread.h"
 #include "midi/SmfReader.h"
 #include "velm/ExportTiming.h"
@@ -21,8 +22,10 @@ struct ArrangedVoice {
   std::uint32_t notes = 0;          // notes taken
   std::uint32_t cut = 0;            // of them, cut short by the voice's next note
   OctaveFit fit;                    // its window and the octave moves
-  std::uint8_t program = 0;         // its one program: that of its first note
-  std::uint32_t otherPrograms = 0;  // notes whose channel had another program, played with this one
+  std::uint8_t program = 0;         // its first program, whose voice allows its window
+  std::vector<ProgramChange> programChanges;      // later ones, each kept by the converter
+  std::vector<ProgramReplaced> programsReplaced;  // programs it could not change to, and what played them
+  std::uint32_t notesReplaced = 0;                // notes that play another program than their channel's
   [[nodiscard]] bool Used() const { return notes > 0; }
 };
 
@@ -49,13 +52,16 @@ struct Arrangement {
 
 // Arranges the SMF of `size` bytes at `data`. The notes of the channels of
 // `sources` (bit n: MIDI channel n; channel 10 only as the drums voice) are
-// spread over four voices, a channel that doubles another counting once, (arrange/VoiceSpread.h), each fitted into one QB-1
-// window of its program's voice (arrange/OctaveFit.h), at their true times
-// from the whole tempo map, on MIDI channels 1 to 4. Each voice keeps the
-// program (arrange/Arrangement.cpp, ChooseProgram); before a note from
-// another channel than the note before it, that channel's volume,
-// expression and modulation, and while a note sounds its channel's
-// modulation events (which the converter re-triggers the note at). The conductor track
+// spread over four voices, a channel that doubles another counting once
+// (arrange/VoiceSpread.h), each fitted into one QB-1 window of its first
+// program's voice (arrange/OctaveFit.h), at their true times from the whole
+// tempo map, on MIDI channels 1 to 4. Each voice starts on the program
+// chosen for its window (arrange/Arrangement.cpp, ChooseProgram) and changes
+// program only where the converter keeps the change (arrange/ProgramPlan.h);
+// before a note from another channel than the note before it, that
+// channel's volume, expression and modulation, and while a note sounds its
+// channel's modulation events (which the converter re-triggers the note
+// at). The conductor track
 // carries the song's copyright and song texts, its start, stop and phrase
 // marks and one Set Tempo (velm/ExportTiming.h) for the rate byte of
 // arrange/ArrangedTempo.h. A tick is at most 1/16 of a 4 ms unit, so the

@@ -1,5 +1,6 @@
 #include "cli/ArrangePrinter.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 
@@ -21,6 +22,12 @@ std::string Window(const ArrangedVoice& v) {
   return KeyName(WindowLowKey(v.fit.window)) + " to " + KeyName(WindowHighKey(v.fit.window));
 }
 
+std::string NoteCount(std::uint32_t notes) { return std::to_string(notes) + (notes == 1 ? " note" : " notes"); }
+
+std::string ProgramText(const ArrangedReport& report, std::uint8_t program) {
+  return std::to_string(program) + " " + report.programNames[program & 0x7F];
+}
+
 std::uint32_t Taken(const Arrangement& a) {
   std::uint32_t taken = 0;
   for (const ArrangedVoice& v : a.voices) taken += v.notes;
@@ -37,18 +44,33 @@ void PrintArrangementText(const ArrangedReport& report, const std::string& path,
   out << path << ": arranged for the QB-1: " << rate << ", division " << a.timing.division << ", tempo "
       << a.timing.tempoMicros << " us per quarter note\n";
   out << "Voices (each one note at a time; keys with C4 = 60):\n";
-  out << "  voice  role    notes  cut  phrases  moved  folded  window      program             other  QB-1 kept  "
-         "left out  channels\n";
+  out << "  voice  role    notes  cut  phrases  moved  folded  window      program             changes  replaced  "
+         "QB-1 kept  left out  channels\n";
   const char* roles[kArrangedVoices] = {"melody", "fill", (a.sources >> kDrumChannel) & 1 ? "drums" : "fill", "bass"};
   for (int v = 0; v < kArrangedVoices; ++v) {
     const ArrangedVoice& voice = a.voices[v];
     if (!voice.Used()) continue;
     char row[256];
-    std::snprintf(row, sizeof row, "  %5d  %-6s %6u %4u %8u %6u %7u  %-10s  %-18s %6u %10u %9u  ", v + 1, roles[v],
-                  voice.notes, voice.cut, voice.fit.phrases, voice.fit.notesMoved, voice.fit.notesFolded,
-                  Window(voice).c_str(), (std::to_string(voice.program) + " " + report.voiceNames[v]).c_str(),
-                  voice.otherPrograms, report.keptNotes[v], report.leftOut[v]);
+    std::snprintf(row, sizeof row, "  %5d  %-6s %6u %4u %8u %6u %7u  %-10s  %-18s %8zu %9u %10u %9u  ", v + 1,
+                  roles[v], voice.notes, voice.cut, voice.fit.phrases, voice.fit.notesMoved, voice.fit.notesFolded,
+                  Window(voice).c_str(), ProgramText(report, voice.program).c_str(), voice.programChanges.size(),
+                  voice.notesReplaced, report.keptNotes[v], report.leftOut[v]);
     out << row << ChannelNumbers(voice.sources) << '\n';
+  }
+  // Where each voice changes program, and what played the programs it
+  // could not change to.
+  for (int v = 0; v < kArrangedVoices; ++v) {
+    const ArrangedVoice& voice = a.voices[v];
+    if (!voice.Used()) continue;
+    for (const ProgramChange& c : voice.programChanges) {
+      char at[32];
+      std::snprintf(at, sizeof at, "%.3f s", c.seconds);
+      out << "  voice " << v + 1 << " changes to program " << ProgramText(report, c.program) << " at " << at << " ("
+          << NoteCount(c.notes) << ")\n";
+    }
+    for (const ProgramReplaced& r : voice.programsReplaced)
+      out << "  voice " << v + 1 << ": " << NoteCount(r.notes) << " of program " << ProgramText(report, r.program)
+          << " play " << ProgramText(report, r.plays) << '\n';
   }
   const std::uint32_t taken = Taken(a);
   out << "Song: " << a.onsetGroups << " onsets, " << a.songNotes << " notes (unison doublings once), at most "
@@ -58,10 +80,12 @@ void PrintArrangementText(const ArrangedReport& report, const std::string& path,
   out << '\n';
   if (a.doubled + a.dropped > 0)
     out << "  left out: doublings " << a.doubled << ", no voice free " << a.dropped << '\n';
-  std::uint32_t other = 0;
-  for (const ArrangedVoice& v : a.voices) other += v.otherPrograms;
-  if (other > 0)
-    out << "  " << other << " notes play their voice's program in place of their own (one program a voice)\n";
+  std::uint32_t replaced = 0;
+  for (const ArrangedVoice& v : a.voices) replaced += v.notesReplaced;
+  if (replaced > 0)
+    out << "  " << replaced
+        << " notes play the program their voice has in place of their own (a voice changes program only to one no "
+           "other holds, while one of the eight voice slots is free)\n";
 }
 
 nlohmann::ordered_json ArrangementJson(const ArrangedReport& report, const std::string& path) {
@@ -73,6 +97,15 @@ nlohmann::ordered_json ArrangementJson(const ArrangedReport& report, const std::
     nlohmann::ordered_json channels = nlohmann::ordered_json::array();
     for (int c = 0; c < 16; ++c)
       if ((voice.sources >> c) & 1) channels.push_back(c + 1);
+    nlohmann::ordered_json changes = nlohmann::ordered_json::array();
+    for (const ProgramChange& c : voice.programChanges)
+      changes.push_back({{"program", c.program},
+                         {"voiceName", report.programNames[c.program]},
+                         {"seconds", std::round(c.seconds * 1000) / 1000},  // to the millisecond
+                         {"notes", c.notes}});
+    nlohmann::ordered_json replaced = nlohmann::ordered_json::array();
+    for (const ProgramReplaced& r : voice.programsReplaced)
+      replaced.push_back({{"program", r.program}, {"playedAs", r.plays}, {"notes", r.notes}});
     voices.push_back(
         {{"voice", v + 1},
          {"channels", channels},
@@ -84,8 +117,10 @@ nlohmann::ordered_json ArrangementJson(const ArrangedReport& report, const std::
          {"notesFolded", voice.fit.notesFolded},
          {"window", {{"lowest", WindowLowKey(voice.fit.window)}, {"highest", WindowHighKey(voice.fit.window)}}},
          {"program", voice.program},
-         {"voiceName", report.voiceNames[v]},
-         {"otherPrograms", voice.otherPrograms},
+         {"voiceName", report.programNames[voice.program]},
+         {"programChanges", changes},
+         {"programsReplaced", replaced},
+         {"notesReplaced", voice.notesReplaced},
          {"qb1Kept", report.keptNotes[v]},
          {"qb1LeftOut", report.leftOut[v]}});
   }

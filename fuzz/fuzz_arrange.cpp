@@ -8,13 +8,16 @@
 //   - the arranged file is one the reader reads with its own rules (a
 //     division of 24 or more, ticks within range), with one Set Tempo, four
 //     voices at most, each of them one note at a time, from the channels
-//     asked for only;
+//     asked for only, and every program change in it one the converter
+//     keeps;
 //   - its conversion and QB-1 check hold what fuzz_smf_conversion asks.
 #include "SmfConversionHarness.h"
 #include "arrange/Arrangement.h"
 #include "midi/EventList.h"
 #include "midi/EventOwnership.h"
+#include "pipeline/PrepareEvents.h"
 #include "songinfo/SongInfo.h"
+#include "velm/VoiceTableData.h"
 
 namespace {
 
@@ -73,6 +76,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     fuzz::Expect(setTempos == 1, "the arranged file has not one Set Tempo");
+    // Every program change of the arranged file after its first note is
+    // one the converter keeps (those before it give the voices' first
+    // programs, which the converter takes for the file's header).
+    std::int64_t firstNote = -1;
+    for (std::int32_t i = 0; i < events.Count(); ++i)
+      if ((events.At(i)->ByteAt(0) & 0xF0) == 0x90 && (firstNote < 0 || events.At(i)->StartTick() < firstNote))
+        firstNote = events.At(i)->StartTick();
+    const auto programChanges = [&events](std::int64_t after) {
+      int changes = 0;
+      for (std::int32_t i = 0; i < events.Count(); ++i)
+        changes += (events.At(i)->ByteAt(0) & 0xF0) == 0xC0 && events.At(i)->StartTick() > after ? 1 : 0;
+      return changes;
+    };
+    const int written = firstNote < 0 ? 0 : programChanges(firstNote);
+    static const VoiceLibrary library = [] {
+      std::vector<std::uint8_t> table(kVoiceTable, kVoiceTable + kVoiceTableSize);
+      ByteBuffer view;
+      view.Wrap(table.data(), static_cast<std::int32_t>(table.size()), false);
+      VoiceLibrary loaded;
+      LoadVoiceLibrary(loaded, view);
+      return loaded;
+    }();
+    SetupRecord setup{};
+    PrepareEvents(setup, events, library, library);
+    fuzz::Expect(programChanges(-1) == written, "the converter drops a program change of the arranged file");
   }
 
   // The conversion of the arranged file, with channels 1 to 4: two mask

@@ -264,10 +264,19 @@ TEST(Arrangement, SpreadsTheSongOverFourVoices) {
     EXPECT_EQ(a.voices[kBassVoice].sources, c.bass);
     EXPECT_EQ(a.onsetGroups, 12u);
     EXPECT_EQ(a.voices[kMelodyVoice].notes, 12u);
-    // The program change cannot be kept: the melody plays program 0 (the
-    // most played), and says how many notes had another.
+    // Channel 1's change to program 40 takes a free slot for the melody
+    // (as many notes as the fills', and the first voice); the fills cannot
+    // change to a program a slot holds, so theirs play on with program 0.
     EXPECT_EQ(a.voices[kMelodyVoice].program, 0);
-    EXPECT_EQ(a.voices[kMelodyVoice].otherPrograms, 4u);
+    ASSERT_EQ(a.voices[kMelodyVoice].programChanges.size(), 1u);
+    EXPECT_EQ(a.voices[kMelodyVoice].programChanges[0].note, 8u);
+    EXPECT_EQ(a.voices[kMelodyVoice].programChanges[0].program, 40);
+    EXPECT_EQ(a.voices[kMelodyVoice].notesReplaced, 0u);
+    EXPECT_TRUE(a.voices[kFillVoice].programChanges.empty());
+    ASSERT_EQ(a.voices[kFillVoice].programsReplaced.size(), 1u);
+    EXPECT_EQ(a.voices[kFillVoice].programsReplaced[0].program, 40);
+    EXPECT_EQ(a.voices[kFillVoice].programsReplaced[0].plays, 0);
+    EXPECT_EQ(a.voices[kFillVoice].programsReplaced[0].notes, 4u);
     if ((c.sources & (1u << 3)) != 0) {
       EXPECT_EQ(a.doublingChannels, 1u << 3);
     }
@@ -287,6 +296,126 @@ TEST(Arrangement, SpreadsTheSongOverFourVoices) {
   ASSERT_EQ(bass.size(), 12u);
   for (std::size_t i = 0; i < bass.size(); ++i) EXPECT_EQ(bass[i] - bass[0], static_cast<int>(i % 4)) << i;
   EXPECT_GE(bass[0], 37);
+}
+
+// One line on one channel, its notes on the programs given (a program
+// change before each note whose program differs from the one before), each
+// 240 ticks long at 120 beats per minute, keys 60 to 64.
+Bytes ProgramSong(const std::vector<int>& programs) {
+  TrackBuilder track;
+  int program = -1;
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    if (programs[i] != program) track.Delta(0).Program(0, programs[i]);
+    program = programs[i];
+    const int key = 60 + static_cast<int>(i % 5);
+    track.Delta(0).NoteOn(0, key, 100).Delta(240).NoteOff(0, key);
+  }
+  track.Delta(0).EndOfTrack();
+  return SmfBuilder(0, 480).Track(track).Build();
+}
+
+std::vector<int> Repeat(std::initializer_list<std::pair<int, int>> runs) {  // (program, notes)
+  std::vector<int> programs;
+  for (const auto& [program, notes] : runs) programs.insert(programs.end(), static_cast<std::size_t>(notes), program);
+  return programs;
+}
+
+// The arranged file changes program only where the converter keeps the
+// change: eight voice slots, the voices' first programs first, then each
+// change to a program no slot holds while one is free. What cannot be kept
+// plays the program the voice has, and the arrangement says so. Checked in
+// the converted file: the program each VELM note plays, and the voice
+// messages of the setup data, FF F0 13 43 02, slot, bank 0, program, ...
+TEST(Arrangement, ChangesProgramOnlyWhereTheConverterKeepsTheChange) {
+  struct Case {
+    const char* name;
+    std::vector<int> programs;              // of the song's notes
+    std::vector<std::pair<int, int>> kept;  // (note, program) of the changes
+    std::vector<std::array<int, 3>> replaced;  // (own program, played as, notes)
+    std::vector<int> plays;                 // the program of each VELM note
+    std::vector<int> slots;                 // the programs of the setup's voice messages, slot by slot
+  };
+  const Case cases[] = {
+      {"nine programs, eight slots: the least played plays the one before it",
+       Repeat({{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 2}, {6, 3}, {7, 3}, {8, 3}}),
+       {{3, 1}, {6, 2}, {9, 3}, {12, 4}, {17, 6}, {20, 7}, {23, 8}},
+       {{5, 4, 2}},
+       Repeat({{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 5}, {6, 3}, {7, 3}, {8, 3}}),
+       {0, 1, 2, 3, 4, 6, 7, 8}},
+      {"back to the first program: a slot holds it, the voice plays on with the second",
+       Repeat({{0, 4}, {40, 6}, {0, 2}}),
+       {{4, 40}},
+       {{0, 40, 2}},
+       Repeat({{0, 4}, {40, 8}}),
+       {0, 40}},
+      {"a change that would make fewer notes play their own program is not made",
+       Repeat({{0, 4}, {40, 2}, {0, 4}}),
+       {},
+       {{40, 0, 2}},
+       Repeat({{0, 10}}),
+       {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes smf = ProgramSong(c.programs);
+    Arrangement a;
+    ASSERT_TRUE(ArrangeSmf(smf.data(), smf.size(), kDefaultSources, a));
+    const ArrangedVoice& melody = a.voices[kMelodyVoice];
+    ASSERT_EQ(melody.notes, c.programs.size());
+    EXPECT_EQ(melody.program, 0);
+    std::vector<std::pair<int, int>> kept;
+    for (const ProgramChange& k : melody.programChanges) kept.emplace_back(static_cast<int>(k.note), k.program);
+    EXPECT_EQ(kept, c.kept);
+    std::vector<std::array<int, 3>> replaced;
+    std::uint32_t replacedNotes = 0;
+    for (const ProgramReplaced& r : melody.programsReplaced) {
+      replaced.push_back({r.program, r.plays, static_cast<int>(r.notes)});
+      replacedNotes += r.notes;
+    }
+    EXPECT_EQ(replaced, c.replaced);
+    EXPECT_EQ(melody.notesReplaced, replacedNotes);
+
+    // The arranged file's program changes (one at its start) are the
+    // converter's: none is deleted.
+    int written = 0;
+    {
+      EventList events;
+      const EventListOwner owner(events);
+      SongInfo info;
+      std::uint16_t division = 0;
+      std::uint32_t tempo = 0;
+      ByteBuffer input;
+      std::vector<std::uint8_t> copy = a.smf;
+      input.Wrap(copy.data(), static_cast<std::int32_t>(copy.size()), false);
+      ReadSmf(input, division, tempo, events, info);
+      for (std::int32_t i = 0; i < events.Count(); ++i) written += (events.At(i)->ByteAt(0) & 0xF0) == 0xC0 ? 1 : 0;
+    }
+    EXPECT_EQ(written, static_cast<int>(1 + c.kept.size()));
+    const std::vector<std::uint8_t> velm = Convert(a.smf);
+    const VelmScore score = ReadVelmScore(DecodeVelm(velm.data(), velm.size()));
+    int changes = 0;
+    for (const ScoreControl& control : score.controls)
+      changes += control.channel == 0 && control.type == ScoreControlType::kProgram ? 1 : 0;
+    EXPECT_EQ(changes, written);
+    std::vector<int> plays;
+    for (const VelmNote& n : score.velmNotes) plays.push_back(n.program);
+    EXPECT_EQ(plays, c.plays);
+    // The setup data: the rate message (8 bytes), then one 22-byte voice
+    // message per slot in use, in slot order.
+    const Bytes mtsu = {'M', 't', 's', 'u'};
+    const auto at = std::search(velm.begin(), velm.end(), mtsu.begin(), mtsu.end());
+    ASSERT_NE(at, velm.end());
+    const std::size_t payload = static_cast<std::size_t>(at - velm.begin()) + 8;
+    const std::size_t size = (std::size_t{at[4]} << 24) | (std::size_t{at[5]} << 16) | (std::size_t{at[6]} << 8) | at[7];
+    ASSERT_EQ(size, 8 + 22 * c.slots.size());
+    for (std::size_t j = 0; j < c.slots.size(); ++j) {
+      const std::size_t m = payload + 8 + 22 * j;
+      const Bytes head(velm.begin() + static_cast<std::ptrdiff_t>(m), velm.begin() + static_cast<std::ptrdiff_t>(m + 8));
+      EXPECT_EQ(head, (Bytes{0xFF, 0xF0, 0x13, 0x43, 0x02, static_cast<std::uint8_t>(j), 0x00,
+                             static_cast<std::uint8_t>(c.slots[j])}))
+          << "slot " << j;
+    }
+  }
 }
 
 // A modulation event of the channel that sounds reaches the voice, where the

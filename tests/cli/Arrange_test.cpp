@@ -182,6 +182,76 @@ TEST_F(ArrangeTest, InspectArrangeShowsTheVoices) {
   EXPECT_EQ(Run({"inspect", "--channels", "1", "evening_song.mid"}).status, 2);
 }
 
+// One line on program 0, then 40 from 1 s (six notes), then 0 again (two
+// notes): the change to 40 takes a free voice slot; the one back to 0
+// cannot (a slot holds 0), so those notes play 40, and inspect says so.
+TEST_F(ArrangeTest, InspectArrangeReportsProgramChangesKeptAndReplaced) {
+  TrackBuilder track;
+  for (int i = 0; i < 12; ++i) {
+    if (i == 0 || i == 10) track.Delta(0).Program(0, 0);
+    if (i == 4) track.Delta(0).Program(0, 40);
+    track.Delta(0).NoteOn(0, 60 + i % 5, 100).Delta(240).NoteOff(0, 60 + i % 5);
+  }
+  track.Delta(0).EndOfTrack();
+  Put("programs.mid", Text(SmfBuilder(0, 480).Track(track).Build()));
+  const auto text = Run({"inspect", "--arrange", "programs.mid"});
+  EXPECT_EQ(text.status, 0) << text.err;
+  const std::vector<std::string> lines = test::Lines(text.out);
+  ASSERT_GE(lines.size(), 7u) << text.out;
+  EXPECT_EQ(lines[2].substr(lines[2].find("program") - 2, 29), "  program             changes") << lines[2];
+  EXPECT_NE(lines[3].find("0 PIANO                   1         2 "), std::string::npos) << lines[3];
+  EXPECT_EQ(lines[4], "  voice 1 changes to program 40 VIOLIN at 1.000 s (8 notes)");
+  EXPECT_EQ(lines[5], "  voice 1: 2 notes of program 0 PIANO play 40 VIOLIN");
+  EXPECT_EQ(lines[7],
+            "  2 notes play the program their voice has in place of their own (a voice changes program only to one no "
+            "other holds, while one of the eight voice slots is free)");
+  const auto json = Run({"inspect", "--arrange", "--json", "programs.mid"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"program\":0,\"voiceName\":\"PIANO\",\"programChanges\":[{\"program\":40,\"voiceName\":"
+                          "\"VIOLIN\",\"seconds\":1.0,\"notes\":8}],\"programsReplaced\":[{\"program\":0,\"playedAs\":40,"
+                          "\"notes\":2}],\"notesReplaced\":2,"),
+            std::string::npos)
+      << json.out;
+}
+
+// Bad input: a song without notes or with one note warns with --arrange
+// as it does without, and the file is a valid one (checksum, check codes,
+// and the QB-1 check converts it).
+TEST_F(ArrangeTest, ASongWithoutNotesOrWithOneNoteWarnsAsWithoutArrange) {
+  struct Case {
+    const char* name;
+    std::string song;
+    std::vector<std::string> warnings;
+  };
+  TrackBuilder none, one;
+  none.Delta(0).Control(0, 7, 100).Delta(480).Control(0, 7, 90).Delta(0).EndOfTrack();
+  one.Delta(0).NoteOn(0, 60, 100).Delta(480).NoteOff(0, 60).Delta(0).EndOfTrack();
+  const Case cases[] = {
+      {"none", Text(SmfBuilder(0, 480).Track(none).Build()), {"WARNING: The song holds no notes."}},
+      {"one", Text(SmfBuilder(0, 480).Track(one).Build()), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(std::string(c.name) + ".mid", c.song);
+    for (const char* folder : {"plain", "arranged"}) {
+      std::vector<std::string> args = {"convert", "--log", "log.txt", "-d", folder, std::string(c.name) + ".mid"};
+      if (std::string(folder) == "arranged") args.insert(args.begin() + 1, "--arrange");
+      const auto r = Run(args);
+      EXPECT_EQ(r.status, 0) << r.err;
+      std::vector<std::string> warnings;
+      for (const std::string& line : test::Lines(r.out))
+        if (line.rfind("WARNING", 0) == 0) warnings.push_back(line);
+      EXPECT_EQ(warnings, c.warnings) << folder;
+      const std::string velm = std::string(folder) + "/" + c.name + ".vlm";
+      const auto inspect = Run({"inspect", velm});
+      EXPECT_EQ(inspect.status, 0) << inspect.out;
+      for (const char* ok : {"Checksum: ok", "Check code A0: ok", "Check code A2: ok"})
+        EXPECT_NE(inspect.out.find(ok), std::string::npos) << folder << "\n" << inspect.out;
+      EXPECT_EQ(Run({"check", velm}).status, 0);
+    }
+  }
+}
+
 TEST_F(ArrangeTest, ChannelOptionsWithArrange) {
   Put("change.mid", TempoChangeSong());
   const auto automatic = Run({"convert", "--arrange", "--channels", "auto", "change.mid"});
