@@ -1,11 +1,9 @@
 #include "job/ConversionJob.h"
 
 #include <cstdlib>
-#include <initializer_list>
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 #include "base/ErrorCodes.h"
 #include "base/ResourceStrings.h"
@@ -23,16 +21,6 @@
 namespace orvanex {
 
 namespace {
-
-// The pieces of a log line in one string of the right size.
-std::string LineOf(std::initializer_list<std::string_view> pieces) {
-  std::size_t size = 0;
-  for (const std::string_view piece : pieces) size += piece.size();
-  std::string line;
-  line.reserve(size);
-  for (const std::string_view piece : pieces) line += piece;
-  return line;
-}
 
 // A log line naming a file: the name with its control characters escaped.
 std::string Message(int number, std::string_view path) {
@@ -124,7 +112,7 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
     if (!attempt.reason.empty()) log.Explain(inputPath, attempt.reason);  // none for the user's own cancel
     return;
   }
-  log.AppendLogLine(LineOf({"IN:\t", ShownText(inputPath), "\tSMF size = ", std::to_string(length), "[byte]"}));
+  log.AppendLogLine("IN:\t" + ShownText(inputPath) + "\tSMF size = " + std::to_string(length) + "[byte]");
   for (const std::string& line : SongTextLines(converter_.LastSongTextNotes())) log.AppendLogLine(line);
 
   const std::optional<std::string> outputPath = chosenOutput != nullptr ? *chosenOutput : MakeOutputPath(inputPath);
@@ -156,8 +144,8 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
 
   // Made before the save, so that nothing is left to allocate between a
   // committed file and its line.
-  const std::string outLine = LineOf({"OUT:\t", ShownText(*outputPath), "\tVELM size = ", std::to_string(output.Size()),
-                                      "[byte]\tQB1 size = ", std::to_string(qbSize), "[byte]"});
+  const std::string outLine = "OUT:\t" + ShownText(*outputPath) + "\tVELM size = " + std::to_string(output.Size()) +
+                              "[byte]\tQB1 size = " + std::to_string(qbSize) + "[byte]";
   for (const std::string& line : ProgramDropLines(converter_.LastProgramDrops())) log.AppendLogLine(line);
   if (const std::optional<std::string> warning = NoNotesWarning(converter_.LastChannelUse(), arrangeAdvice_)) {
     log.AppendLogLine(*warning);
