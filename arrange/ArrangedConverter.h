@@ -31,7 +31,8 @@ class ArrangedConverter final : public ConverterContract {
   [[nodiscard]] std::string FailureReason() const override;
   [[nodiscard]] ChannelUse LastChannelUse() const override;
   [[nodiscard]] SongSpeed LastSongSpeed() const override { return converter_.LastSongSpeed(); }
-  // The arranged file carries the song's texts and each voice one program.
+  // The arranged file carries the song's texts, and only program changes
+  // the converter keeps (so it reports no program drop).
   [[nodiscard]] std::vector<SongTextNote> LastSongTextNotes() const override { return converter_.LastSongTextNotes(); }
   [[nodiscard]] std::vector<ProgramDrop> LastProgramDrops() const override { return converter_.LastProgramDrops(); }
 

@@ -38,34 +38,44 @@ VoicePrograms Walk(const std::vector<VoiceNote>& voice, std::uint8_t first, cons
   return plan;
 }
 
-// Where a change to `program` (held by no slot) gains the voice most notes
-// that play their own program: it lasts to the voice's next change, and
-// gains its notes of `program` there less those of the program it
-// replaces. Of equal gains the earliest; {0, -} when none gains.
-std::pair<long, std::size_t> BestSwitch(const std::vector<VoiceNote>& voice, std::uint8_t first,
-                                        const Switches& switches, std::uint8_t program, double changesFrom) {
-  std::vector<std::uint8_t> current(voice.size());
-  std::vector<bool> switchAt(voice.size());
+// The program a voice has at each of its notes, and where it changes.
+struct Timeline {
+  std::vector<std::uint8_t> current;
+  std::vector<bool> changesAt;
+};
+
+Timeline TimelineOf(const std::vector<VoiceNote>& voice, std::uint8_t first, const Switches& switches) {
+  Timeline t{std::vector<std::uint8_t>(voice.size()), std::vector<bool>(voice.size())};
   std::uint8_t in = first;
   auto next = switches.begin();
   for (std::size_t i = 0; i < voice.size(); ++i) {
     if (next != switches.end() && next->first == i) {
       in = next->second;
-      switchAt[i] = true;
+      t.changesAt[i] = true;
       ++next;
     }
-    current[i] = in;
+    t.current[i] = in;
   }
+  return t;
+}
+
+// Where a change to `program` (held by no slot) gains the voice most notes
+// that play their own program: it lasts to the voice's next change, and
+// gains its notes of `program` there less those of the program it
+// replaces. Of equal gains the earliest; {0, -} when none gains. Notes
+// before `from` are not of `program`.
+std::pair<long, std::size_t> BestSwitch(const std::vector<VoiceNote>& voice, const Timeline& t, std::uint8_t program,
+                                        std::size_t from, double changesFrom) {
   long gain = 0, best = 0;
   std::size_t at = voice.size();
-  for (std::size_t i = voice.size(); i-- > 0;) {
+  for (std::size_t i = voice.size(); i-- > from;) {
     const std::uint8_t own = voice[i].note.program & 0x7F;
-    gain += (own == program ? 1 : 0) - (own == current[i] ? 1 : 0);
-    if (own == program && !switchAt[i] && voice[i].note.start >= changesFrom && gain > 0 && gain >= best) {
+    gain += (own == program ? 1 : 0) - (own == t.current[i] ? 1 : 0);
+    if (own == program && !t.changesAt[i] && voice[i].note.start >= changesFrom && gain > 0 && gain >= best) {
       best = gain;
       at = i;
     }
-    if (switchAt[i]) gain = 0;
+    if (t.changesAt[i]) gain = 0;
   }
   return {best, at};
 }
@@ -74,7 +84,12 @@ struct Candidate {
   int voice = 0;
   std::uint8_t program = 0;
   std::uint32_t notes = 0;
+  std::size_t firstNote = 0;  // the voice's first note of the program
 };
+
+// Pairs weighed at most: far more than songs have, and a bound on the work
+// (each weighing walks the voice once) whatever a file holds.
+constexpr std::size_t kWeighed = 64;
 
 }  // namespace
 
@@ -95,24 +110,33 @@ std::array<VoicePrograms, kVoices> PlanPrograms(const std::array<std::vector<Voi
   std::vector<Candidate> candidates;
   for (int v = 0; v < kVoices; ++v) {
     std::array<std::uint32_t, 128> count{};
-    for (const VoiceNote& n : voices[v])
-      if (n.note.start >= changesFrom) ++count[n.note.program & 0x7F];
+    std::array<std::size_t, 128> firstNote{};
+    for (std::size_t i = 0; i < voices[v].size(); ++i) {
+      const VoiceNote& n = voices[v][i];
+      if (n.note.start < changesFrom) continue;
+      if (count[n.note.program & 0x7F]++ == 0) firstNote[n.note.program & 0x7F] = i;
+    }
     for (int program = 0; program < 128; ++program)
       if (count[program] > 0 && slots.FindSlotByProgram(static_cast<std::uint8_t>(program)) < 0)
-        candidates.push_back({v, static_cast<std::uint8_t>(program), count[program]});
+        candidates.push_back({v, static_cast<std::uint8_t>(program), count[program], firstNote[program]});
   }
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& a, const Candidate& b) { return a.notes > b.notes; });
 
+  if (candidates.size() > kWeighed) candidates.resize(kWeighed);
+
   std::array<Switches, kVoices> switches;
+  std::array<Timeline, kVoices> timelines;
+  for (int v = 0; v < kVoices; ++v) timelines[v] = TimelineOf(voices[v], first[v], switches[v]);
   for (const Candidate& c : candidates) {
     if (slots.FindSlotByProgram(c.program) >= 0) continue;  // another voice's already
     const int free = slots.FindFreeSlot();
     if (free < 0) break;
-    Switches& own = switches[c.voice];
-    const auto [gain, at] = BestSwitch(voices[c.voice], first[c.voice], own, c.program, changesFrom);
+    const auto [gain, at] = BestSwitch(voices[c.voice], timelines[c.voice], c.program, c.firstNote, changesFrom);
     if (gain <= 0) continue;
+    Switches& own = switches[c.voice];
     own.insert(std::upper_bound(own.begin(), own.end(), std::make_pair(at, c.program)), {at, c.program});
+    timelines[c.voice] = TimelineOf(voices[c.voice], first[c.voice], own);
     slots.Set(free, 0, c.program);
   }
 

@@ -45,7 +45,8 @@ struct VoicePrograms {
 // voice, then the program), takes a free slot when a change to it makes
 // more of the voice's notes play their own program; the change comes at
 // the note of that program where it gains most (it lasts to the voice's
-// next change), of equal gains the earliest. A note whose program the voice
+// next change), of equal gains the earliest; the 64 pairs of most notes
+// are weighed, no more. A note whose program the voice
 // cannot change to plays the program the voice has at that moment, the
 // nearest kept one in time (the voice's first program before any change).
 //

@@ -37,12 +37,14 @@ void SmfTrack::Meta(std::int64_t tick, std::uint8_t type, std::string_view data)
 }
 
 void SmfTrack::AppendChunk(std::vector<std::uint8_t>& out) {
-  // The offsets grow in the order added: they break the ties.
-  std::sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) {
+  // The offsets grow in the order added: they break the ties. Tracks come
+  // mostly in order already (a voice's events are added as they sound).
+  const auto before = [](const Event& a, const Event& b) {
     if (a.tick != b.tick) return a.tick < b.tick;
     if (a.rank != b.rank) return a.rank < b.rank;
     return a.offset < b.offset;
-  });
+  };
+  if (!std::is_sorted(events_.begin(), events_.end(), before)) std::sort(events_.begin(), events_.end(), before);
   out.reserve(out.size() + bytes_.size() + 4 * events_.size() + 12);
   out.insert(out.end(), {'M', 'T', 'r', 'k', 0, 0, 0, 0});
   const std::size_t begin = out.size();
