@@ -216,7 +216,17 @@ SongSurvey SurveyedSong::Survey(const std::atomic<bool>* stop) {
   }
   if (stop != nullptr && stop->load()) return survey;
   survey.suggestion = SuggestChannels(scores);
-  if (survey.suggestion != 0) survey.suggested = Convert(survey.suggestion);
+  // One channel suggested: its conversion alone is the one of the
+  // suggestion (the same events and mask), which a song near the sequence
+  // ceiling would otherwise pay for twice.
+  const auto alone = std::find_if(survey.channels.begin(), survey.channels.end(), [&](const ChannelSurveyLine& l) {
+    return survey.suggestion == (1u << l.channel) && l.alone.mask == survey.suggestion;
+  });
+  if (alone != survey.channels.end()) {
+    survey.suggested = alone->alone;
+  } else if (survey.suggestion != 0) {
+    survey.suggested = Convert(survey.suggestion);
+  }
   for (ChannelSurveyLine& line : survey.channels) {
     const bool suggested = ((survey.suggestion >> line.channel) & 1) != 0;
     const PlayedProgram* played = (suggested ? survey.suggested : line.alone).ProgramOf(line.channel);
