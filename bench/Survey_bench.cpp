@@ -90,11 +90,11 @@ void RunSurvey(benchmark::State& state, const Bytes& smf) {
 // channel with notes on its own and then its suggestion (unless that is one
 // channel, converted already), one conversion at a time, each bounded by the
 // sequence ceiling: so the time is bounded per conversion and the memory as
-// one conversion's. About twice what a release build measured for the worst
-// (0.41 s a conversion: three channels of 49-day notes, 3 million VELM notes
-// each; 196 MB).
-constexpr double kBoundSecondsPerConversion = 1.0;
-constexpr double kBoundPeakMB = 400;
+// one conversion's. The bounds are about three times the time and four times
+// the memory a release build measured for the worst (0.19 s a conversion:
+// three channels of 49-day notes, 3 million VELM notes each; 63 MB).
+constexpr double kBoundSecondsPerConversion = 0.5;
+constexpr double kBoundPeakMB = 256;
 
 double PeakMegabytes() {
   struct rusage usage {};

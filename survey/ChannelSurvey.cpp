@@ -122,11 +122,12 @@ ChoiceFigures SurveyedSong::Convert(std::uint16_t mask) {
     figures.programs.push_back(std::move(played));
   }
 
-  const QbOutcomes qb = CheckQbOutcomes(velm.Data(), static_cast<std::size_t>(velm.Size()));
+  // The survey shows counts only: no list of every note's outcome.
+  const QbOutcomes qb = CheckQbOutcomes(velm.Data(), static_cast<std::size_t>(velm.Size()), true);
   figures.qbResult = qb.result;
   figures.qbSize = qb.qbSize;
-  figures.velmNotes = static_cast<std::uint32_t>(qb.report.notes.size());
   figures.outcomes = qb.report.Counts();
+  for (const std::uint32_t n : figures.outcomes) figures.velmNotes += n;
   return figures;
 }
 
