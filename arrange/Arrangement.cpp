@@ -60,6 +60,34 @@ struct Modulation {
   std::uint8_t value;
 };
 
+// The times of ticks that come mostly in order: the tempo segment of the
+// last tick is tried first, its next one second (as TempoMap::Micros).
+class TickClock {
+ public:
+  explicit TickClock(const TempoMap& map) : map_(map), segments_(map.Segments()) {}
+  double Micros(std::uint32_t tick) {
+    if (tick < segments_[at_].tick) return map_.Micros(tick);
+    while (at_ + 1 < segments_.size() && segments_[at_ + 1].tick <= tick) {
+      if (at_ + 2 < segments_.size() && segments_[at_ + 2].tick <= tick) return map_.Micros(tick);
+      ++at_;
+    }
+    const TempoMap::Segment& s = segments_[at_];
+    return s.micros + static_cast<double>(tick - s.tick) * s.microsPerTick;
+  }
+
+ private:
+  const TempoMap& map_;
+  const std::vector<TempoMap::Segment>& segments_;
+  std::size_t at_ = 0;
+};
+
+// llround for times of the song (not negative, within the reader's tick
+// range), without the library call.
+std::int64_t RoundTicks(double ticks) {
+  const auto whole = static_cast<std::int64_t>(ticks);
+  return whole + (ticks - static_cast<double>(whole) >= 0.5 ? 1 : 0);
+}
+
 // The voice's first program and its octave fit (for the whole song, as the
 // QB-1 takes a channel's first program for good): of the four programs its
 // notes have most, the one whose voice allows the window that moves the
@@ -84,7 +112,7 @@ void ChooseProgram(std::vector<VoiceNote>& voice, ArrangedVoice& summary) {
       summary.program = static_cast<std::uint8_t>(program);
     }
   }
-  summary.fit = FitOctaves(voice, VoiceWindowFlags(summary.program));
+  summary.fit = FitOctaves(voice, VoiceWindowFlags(summary.program), costs);
 }
 
 }  // namespace
@@ -118,6 +146,7 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
   std::array<std::vector<Modulation>, 16> modulations;
   std::vector<SongNote> notes;
   std::uint32_t lastTick = 0;
+  TickClock startClock(map), endClock(map);
   for (std::int32_t i = 0; i < events.Count(); ++i) {
     const MidiEvent& e = *events.At(i);
     lastTick = std::max(lastTick, e.StartTick());
@@ -128,7 +157,7 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     if ((status & 0xF0) == 0xB0 && e.ByteAt(1) == 11) state[channel].expression = e.ByteAt(2);
     if ((status & 0xF0) == 0xB0 && e.ByteAt(1) == 1) {
       state[channel].modulation = e.ByteAt(2);
-      if (((sources >> channel) & 1) != 0) modulations[channel].push_back({map.Micros(e.StartTick()), e.ByteAt(2)});
+      if (((sources >> channel) & 1) != 0) modulations[channel].push_back({startClock.Micros(e.StartTick()), e.ByteAt(2)});
     }
     if (!IsNoteOn(e)) continue;
     out.withNotes |= static_cast<std::uint16_t>(1u << channel);
@@ -137,8 +166,8 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     if (end != 0xFFFFFFFFu) lastTick = std::max(lastTick, end);
     SongNote n;
     n.doubling = ((out.doublingChannels >> channel) & 1) != 0;
-    n.start = map.Micros(e.StartTick());
-    n.end = end == 0xFFFFFFFFu ? -1 : map.Micros(end);
+    n.start = startClock.Micros(e.StartTick());
+    n.end = end == 0xFFFFFFFFu ? -1 : endClock.Micros(end);
     n.key = e.ByteAt(1);
     n.velocity = e.ByteAt(2);
     n.channel = static_cast<std::uint8_t>(channel);
@@ -185,7 +214,7 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     return false;
   }
   const auto tickAt = [&](double micros) {
-    return std::min<std::int64_t>(std::llround(micros / tickMicros), kLastTick);
+    return std::min<std::int64_t>(RoundTicks(micros / tickMicros), kLastTick);
   };
 
   std::vector<SmfTrack> tracks(1);
@@ -223,6 +252,8 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     summary.programsReplaced = plan.replaced;
     summary.notesReplaced = plan.Replaced();
     SmfTrack track;
+    // A note-on and its note-off, and now and then a control or two.
+    track.Reserve(4 * voice.size() + 1, 12 * voice.size() + 2);
     const auto channel = static_cast<std::uint8_t>(v);
     track.Add(0, kInOrder, {static_cast<std::uint8_t>(0xC0 | channel), summary.program});
     auto change = plan.changes.begin();

@@ -104,10 +104,14 @@ int CheapestWindow(const WindowCosts& costs, std::uint8_t windowFlags) {
 }
 
 OctaveFit FitOctaves(std::vector<VoiceNote>& voice, std::uint8_t windowFlags) {
+  return FitOctaves(voice, windowFlags, OctaveFitCosts(voice));
+}
+
+OctaveFit FitOctaves(std::vector<VoiceNote>& voice, std::uint8_t windowFlags, const WindowCosts& costs) {
   OctaveFit fit;
   const std::vector<Phrase> phrases = PhrasesOf(voice);
   fit.phrases = static_cast<std::uint32_t>(phrases.size());
-  fit.window = CheapestWindow(CostsOf(voice, phrases), windowFlags);
+  fit.window = CheapestWindow(costs, windowFlags);
   const int lo = WindowLowKey(fit.window), hi = WindowHighKey(fit.window);
   for (const Phrase& p : phrases) {
     const Shift s = BestShift(voice, p, lo, hi);
