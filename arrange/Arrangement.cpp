@@ -157,7 +157,8 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     if ((status & 0xF0) == 0xB0 && e.ByteAt(1) == 11) state[channel].expression = e.ByteAt(2);
     if ((status & 0xF0) == 0xB0 && e.ByteAt(1) == 1) {
       state[channel].modulation = e.ByteAt(2);
-      if (((sources >> channel) & 1) != 0) modulations[channel].push_back({startClock.Micros(e.StartTick()), e.ByteAt(2)});
+      if (((sources >> channel) & 1) != 0)
+        modulations[channel].push_back({startClock.Micros(e.StartTick()), e.ByteAt(2)});
     }
     if (!IsNoteOn(e)) continue;
     out.withNotes |= static_cast<std::uint16_t>(1u << channel);
@@ -213,9 +214,7 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
                                    ", longer than an arranged file's ticks can hold");
     return false;
   }
-  const auto tickAt = [&](double micros) {
-    return std::min<std::int64_t>(RoundTicks(micros / tickMicros), kLastTick);
-  };
+  const auto tickAt = [&](double micros) { return std::min<std::int64_t>(RoundTicks(micros / tickMicros), kLastTick); };
 
   std::vector<SmfTrack> tracks(1);
   SmfTrack& conductor = tracks[0];

@@ -19,6 +19,10 @@ void AppendBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int wi
 // Writes the shortest variable-length quantity at p (at most five bytes);
 // returns the byte after it.
 std::uint8_t* PutVarLength(std::uint8_t* p, std::uint32_t value) {
+  if (value < 0x80) {  // most delta times (0: events at one tick)
+    *p = static_cast<std::uint8_t>(value);
+    return p + 1;
+  }
   int shift = 28;
   while (shift > 0 && (value >> shift) == 0) shift -= 7;
   for (; shift > 0; shift -= 7) *p++ = static_cast<std::uint8_t>(0x80 | ((value >> shift) & 0x7F));
@@ -76,7 +80,12 @@ void SmfTrack::AppendChunk(std::vector<std::uint8_t>& out) {
       last += kMaxDelta;
     }
     p = PutVarLength(p, static_cast<std::uint32_t>(e.tick - last));
-    p = std::copy_n(bytes_.data() + e.offset, e.size, p);
+    const std::uint8_t* from = bytes_.data() + e.offset;
+    if (e.size <= 4) {
+      for (std::size_t i = 0; i < e.size; ++i) *p++ = from[i];  // a channel message: no library call
+    } else {
+      p = std::copy_n(from, e.size, p);
+    }
     last = e.tick;
   }
   p = std::copy_n(kEndOfTrack, sizeof kEndOfTrack, p);
