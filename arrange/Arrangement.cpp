@@ -6,12 +6,14 @@
 
 #include "arrange/ArrangedTempo.h"
 #include "arrange/ProgramPlan.h"
+#include "base/BigEndian.h"
 #include "base/ByteBuffer.h"
 #include "base/ClockTime.h"
 #include "midi/EventList.h"
 #include "midi/EventOwnership.h"
 #include "midi/EventPool.h"
 #include "midi/MidiEvent.h"
+#include "midi/SmfMeta.h"
 #include "midi/SmfWriter.h"
 #include "midi/TempoMap.h"
 #include "pipeline/ChannelDoubling.h"
@@ -30,6 +32,15 @@ constexpr std::int64_t kLastTick = 0x7FFFFFFF;  // the reader's tick range
 enum Rank : int { kNoteOff = 0, kInOrder = 1 };
 
 bool IsNoteOn(const MidiEvent& e) { return (e.ByteAt(0) & 0xF0) == 0x90; }
+
+std::uint32_t EndsOfTrack(const EventList& events) {
+  std::uint32_t ends = 0;
+  for (std::int32_t i = 0; i < events.Count(); ++i) {
+    const MidiEvent& e = *events.At(i);
+    if (e.ByteCount() >= 2 && e.ByteAt(0) == 0xFF && e.ByteAt(1) == kMetaEndOfTrack) ++ends;
+  }
+  return ends;
+}
 
 // What the conductor track carries over: the copyright notice, the song
 // texts ("Tvnq" text events) and the marks.
@@ -118,7 +129,7 @@ void ChooseProgram(std::vector<VoiceNote>& voice, ArrangedVoice& summary) {
 }  // namespace
 
 bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t sources, Arrangement& out,
-                SmfProblem* problem) {
+                SmfProblem* problem, bool otherChannels) {
   out = {};
   out.sources = sources;
   struct TrimPool {
@@ -131,12 +142,25 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
   std::uint32_t tempo = 0;
   ByteBuffer input;
   input.Wrap(const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size), false);
+  // Without the other channels' notes, only the channels asked for are
+  // listed. The song's last tick is still every track's: its End of Track
+  // (listed whatever the filter) comes after all its events and note ends.
+  // A track that ends without one is read again with every channel.
+  SmfChannelFilter filter;
+  filter.keep = sources;
+  bool filtered = !otherChannels && sources != 0;
   try {
-    ReadSmf(input, division, tempo, events, info, problem, nullptr, nullptr, true);
+    ReadSmf(input, division, tempo, events, info, problem, filtered ? &filter : nullptr, nullptr, true);
+    if (filtered && EndsOfTrack(events) != ReadBigEndian16(data + 10)) {
+      FilterEvents(events, [](const MidiEvent&) { return false; });
+      filtered = false;
+      ReadSmf(input, division, tempo, events, info, problem, nullptr, nullptr, true);
+    }
   } catch (int) {
     return false;
   }
   out.division = division;
+  if (filtered) out.withNotes = filter.withNotes;
 
   // A part that doubles another counts once.
   out.doublingChannels = DoublingChannels(events, sources, division);
@@ -177,7 +201,8 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     n.expression = state[channel].expression;
     n.modulation = state[channel].modulation;
     n.percussion = channel == kDrumChannel;
-    (((sources >> channel) & 1) != 0 ? notes : out.untaken).push_back(n);
+    if (((sources >> channel) & 1) != 0) notes.push_back(n);
+    else if (otherChannels) out.untaken.push_back(n);
   }
   const double songEnd = map.Micros(lastTick);
   out.songSeconds = songEnd / 1e6;
