@@ -104,7 +104,8 @@ struct Worker : SaveDeferral {
 // be written, and the run goes on as the Parts' job does.
 class RunLog {
  public:
-  RunLog(std::string path, bool named, std::ostream& err) : path_(std::move(path)), named_(named), err_(err) {}
+  RunLog(std::string path, bool named, std::ostream& err)
+      : path_(std::move(path)), named_(named), err_(err), log_(path_) {}
 
   // Whether the log can be opened for appending; says why not on `err`.
   bool Probe() {
@@ -113,8 +114,10 @@ class RunLog {
     if (!opened) Report(log.Error());
     return opened;
   }
+  // One sink for the run, opened and closed again for every job: its
+  // block keeps its room from job to job.
   void Append(const JobOutput& output) {
-    LogFileSink log(path_);
+    LogFileSink& log = log_;
     if (!log.Open()) {
       Report(log.Error());
       return;
@@ -142,6 +145,7 @@ class RunLog {
   std::string path_;
   bool named_;
   std::ostream& err_;
+  LogFileSink log_;
   bool reported_ = false;
 };
 

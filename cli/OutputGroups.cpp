@@ -5,6 +5,7 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,22 +31,36 @@ std::vector<std::string> WholeKeysOf(const std::string& output) {
 // one lstat (a link, or anything unusual, is resolved whole).
 class OutputKeys {
  public:
-  std::vector<std::string> Of(const std::string& output) {
+  // The keys of `output` into `keys` (whose strings keep their room from
+  // output to output).
+  void Of(const std::string& output, std::vector<std::string>& keys) {
     const std::size_t slash = output.rfind('/');
-    const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
-    if (name.empty() || name == "." || name == ".." || slash == 0) return WholeKeysOf(output);
-    const std::string folderText = slash == std::string::npos ? std::string() : output.substr(0, slash);
-    const auto [known, added] = folders_.try_emplace(folderText);
-    if (added) known->second = Resolved(folderText);
-    if (!known->second) return WholeKeysOf(output);
-    const std::string candidate = *known->second == "/" ? "/" + name : *known->second + "/" + name;
+    const std::string_view name =
+        slash == std::string::npos ? std::string_view(output) : std::string_view(output).substr(slash + 1);
+    if (name.empty() || name == "." || name == ".." || slash == 0) return Whole(output, keys);
+    const std::string_view folderText =
+        slash == std::string::npos ? std::string_view() : std::string_view(output).substr(0, slash);
+    auto known = folders_.find(folderText);
+    if (known == folders_.end())
+      known = folders_.emplace(std::string(folderText), Resolved(std::string(folderText))).first;
+    if (!known->second) return Whole(output, keys);
+    keys.resize(1);
+    std::string& path = keys[0];
+    path.assign("path:");
+    if (*known->second != "/") path += *known->second;
+    path += '/';
+    path += name;
     struct stat info {};
-    if (::lstat(candidate.c_str(), &info) != 0) {
-      if (errno == ENOENT) return {"path:" + candidate};
-      return WholeKeysOf(output);
+    if (::lstat(path.c_str() + 5, &info) != 0) {
+      if (errno != ENOENT) Whole(output, keys);
+      return;
     }
-    if (S_ISLNK(info.st_mode)) return WholeKeysOf(output);
-    return {"path:" + candidate, "file:" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino)};
+    if (S_ISLNK(info.st_mode)) return Whole(output, keys);
+    keys.resize(2);
+    keys[1].assign("file:");
+    keys[1] += std::to_string(info.st_dev);
+    keys[1] += ':';
+    keys[1] += std::to_string(info.st_ino);
   }
 
  private:
@@ -63,7 +78,9 @@ class OutputKeys {
     return folder.path;
   }
 
-  std::map<std::string, std::optional<std::string>> folders_;
+  static void Whole(const std::string& output, std::vector<std::string>& keys) { keys = WholeKeysOf(output); }
+
+  std::map<std::string, std::optional<std::string>, std::less<>> folders_;
 };
 
 std::size_t Root(std::vector<std::size_t>& parent, std::size_t i) {
@@ -88,10 +105,12 @@ std::vector<std::vector<std::size_t>> GroupOutputs(const std::vector<std::option
   std::iota(parent.begin(), parent.end(), 0);
   std::map<std::string, std::size_t> firstWithKey;
   OutputKeys keysOf;
+  std::vector<std::string> keys;
   for (std::size_t i = 0; i < count; ++i) {
     const std::optional<std::string>& output = outputs[i];
     if (!output) continue;
-    for (const std::string& key : keysOf.Of(*output)) {
+    keysOf.Of(*output, keys);
+    for (const std::string& key : keys) {
       const auto [it, added] = firstWithKey.try_emplace(key, i);
       if (added) continue;
       const std::size_t a = Root(parent, it->second), b = Root(parent, i);

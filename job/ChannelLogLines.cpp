@@ -43,7 +43,9 @@ std::string LossCountsText(const std::vector<QbLossCount>& counts, bool withWind
   for (const QbLossCount& c : counts) {
     if (c.notes == 0 || (c.window && !withWindow)) continue;
     if (!text.empty()) text += ", ";
-    text += std::string(c.reason) + ": " + std::to_string(c.notes);
+    text += c.reason;
+    text += ": ";
+    text += std::to_string(c.notes);
   }
   return text;
 }

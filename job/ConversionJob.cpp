@@ -123,7 +123,8 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
 
   std::uint32_t qbSize = 0;
   if (std::uint8_t* area = qbArea_.Get()) {
-    std::unique_ptr<QbCheckContract> check = makeQbCheck_ ? makeQbCheck_() : nullptr;
+    if (qbCheck_ == nullptr && makeQbCheck_) qbCheck_ = makeQbCheck_();
+    QbCheckContract* check = qbCheck_.get();
     const int verdict = check == nullptr ? 0
                                          : check->Convert(output.Data(), static_cast<std::uint32_t>(output.Size()),
                                                           area, kQbAreaSize, &qbSize);

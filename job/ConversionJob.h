@@ -101,7 +101,8 @@ class ConversionJob {
   bool noClobber_ = false;
   ArrangeAdvice arrangeAdvice_ = ArrangeAdvice::kDesktop;
   std::string noNotesHint_;
-  QbArea qbArea_;  // kept from job to job
+  QbArea qbArea_;                             // kept from job to job
+  std::unique_ptr<QbCheckContract> qbCheck_;  // made at the first check, kept from job to job
 };
 
 }  // namespace orvanex

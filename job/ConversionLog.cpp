@@ -88,8 +88,12 @@ void LogFileSink::Close() {
     // still being copied in would look cut off.
     struct stat info {};
     char last = '\n';
-    if (readable_ && LockBriefly(fs_, fd_) && fs_.Fstat(fd_, &info) == 0 && info.st_size > 0 &&
-        fs_.Pread(fd_, &last, 1, info.st_size - 1) == 1 && last != '\n') {
+    const bool sized = readable_ && LockBriefly(fs_, fd_) && fs_.Fstat(fd_, &info) == 0;
+    // A file that ends where this sink's last whole block ended still ends
+    // with that block's line end: an append since would have made it longer.
+    const bool ownEnd =
+        sized && ended_ && info.st_dev == endedDevice_ && info.st_ino == endedInode_ && info.st_size == endedSize_;
+    if (sized && !ownEnd && info.st_size > 0 && fs_.Pread(fd_, &last, 1, info.st_size - 1) == 1 && last != '\n') {
       try {
         block_.insert(0, kLogLineEnd);
       } catch (...) {
@@ -98,7 +102,15 @@ void LogFileSink::Close() {
     }
     // A failed log write is not reported by the job; the pane still has the
     // lines.
-    if (!WriteAll(fs_, fd_, block_.data(), block_.size())) error_ = errno;
+    ended_ = false;
+    if (!WriteAll(fs_, fd_, block_.data(), block_.size())) {
+      error_ = errno;
+    } else if (sized && block_.back() == '\n') {
+      ended_ = true;
+      endedDevice_ = info.st_dev;
+      endedInode_ = info.st_ino;
+      endedSize_ = info.st_size + static_cast<off_t>(block_.size());
+    }
     block_.clear();
   }
   // Closing also releases the lock.

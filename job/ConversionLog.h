@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "save/FileSystem.h"
 #include "job/LineSink.h"
 #include "job/LogPane.h"
+#include "save/FileSystem.h"
 
 namespace orvanex {
 
@@ -61,6 +61,12 @@ class LogFileSink : public LineSink {
   bool readable_ = false;
   std::string block_;
   int error_ = 0;
+  // Where the last whole block of this sink ended (device, inode and the
+  // size it left), when it was written under the lock with the size known.
+  bool ended_ = false;
+  dev_t endedDevice_ = 0;
+  ino_t endedInode_ = 0;
+  off_t endedSize_ = 0;
 };
 
 }  // namespace orvanex

@@ -28,7 +28,8 @@ struct QbLossCount {
 };
 
 // What the conversion job needs from the QB-1 compatibility check. One
-// checker is made for each job and dropped at its end.
+// checker is made for each job object, at its first check, and serves its
+// later jobs too: each Convert starts afresh.
 class QbCheckContract {
  public:
   virtual ~QbCheckContract() = default;

@@ -71,7 +71,20 @@ struct TrackCursor {
 class Reader {
  public:
   Reader(EventList& events, SongInfo& info, SmfProblem* problem, SmfChannelFilter* filter, bool anyDivision)
-      : events_(events), info_(info), problem_(problem), filter_(filter), anyDivision_(anyDivision) {}
+      : events_(events),
+        info_(info),
+        problem_(problem),
+        filter_(filter),
+        anyDivision_(anyDivision),
+        listedChannels_(filter == nullptr || filter->keep == 0 ? 0xFFFF : filter->keep) {}
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  // The filter's counts, however the reading ended.
+  ~Reader() {
+    if (filter_ == nullptr) return;
+    filter_->read += read_;
+    filter_->withNotes |= withNotes_;
+  }
 
   // The song texts taken from the file, once it is read whole: mended, and
   // noted where they are not plain CP932.
@@ -279,19 +292,19 @@ class Reader {
     const std::uint8_t message[3] = {status, p[0], dataBytes == 2 ? p[1] : std::uint8_t{0}};
     cursor.position = p + dataBytes;
     const std::uint8_t channel = status & 0x0F;
-    const bool listed = filter_ == nullptr || filter_->keep == 0 || ((filter_->keep >> channel) & 1) != 0;
+    const bool listed = ((listedChannels_ >> channel) & 1) != 0;
     if (kind != 0x80 && kind != 0x90) {
       if (listed) Append(tick, static_cast<std::uint32_t>(dataBytes + 1), message, Ordinary);
-      else ++filter_->read;
+      else ++read_;
       return;
     }
 
     const std::uint8_t key = message[1];
     if (key >= 0x80) Fail(p, "a note message has key " + Number(key) + ", above 127");
     if (kind == 0x90 && message[2] != 0) {
-      if (filter_ != nullptr) filter_->withNotes |= static_cast<std::uint16_t>(1u << channel);
+      withNotes_ |= static_cast<std::uint16_t>(1u << channel);
       if (!listed) {
-        ++filter_->read;
+        ++read_;
         return;
       }
       MidiEvent* noteOn = Append(tick, 3, message, Ordinary);
@@ -306,7 +319,7 @@ class Reader {
   MidiEvent* Append(std::uint32_t tick, std::uint32_t count, const std::uint8_t* bytes, std::int32_t kind) {
     auto event = std::make_unique<MidiEvent>(tick, count, bytes, 0, kind);
     events_.Append(event.get());
-    if (filter_ != nullptr) ++filter_->read;
+    ++read_;
     return event.release();
   }
 
@@ -331,6 +344,10 @@ class Reader {
   SmfProblem* problem_;
   SmfChannelFilter* filter_;
   bool anyDivision_;
+  std::uint16_t listedChannels_;  // bit n: channel n's messages are listed
+  // For the filter: the events a full read lists, the channels with notes.
+  std::uint64_t read_ = 0;
+  std::uint16_t withNotes_ = 0;
   const std::uint8_t* base_ = nullptr;
   std::uint32_t trackCount_ = 0;
   std::vector<TrackCursor> cursors_;
@@ -356,8 +373,7 @@ std::uint32_t ReadVarLength(const std::uint8_t*& p, const std::uint8_t* end) {
 }
 
 void ReadSmf(const ByteBuffer& input, std::uint16_t& division, std::uint32_t& tempo, EventList& events, SongInfo& info,
-             SmfProblem* problem, SmfChannelFilter* channels, std::vector<SmfTextNote>* textNotes,
-             bool anyDivision) {
+             SmfProblem* problem, SmfChannelFilter* channels, std::vector<SmfTextNote>* textNotes, bool anyDivision) {
   if (problem != nullptr) *problem = {};
   if (channels != nullptr) {
     channels->withNotes = 0;

@@ -21,12 +21,40 @@ bool IsProgramChange(const MidiEvent& event) { return StatusClass(event) == 0xC 
 }  // namespace
 
 void SortEvents(EventList& events) {
+  MidiEvent** const items = events.Items();
+  const std::int32_t count = events.Count();
+  const auto higherClass = [](const MidiEvent* a, const MidiEvent* b) { return StatusClass(*a) > StatusClass(*b); };
+  // The reader lists a song in tick order; then only each tick's events
+  // need their order, the same as a stable sort of the whole list gives.
+  bool ticksInOrder = true;
+  for (std::int32_t i = 1; i < count && ticksInOrder; ++i) {
+    ticksInOrder = items[i - 1]->StartTick() <= items[i]->StartTick();
+  }
   // std::stable_sort falls back to an in-place merge when no buffer is to
   // be had, so it never throws here.
-  std::stable_sort(events.Items(), events.Items() + events.Count(), [](const MidiEvent* a, const MidiEvent* b) {
-    if (a->StartTick() != b->StartTick()) return a->StartTick() < b->StartTick();
-    return StatusClass(*a) > StatusClass(*b);
-  });
+  if (!ticksInOrder) {
+    std::stable_sort(items, items + count, [&](const MidiEvent* a, const MidiEvent* b) {
+      if (a->StartTick() != b->StartTick()) return a->StartTick() < b->StartTick();
+      return higherClass(a, b);
+    });
+    return;
+  }
+  constexpr std::int32_t kShortRun = 32;  // sorted by insertion, in place
+  for (std::int32_t begin = 0; begin < count;) {
+    std::int32_t end = begin + 1;
+    while (end < count && items[end]->StartTick() == items[begin]->StartTick()) ++end;
+    if (end - begin > kShortRun) {
+      std::stable_sort(items + begin, items + end, higherClass);
+    } else {
+      for (std::int32_t i = begin + 1; i < end; ++i) {
+        MidiEvent* const event = items[i];
+        std::int32_t j = i;
+        for (; j > begin && higherClass(event, items[j - 1]); --j) items[j] = items[j - 1];
+        items[j] = event;
+      }
+    }
+    begin = end;
+  }
 }
 
 void ScanInitialControls(SetupRecord& setup, const EventList& events) {

@@ -9,6 +9,10 @@ std::vector<QbWindowLoss> WindowLossesOf(const QbNoteReport& report) {
     loss.velmChannel = w.channel;
     loss.lowKey = w.lowKey;
     loss.highKey = w.highKey;
+    if (report.countsOnly) {
+      loss.notes = report.channelNotes[w.channel & 3];
+      loss.outside = report.channelOutside[w.channel & 3];
+    }
     for (const QbNote& n : report.notes) {
       if (n.channel != w.channel) continue;
       ++loss.notes;

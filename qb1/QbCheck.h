@@ -21,6 +21,8 @@ namespace orvanex {
 // which it tells the notes left outside the windows.
 class QbCheck final : public QbCheckContract {
  public:
+  QbCheck() { report_.countsOnly = true; }  // the losses are told by count alone
+
   int Convert(const std::uint8_t* data, std::uint32_t size, std::uint8_t* area, std::uint32_t capacity,
               std::uint32_t* written) override {
     const QbRun run = RunQb1(data, size, area, capacity, &report_);

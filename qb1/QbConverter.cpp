@@ -3,7 +3,6 @@
 #include "base/BigEndian.h"
 #include "base/ChunkId.h"
 #include "qb1/QbTables.h"
-#include "velm/Duration.h"
 
 namespace orvanex {
 
@@ -12,6 +11,8 @@ int QbConverter::Convert(const std::uint8_t* data, std::uint32_t size, std::uint
   source_ = &memorySource_;
   sink_ = &memorySink_;
   memorySource_.Open(data, size);
+  memoryData_ = data;
+  memorySize_ = size;
   memorySink_.Open(area, capacity);
   report_ = report;
   if (report_ != nullptr) report_->Clear();
@@ -24,6 +25,7 @@ int QbConverter::Convert(const std::uint8_t* data, std::uint32_t size, std::uint
   ChooseWindows();
   ReportWindows();
   effectiveTempoCode_ = tempoGiven_ ? tempoCode_ : 30;
+  unitsPerMs_ = 1.7478 / (effectiveTempoCode_ + 1);
   WriteSetupBlock();
   const int events = WriteEvents();
   if (events < 0) return events;
@@ -43,7 +45,7 @@ void QbConverter::ReserveReport() {
   try {
     report_->windows.reserve(kChannels);
     const std::size_t bound = tracks_[0].sequenceSize / 2;
-    report_->notes.reserve(bound < kReservedNotes ? bound : kReservedNotes);
+    if (!report_->countsOnly) report_->notes.reserve(bound < kReservedNotes ? bound : kReservedNotes);
   } catch (...) {}
 }
 
@@ -66,6 +68,17 @@ void QbConverter::ResetState() {
   channelCount_ = 0;
 
   // Channels: 255 means none yet.
+  notesGathered_ = false;
+  stepsWhole_ = false;
+  stepCount_ = 0;
+  for (ChannelSetup& c : gathered_) {
+    c.lowestKey = 255;
+    c.highestKey = 0;
+    c.program = 255;
+    c.bank = 255;
+    c.volume = 255;
+    c.octaveShift = 0;
+  }
   for (ChannelSetup& c : channels_) {
     c.lowestKey = 255;
     c.highestKey = 0;
@@ -103,23 +116,13 @@ int QbConverter::Skip(std::int64_t count) {
 int QbConverter::ReadChunkHeader(std::uint32_t& id, std::uint32_t& size) {
   std::uint8_t b[8] = {};
   std::uint32_t n = 0;
+  if (source_ == &memorySource_) memorySource_.Seek(readPosition_);  // ReadByte leaves its position behind
   const bool ok = source_->Read(b, 8, n);
   readPosition_ += n;
   if (!ok || n != 8) return kQbBadFile;
   id = ChunkIdAt(b);
   size = ::orvanex::ReadBigEndian32(b + 4);
   return 0;
-}
-
-// One to three bytes, as the generator writes durations and gates (see
-// velm/Duration.h).
-int QbConverter::ReadVarNumber(std::uint32_t& value) {
-  switch (ReadDuration([this](std::uint8_t& b) { return ReadByte(b); }, value)) {
-    case DurationRead::kOk: return 0;
-    case DurationRead::kCut: return kQbTruncated;
-    case DurationRead::kTooLong: break;
-  }
-  return kQbBadFile;
 }
 
 int QbConverter::ReadBigEndian32(std::uint32_t& value) {
@@ -133,17 +136,8 @@ int QbConverter::ReadBigEndian32(std::uint32_t& value) {
 }
 
 std::uint64_t QbConverter::MsToUnits(std::uint64_t ms, bool tempoGiven, std::uint8_t effectiveTempoCode) {
-  const double f = 1.7478 / (effectiveTempoCode + 1);
-  const double m = static_cast<double>(ms);
-  if (!tempoGiven) {
-    const auto n = static_cast<std::uint64_t>(m * f);
-    return (static_cast<double>(n + 1) / f - m <= m - static_cast<double>(n) / f) ? n + 1 : n;
-  }
-  const auto n = static_cast<std::uint64_t>(static_cast<double>(ms / 2) * f);
-  return (static_cast<double>(2 * (n + 1)) / f - m <= m - static_cast<double>(2 * n) / f) ? 2 * (n + 1) : 2 * n;
+  return UnitsOf(ms, tempoGiven, 1.7478 / (effectiveTempoCode + 1));
 }
-
-std::uint64_t QbConverter::MsToUnits(std::uint64_t ms) const { return MsToUnits(ms, tempoGiven_, effectiveTempoCode_); }
 
 // Note byte: bits 7-6 octave code, bits 5-2 note code, bits 1-0 channel.
 std::uint8_t QbConverter::EncodeNote(int windowOffset, std::uint8_t q, std::uint8_t k) {

@@ -6,6 +6,7 @@
 #include "qb1/QbResult.h"
 #include "qb1/QbSink.h"
 #include "qb1/QbSource.h"
+#include "velm/Duration.h"
 
 namespace orvanex {
 
@@ -110,7 +111,21 @@ class QbConverter {
     bool done;
     PendingNote pending;
     std::uint32_t notesRead;  // note events passed so far
+    std::uint32_t step;       // with the first pass's steps: the next one
   };
+
+  // A note or long control event as the first pass read it, with the time
+  // after its duration: what the event pass would read again.
+  struct PassStep {
+    std::uint64_t time;    // ms
+    std::uint32_t offset;  // of a note's status byte
+    std::uint32_t gate;    // gate ticks
+    std::uint8_t kind;     // SequenceEvent::kControl or kNote
+    std::uint8_t channel;  // VELM channel
+    std::uint8_t first;    // control type, or note octave bits
+    std::uint8_t second;   // control value, or note bits
+  };
+  static constexpr std::size_t kPassSteps = 4096;
 
   // Channels equally far behind the instant, in channel order.
   struct CandidateList {
@@ -140,6 +155,7 @@ class QbConverter {
   // Inline below: every byte of the input is read through it.
   bool ReadByte(std::uint8_t& value);
   int ReadChunkHeader(std::uint32_t& id, std::uint32_t& size);
+  // Inline below too: every duration and gate is read through it.
   int ReadVarNumber(std::uint32_t& value);
   int ReadBigEndian32(std::uint32_t& value);
 
@@ -155,6 +171,11 @@ class QbConverter {
   int ReadVoiceMessage(std::uint8_t number, std::int64_t& consumed);
   void ResolveStartStop();
   int ScanChannels();
+  // The second pass's findings gathered during the first, per VELM channel
+  // (see ScanNotes); only where no start or stop point can leave notes out.
+  void GatherNotes(const SequenceEvent& event);
+  // Keeps the event for the event pass, as long as there is room.
+  void KeepStep(const SequenceEvent& event, std::uint64_t time);
   int ReadSequenceEvent(const TrackInfo& info, bool firstPass, std::uint64_t& time, SequenceEvent& event);
   [[nodiscard]] bool AtSequenceEnd(const TrackInfo& info) const;
 
@@ -174,6 +195,7 @@ class QbConverter {
   // Event stream.
   int WriteEvents();
   int ReadNextNote(TrackMerge& merge);
+  int NextNoteOfSteps(TrackMerge& merge);
   int MergeTracks(TrackMerge* merges, int mergeCount);
   int FillPending(TrackMerge& merge);
   int EmitNote(const PendingNote& note);
@@ -187,7 +209,17 @@ class QbConverter {
   void SetVibrato(int q, bool tie);
   void StartNote(int q, const PendingNote& note, std::uint8_t n);
   int AdvanceChannel(int c, std::uint64_t newTime, bool other);
-  [[nodiscard]] std::uint64_t MsToUnits(std::uint64_t ms) const;
+  // With the factor of the conversion's tempo code, fixed before the events.
+  [[nodiscard]] std::uint64_t MsToUnits(std::uint64_t ms) const { return UnitsOf(ms, tempoGiven_, unitsPerMs_); }
+  [[nodiscard]] static std::uint64_t UnitsOf(std::uint64_t ms, bool tempoGiven, double f) {
+    const double m = static_cast<double>(ms);
+    if (!tempoGiven) {
+      const auto n = static_cast<std::uint64_t>(m * f);
+      return (static_cast<double>(n + 1) / f - m <= m - static_cast<double>(n) / f) ? n + 1 : n;
+    }
+    const auto n = static_cast<std::uint64_t>(static_cast<double>(ms / 2) * f);
+    return (static_cast<double>(2 * (n + 1)) / f - m <= m - static_cast<double>(2 * n) / f) ? 2 * (n + 1) : 2 * n;
+  }
   bool WriteNoteEvent(std::uint8_t noteByte, std::uint8_t stepCode, std::uint8_t gateCode, std::uint8_t vibrato);
   bool WriteRestEvent(int q, std::uint8_t stepCode);
   bool WriteEvent(std::uint8_t first, std::uint8_t second);
@@ -205,6 +237,11 @@ class QbConverter {
   MemorySource memorySource_;
   MemorySink memorySink_;
   std::uint64_t readPosition_ = 0;  // the reading primitives' copy of the source position
+  // The block memorySource_ was opened on. ReadByte reads it directly at
+  // readPosition_; memorySource_'s own position is set again before any
+  // read through it (ReadChunkHeader).
+  const std::uint8_t* memoryData_ = nullptr;
+  std::uint32_t memorySize_ = 0;
 
   // Set by CheckFile and WalkChunks (with ResolveStartStop): the file's
   // layout, its voice and tempo messages, the start and stop offsets.
@@ -221,11 +258,22 @@ class QbConverter {
   // start and stop points above are reached).
   std::uint8_t channelCount_ = 0;
   ChannelEntry channelList_[kChannels] = {};
+  // With notesGathered_ set, ScanChannels has also done ScanNotes's work,
+  // by VELM channel, in gathered_.
+  bool notesGathered_ = false;
+  ChannelSetup gathered_[kChannels] = {};
+  // With stepsWhole_ set (only where notes are gathered), steps_ holds every
+  // note and long control event of the track, and the event pass takes
+  // them from there instead of reading the bytes a third time.
+  bool stepsWhole_ = false;
+  std::uint32_t stepCount_ = 0;
+  PassStep steps_[kPassSteps];
 
   // Set by ScanNotes and ChooseWindows: each QB-1 channel's voice, key range
   // and window; Convert then fixes the tempo code the time units follow.
   ChannelSetup channels_[kChannels] = {};
   std::uint8_t effectiveTempoCode_ = 0;
+  double unitsPerMs_ = 0;  // 1.7478 / (effectiveTempoCode_ + 1)
 
   // Set by WriteSetupBlock.
   bool setupWhole_ = false;  // every write of the setup block was taken
@@ -247,13 +295,25 @@ class QbConverter {
 // other source through QbSource::Read.
 inline bool QbConverter::ReadByte(std::uint8_t& value) {
   if (source_ == &memorySource_) {
-    if (!memorySource_.ReadByte(value)) return false;
+    if (readPosition_ >= memorySize_) return false;
+    value = memoryData_[readPosition_];
   } else {
     std::uint32_t n = 0;
     if (!source_->Read(&value, 1, n) || n != 1) return false;
   }
   readPosition_ += 1;
   return true;
+}
+
+// One to three bytes, as the generator writes durations and gates (see
+// velm/Duration.h).
+inline int QbConverter::ReadVarNumber(std::uint32_t& value) {
+  switch (ReadDuration([this](std::uint8_t& b) { return ReadByte(b); }, value)) {
+    case DurationRead::kOk: return 0;
+    case DurationRead::kCut: return kQbTruncated;
+    case DurationRead::kTooLong: break;
+  }
+  return kQbBadFile;
 }
 
 }  // namespace orvanex

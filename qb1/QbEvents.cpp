@@ -22,6 +22,7 @@ const StepPlanEntry& PlanEntry(std::uint64_t a, std::uint64_t b) {
 }  // namespace
 
 int QbConverter::ReadNextNote(TrackMerge& merge) {
+  if (stepsWhole_) return NextNoteOfSteps(merge);
   const TrackInfo& info = tracks_[merge.track];
   if (!SeekTo(merge.readPosition)) return kQbBadFile;
   std::uint64_t time = merge.time;
@@ -50,6 +51,45 @@ int QbConverter::ReadNextNote(TrackMerge& merge) {
                      event.offset};
     merge.readPosition = readPosition_;
     merge.time = time;
+    return 0;
+  }
+  merge.pending.present = false;
+  merge.done = true;
+  return 0;
+}
+
+// ReadNextNote over the events the first pass kept, which are those the
+// bytes would give again (the same grammar over the same bytes).
+int QbConverter::NextNoteOfSteps(TrackMerge& merge) {
+  const TrackInfo& info = tracks_[merge.track];
+  while (merge.step < stepCount_) {
+    const PassStep& s = steps_[merge.step++];
+    const int q = FindChannel(merge.track, s.channel);
+    if (q < 0) continue;
+    if (s.kind == SequenceEvent::kControl) {
+      ApplyControl(channels_[q], s.first, s.second, false);
+      continue;
+    }
+    SequenceEvent event{};
+    event.kind = SequenceEvent::kNote;
+    event.channel = s.channel;
+    event.octave = s.first;
+    event.note = s.second;
+    event.gate = s.gate;
+    event.offset = s.offset;
+    const std::uint32_t index = merge.notesRead++;
+    const std::uint64_t gate = std::uint64_t{s.gate} * info.gateUnit;
+    if (gate == 0) {
+      ReportNote(static_cast<std::uint8_t>(q), event, s.time, index, gate, QbNoteOutcome::kNoGate);
+      continue;
+    }
+    if (!InPlayRange(info, s.time)) {
+      ReportNote(static_cast<std::uint8_t>(q), event, s.time, index, gate, QbNoteOutcome::kOutsidePlayRange);
+      continue;
+    }
+    merge.pending = {true,        static_cast<std::uint8_t>(q), KeyNumber(channels_[q], event), s.time, gate, index,
+                     event.offset};
+    merge.time = s.time;
     return 0;
   }
   merge.pending.present = false;
@@ -329,6 +369,7 @@ bool QbConverter::WriteRestEvent(int q, std::uint8_t stepCode) {
 // stream counts as full, so no event lands where the setup block belongs.
 bool QbConverter::WriteEvent(std::uint8_t first, std::uint8_t second) {
   const std::uint8_t bytes[2] = {first, second};
+  if (sink_ == &memorySink_) return setupWhole_ && memorySink_.Write(bytes, 2);  // without the virtual call
   return setupWhole_ && sink_->Write(bytes, 2);
 }
 
@@ -345,10 +386,9 @@ void QbConverter::ReportWindows() {
 
 void QbConverter::ReportNote(const PendingNote& note, QbNoteOutcome outcome) {
   if (report_ == nullptr) return;
-  report_->notes.push_back({note.index, static_cast<std::uint32_t>(note.offset), channelList_[note.channel].velmChannel,
-                            note.channel, static_cast<std::uint32_t>(note.time),
-                            static_cast<std::uint8_t>(note.key - kQbKeyOffset), static_cast<std::uint32_t>(note.gate),
-                            outcome});
+  report_->Add({note.index, static_cast<std::uint32_t>(note.offset), channelList_[note.channel].velmChannel,
+                note.channel, static_cast<std::uint32_t>(note.time), static_cast<std::uint8_t>(note.key - kQbKeyOffset),
+                static_cast<std::uint32_t>(note.gate), outcome});
 }
 
 void QbConverter::ReportNote(std::uint8_t q, const SequenceEvent& event, std::uint64_t time, std::uint32_t index,

@@ -73,6 +73,12 @@ struct QbNoteReport {
   std::vector<QbChannelWindow> windows;  // one per QB-1 channel, in list order
   std::vector<QbNote> notes;             // in the order the outcomes became known
   bool complete = false;                 // set when Convert's result is 0 or positive
+  // Set by the user of the report: no note list, only the counts below
+  // (for a check that tells the counts alone).
+  bool countsOnly = false;
+  std::array<std::uint32_t, kQbNoteOutcomeCount> outcomeCounts{};  // with countsOnly: notes by outcome
+  std::array<std::uint32_t, 4> channelNotes{};                     // with countsOnly: notes by VELM channel
+  std::array<std::uint32_t, 4> channelOutside{};                   // of them, outside the window
   // File offset of the sequence-data payload the outcomes belong to (the
   // one the QB-1 played), set with `complete`.
   std::uint64_t sequenceStart = 0;
@@ -81,19 +87,32 @@ struct QbNoteReport {
     windows.clear();
     notes.clear();
     complete = false;
+    outcomeCounts = {};
+    channelNotes = {};
+    channelOutside = {};
     sequenceStart = 0;
+  }
+
+  // One note's outcome, listed or counted.
+  void Add(const QbNote& note) {
+    if (!countsOnly) {
+      notes.push_back(note);
+      return;
+    }
+    ++outcomeCounts[static_cast<std::size_t>(note.outcome)];
+    ++channelNotes[note.channel & 3];
+    if (note.outcome == QbNoteOutcome::kOutsideWindow) ++channelOutside[note.channel & 3];
   }
 
   // Whether the outcomes number the notes of the sequence data whose payload
   // starts at `sequenceOffset`. A damaged score track can make another
   // reader take another "Mtsq" chunk than the QB-1 did (a sub-chunk that
   // runs past its track); then no note there has an outcome.
-  [[nodiscard]] bool Numbers(std::uint64_t sequenceOffset) const {
-    return complete && sequenceStart == sequenceOffset;
-  }
+  [[nodiscard]] bool Numbers(std::uint64_t sequenceOffset) const { return complete && sequenceStart == sequenceOffset; }
 
   // Notes by outcome.
   [[nodiscard]] std::array<std::uint32_t, kQbNoteOutcomeCount> Counts() const {
+    if (countsOnly) return outcomeCounts;
     std::array<std::uint32_t, kQbNoteOutcomeCount> counts{};
     for (const QbNote& n : notes) ++counts[static_cast<std::size_t>(n.outcome)];
     return counts;

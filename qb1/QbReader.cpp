@@ -21,6 +21,14 @@ int QbConverter::CheckFile() {
   if (id != kFileChunkId) return kQbBadFile;
   if (!SeekTo(0)) return kQbBadFile;
   const std::uint64_t total = std::uint64_t{fileChunkSize_} + 8;
+  if (source_ == &memorySource_) {
+    // The same reading over the block at once: it runs out before the end
+    // of the chunk, or the checksum is taken over all of it.
+    if (total > memorySize_) return kQbTruncated;
+    readPosition_ = total;
+    const std::uint16_t stored = static_cast<std::uint16_t>((memoryData_[total - 2] << 8) | memoryData_[total - 1]);
+    return stored == Crc16(static_cast<std::size_t>(total - 2), memoryData_) ? 0 : kQbChecksum;
+  }
   std::uint16_t reg = 0xFFFF;
   std::uint16_t stored = 0;
   for (std::uint64_t i = 0; i < total; ++i) {
@@ -300,6 +308,13 @@ int QbConverter::ScanChannels() {
     if (!SeekTo(info.sequenceStart)) return kQbBadFile;
     std::uint64_t time = 0;
     bool used[4] = {};
+    // Only track 0 is ever read; without start and stop points every note
+    // with a gate counts, so the second pass has nothing to learn that this
+    // one cannot note down on the way.
+    const bool gather = t == 0 && !info.start.present && !info.stop.present;
+    notesGathered_ = gather;
+    stepsWhole_ = gather;
+    stepCount_ = 0;
     while (!AtSequenceEnd(info)) {
       // Points are stamped at the first byte of an event, before its duration.
       if (t == referenceTrack_) {
@@ -320,6 +335,10 @@ int QbConverter::ScanChannels() {
       if (int r = ReadSequenceEvent(info, true, time, event); r < 0) return r;
       if (event.kind == SequenceEvent::kEnd) break;
       if (event.kind == SequenceEvent::kNote) used[event.channel] = true;
+      if (gather) {
+        GatherNotes(event);
+        KeepStep(event, time);
+      }
     }
     for (std::uint8_t c = 0; c < 4; ++c) {
       if (!used[c]) continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace orvanex {
 
@@ -17,7 +18,12 @@ class MemorySink final : public QbSink {
   void Open(std::uint8_t* buffer, std::uint32_t capacity);
   // Refuses (writes nothing, returns false) a write that would pass the
   // capacity.
-  bool Write(const std::uint8_t* buffer, std::uint32_t count) override;
+  bool Write(const std::uint8_t* buffer, std::uint32_t count) override {
+    if (!open_ || std::uint64_t{position_} + count > capacity_) return false;
+    if (count > 0) std::memcpy(data_ + position_, buffer, count);
+    position_ += count;
+    return true;
+  }
   [[nodiscard]] std::uint32_t BytesWritten() const { return position_; }
 
  private:

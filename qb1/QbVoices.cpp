@@ -35,8 +35,53 @@ std::uint8_t QbConverter::KeyNumber(const ChannelSetup& channel, const SequenceE
   return static_cast<std::uint8_t>((channel.octaveShift & 0xFF) + 12 * note.octave + 103 + note.note);
 }
 
+// ScanNotes's step for one event, on the VELM channel's own record: a
+// channel that turns out to be in the list takes the record as it stands
+// at the end.
+void QbConverter::GatherNotes(const SequenceEvent& event) {
+  if (event.kind == SequenceEvent::kControl) {
+    ApplyControl(gathered_[event.channel], event.type, event.value, true);
+  } else if (event.kind == SequenceEvent::kNote && event.gate != 0) {
+    ChannelSetup& channel = gathered_[event.channel];
+    const std::uint8_t key = KeyNumber(channel, event);
+    channel.lowestKey = std::min(channel.lowestKey, key);
+    channel.highestKey = std::max(channel.highestKey, key);
+  }
+}
+
+void QbConverter::KeepStep(const SequenceEvent& event, std::uint64_t time) {
+  if (!stepsWhole_ || (event.kind != SequenceEvent::kControl && event.kind != SequenceEvent::kNote)) return;
+  if (stepCount_ == kPassSteps) {
+    stepsWhole_ = false;  // the event pass reads the track itself
+    return;
+  }
+  const bool note = event.kind == SequenceEvent::kNote;
+  steps_[stepCount_++] = {time,
+                          static_cast<std::uint32_t>(event.offset),
+                          event.gate,
+                          event.kind,
+                          event.channel,
+                          note ? event.octave : event.type,
+                          note ? event.note : event.value};
+}
+
 int QbConverter::ScanNotes() {
-  for (int e = 0; e < channelCount_; ++e) {
+  if (notesGathered_) {
+    for (int q = 0; q < channelCount_; ++q) {
+      if (q == 0) {
+        for (ChannelSetup& c : channels_) c.octaveShift = 0;
+      }
+      const ChannelSetup& g = gathered_[channelList_[q].velmChannel];
+      ChannelSetup& c = channels_[q];
+      c.lowestKey = g.lowestKey;
+      c.highestKey = g.highestKey;
+      c.program = g.program;
+      c.bank = g.bank;
+      c.volume = g.volume;
+      c.octaveShift = g.octaveShift;
+    }
+  }
+  for (int e = 0; e < channelCount_ && !notesGathered_; ++e) {
     if (e > 0 && channelList_[e].track == channelList_[e - 1].track) continue;
     const std::uint8_t track = channelList_[e].track;
     const TrackInfo& info = tracks_[track];

@@ -1,9 +1,10 @@
 #include "save/SaveTarget.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <deque>
 #include <unistd.h>
+#include <vector>
 
 namespace orvanex {
 
@@ -12,21 +13,18 @@ namespace {
 // Symbolic links followed before giving up, as the kernel does.
 constexpr int kMaxLinkHops = 40;
 
-// The names of `path` go to the end of `parts`, or in their order before
-// its first one (front). Straight into `parts`: a deque allocates even
-// when empty.
-void Split(const std::string& path, std::deque<std::string>* parts, bool front) {
-  std::size_t at = 0;
+// The names still to walk, the next one last: the names of `path` go on
+// top, to be walked before the rest, in their order.
+void PushFront(const std::string& path, std::vector<std::string>* stack) {
+  const std::size_t below = stack->size();
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t slash = path.find('/', start);
     if (slash == std::string::npos) slash = path.size();
-    if (slash > start) {
-      if (front) parts->insert(parts->begin() + static_cast<std::ptrdiff_t>(at++), path.substr(start, slash - start));
-      else parts->push_back(path.substr(start, slash - start));
-    }
+    if (slash > start) stack->push_back(path.substr(start, slash - start));
     start = slash + 1;
   }
+  std::reverse(stack->begin() + static_cast<std::ptrdiff_t>(below), stack->end());
 }
 
 std::string Join(const std::string& folder, const std::string& name) {
@@ -55,30 +53,33 @@ bool ResolveSaveTarget(FileSystem& fs, const std::string& path, SaveTarget* targ
     errno = path.empty() ? ENOENT : EISDIR;
     return false;
   }
-  std::deque<std::string> parts;
+  std::vector<std::string> parts;  // the next name last
+  parts.reserve(16);
   std::string resolved = "/";
+  PushFront(path, &parts);
   if (path.front() != '/') {
     char cwd[PATH_MAX];
     if (::getcwd(cwd, sizeof cwd) == nullptr) return false;
-    Split(cwd, &parts, false);
+    PushFront(cwd, &parts);
   }
-  Split(path, &parts, false);
   int hops = 0;
   bool folderKnown = false;  // whether folderInfo is what lstat said of `resolved`
   struct stat folderInfo {};
-  const auto found = [&](const std::string& candidate, const std::string& part, bool exists, const struct stat& info) {
-    *target = SaveTarget{candidate, resolved, part, exists, info, folderKnown, folderInfo};
+  // The walk ends here: its strings move into the target.
+  const auto found = [&](std::string& candidate, std::string& part, bool exists, const struct stat& info) {
+    *target =
+        SaveTarget{std::move(candidate), std::move(resolved), std::move(part), exists, info, folderKnown, folderInfo};
   };
   while (!parts.empty()) {
-    const std::string part = parts.front();
-    parts.pop_front();
+    std::string part = std::move(parts.back());
+    parts.pop_back();
     if (part == ".") continue;
     if (part == "..") {
       resolved = ParentOf(resolved);
       folderKnown = false;
       continue;
     }
-    const std::string candidate = Join(resolved, part);
+    std::string candidate = Join(resolved, part);
     struct stat info {};
     if (fs.Lstat(candidate.c_str(), &info) != 0) {
       // Only the last component may be missing: it is the file to create.
@@ -102,7 +103,7 @@ bool ResolveSaveTarget(FileSystem& fs, const std::string& path, SaveTarget* targ
         return false;
       }
       if (link.front() == '/') {
-        resolved = "/";
+        resolved.assign(1, '/');
         folderKnown = false;
       }
       // "dir/" as a link's target names a folder, not a file to save.
@@ -110,7 +111,7 @@ bool ResolveSaveTarget(FileSystem& fs, const std::string& path, SaveTarget* targ
         errno = EISDIR;
         return false;
       }
-      Split(link, &parts, true);
+      PushFront(link, &parts);
       continue;
     }
     if (!parts.empty() && !S_ISDIR(info.st_mode)) {
@@ -121,7 +122,7 @@ bool ResolveSaveTarget(FileSystem& fs, const std::string& path, SaveTarget* targ
       found(candidate, part, true, info);
       return true;
     }
-    resolved = candidate;
+    resolved = std::move(candidate);
     folderKnown = true;
     folderInfo = info;
   }

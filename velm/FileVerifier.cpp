@@ -72,25 +72,20 @@ bool LocateVelmParts(const std::uint8_t* file, std::size_t size, VelmLayout& lay
   return true;
 }
 
+// The score tracks as one run of bytes, without copying them together.
 std::uint16_t TrackCrc(const std::uint8_t* file, const VelmLayout& layout) {
-  try {
-    std::vector<std::uint8_t> tracks;
-    for (const VelmLayout::Range& r : layout.tracks) tracks.insert(tracks.end(), file + r.start, file + r.end);
-    return Crc16(tracks.size(), tracks.data());
-  } catch (const std::bad_alloc&) {
-    Throw(ConversionFailure::kNoMemory);
-  }
+  std::uint16_t reg = 0xFFFF;
+  for (const VelmLayout::Range& r : layout.tracks) reg = Crc16Update(reg, r.end - r.start, file + r.start);
+  return static_cast<std::uint16_t>(reg ^ 0xFFFF);
 }
 
+// The contents payload with blanks in place of the A0 check characters.
 std::uint16_t ContentsCrc(const std::uint8_t* file, const VelmLayout& layout) {
-  try {
-    std::vector<std::uint8_t> contents(file + layout.contentsStart, file + layout.contentsEnd);
-    contents[layout.a0Check - layout.contentsStart] = ' ';
-    contents[layout.a0Check - layout.contentsStart + 1] = ' ';
-    return Crc16(contents.size(), contents.data());
-  } catch (const std::bad_alloc&) {
-    Throw(ConversionFailure::kNoMemory);
-  }
+  static constexpr std::uint8_t kBlanks[2] = {' ', ' '};
+  std::uint16_t reg = Crc16Update(0xFFFF, layout.a0Check - layout.contentsStart, file + layout.contentsStart);
+  reg = Crc16Update(reg, 2, kBlanks);
+  reg = Crc16Update(reg, layout.contentsEnd - layout.a0Check - 2, file + layout.a0Check + 2);
+  return static_cast<std::uint16_t>(reg ^ 0xFFFF);
 }
 
 VelmFileCheck VerifyVelmFile(const std::uint8_t* file, std::size_t size) {

@@ -7,9 +7,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/support/FaultyFileSystem.h"
 #include "tests/job/RecordingPane.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TempDir.h"
 
 namespace orvanex {
@@ -116,6 +116,41 @@ TEST(ConversionLog, ALastLineCutOffGetsItsEndBeforeTheNextBlock) {
   other.WriteLine("next");
   other.Close();
   EXPECT_EQ(ReadBytes(dir / "other.log"), "unix line\nnext\r\n");
+}
+
+// A sink that wrote the log's last block knows its last byte and reads it
+// no more; a line another writer cut off after that block, or a log put in
+// its place, is still mended.
+TEST(ConversionLog, OnlyALogChangedSinceThisSinksLastBlockIsLookedAt) {
+  struct CountingFileSystem : FileSystem {
+    int preads = 0;
+    ssize_t Pread(int fd, void* buffer, std::size_t count, off_t offset) override {
+      ++preads;
+      return FileSystem::Pread(fd, buffer, count, offset);
+    }
+  };
+  TempDir dir;
+  CountingFileSystem system;
+  const std::string path = dir / "run.log";
+  LogFileSink file(path, system);
+  const auto block = [&](const std::string& line) {
+    ASSERT_TRUE(file.Open());
+    file.WriteLine(line);
+    file.Close();
+  };
+  block("one");  // an empty log: nothing to look at
+  block("two");
+  EXPECT_EQ(system.preads, 0);
+  WriteBytes(path, ReadBytes(path) + "cut");  // another writer, cut off
+  block("three");
+  EXPECT_EQ(system.preads, 1);
+  EXPECT_EQ(ReadBytes(path), "one\r\ntwo\r\ncut\r\nthree\r\n");
+  const std::string other(ReadBytes(path).size(), 'x');  // the same size, another file
+  WriteBytes(path + ".new", other);
+  ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+  block("four");
+  EXPECT_EQ(system.preads, 2);
+  EXPECT_EQ(ReadBytes(path), other + "\r\nfour\r\n");
 }
 
 TEST(ConversionLog, TwoProgramsOnOneLogNeverMixTheirBlocks) {

@@ -82,6 +82,33 @@ TEST(SortEvents, StableOnManyEqualKeys) {
   }
 }
 
+// A list already in tick order (as the reader makes it), with runs of one
+// tick both short and long (a long run is sorted apart from the short
+// ones): each class in list order, the classes highest first.
+TEST(SortEvents, TicksInOrderShortAndLongRuns) {
+  OwnedEvents events;
+  const std::uint8_t statuses[] = {0x90, 0xB0, 0xFF, 0xC0, 0x80, 0xE0};
+  for (int i = 0; i < 40; ++i) events.Add(0, {statuses[i % 6], static_cast<std::uint8_t>(i), 0x01});
+  for (int i = 0; i < 5; ++i) events.Add(7, {statuses[(i * 5) % 6], static_cast<std::uint8_t>(i), 0x01});
+  SortEvents(events.list);
+  ASSERT_EQ(events.list.Count(), 45);
+  for (int i = 0; i < 40; ++i) {
+    const MidiEvent& e = *events.list.At(i);
+    ASSERT_EQ(e.StartTick(), 0u);
+    if (i > 0) {
+      const MidiEvent& d = *events.list.At(i - 1);
+      ASSERT_GE(d.ByteAt(0) >> 4, e.ByteAt(0) >> 4) << i;
+      if (d.ByteAt(0) >> 4 == e.ByteAt(0) >> 4) {
+        ASSERT_LT(d.ByteAt(1), e.ByteAt(1)) << i;
+      }
+    }
+  }
+  std::string rest;
+  for (int i = 40; i < 45; ++i) rest += test::Hex(events.list.At(i)->Bytes(), 2) + " ";
+  // statuses by index 0..4: 90, E0, 80, C0, FF
+  EXPECT_EQ(rest, "FF 04 E0 01 C0 03 90 00 80 02 ");
+}
+
 TEST(ScanInitialControls, ReadsUpToTheFirstNoteOnLaterValuesWin) {
   OwnedEvents events;
   events

@@ -58,5 +58,36 @@ TEST(QbCheck, TellsTheNotesOutsideEachWindow) {
   EXPECT_TRUE(contract.WindowLosses().empty());
 }
 
+// The check counts the notes without listing them: its counts are those
+// of the full list, also for notes joined, displaced, too short, without a
+// gate, and left without room.
+TEST(QbCheck, CountsAloneAreTheListsCounts) {
+  VelmFile f;
+  f.sequence = Cat({At(0, Key(0, 151, 25)), At(0, Key(2, 120, 25)), At(2, Key(0, 120, 25)), At(1, Key(0, 120, 25)),
+                    At(1, Key(0, 122, 25)), At(10, Key(2, 130, 0)), At(0, Key(1, 125, 1)), At(10, Key(0, 104, 25)),
+                    At(10, Key(2, 130, 25)), At(10, Key(0, 105, 25)), At(3, Key(1, 140, 40)), EndMarker()});
+  const Bytes file = f.Build();
+  std::vector<std::uint8_t> area(65536);
+  for (std::uint32_t capacity : {65536u, 90u}) {
+    QbNoteReport listed;
+    QbNoteReport counted;
+    counted.countsOnly = true;
+    const QbRun a = RunQb1(file.data(), file.size(), area.data(), capacity, &listed);
+    const QbRun b = RunQb1(file.data(), file.size(), area.data(), capacity, &counted);
+    ASSERT_GE(a.result, 0);
+    EXPECT_EQ(a.result, b.result);
+    EXPECT_TRUE(counted.notes.empty());
+    EXPECT_EQ(listed.Counts(), counted.Counts()) << capacity;
+    const std::vector<QbWindowLoss> x = WindowLossesOf(listed);
+    const std::vector<QbWindowLoss> y = WindowLossesOf(counted);
+    ASSERT_EQ(x.size(), y.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      EXPECT_EQ(x[i].velmChannel, y[i].velmChannel);
+      EXPECT_EQ(x[i].notes, y[i].notes);
+      EXPECT_EQ(x[i].outside, y[i].outside);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvanex::qbtest

@@ -1,6 +1,8 @@
 // The QB-1 event stream: time conversion, note bytes, and the events that
 // notes on one or more channels become.
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "qb1/QbConverter.h"
 #include "tests/qb1/QbRun.h"
@@ -154,6 +156,53 @@ TEST(QbEvents, OctaveShiftMovesKeysOutOfTheWindow) {
   f.sequence = Cat({At(0, Key(0, 151, 25)), At(0, Control(0, 2, 0x81)), At(10, Key(0, 116, 25)), EndMarker()});
   const Outcome out = ConvertFile(f.Build());
   EXPECT_EQ(out.result, kQbNotesLeftOut);
+}
+
+// The event pass of a track without start and stop points takes the events
+// the first pass kept, as far as they fit, and reads a longer track again.
+// A start point at the first event (time 0, leaving nothing out) makes it
+// read the bytes instead: both give the same form, result and outcomes,
+// also when the area fills.
+TEST(QbEvents, KeptEventsAndReadEventsGiveOneForm) {
+  const Bytes pattern = Cat({At(0, Key(0, 130, 40)), At(0, Key(1, 118, 0)), At(3, Control(0, 2, 0x81)),
+                             At(5, Key(0, 140, 12)), At(2, Control(1, 3, 80)), At(7, Key(1, 121, 30)),
+                             At(0, Control(0, 2, 0)), At(9, Key(0, 151, 60)), At(4, Key(2, 104, 20))});
+  for (int copies : {40, 700}) {  // 360 and 6,300 events: within the kept ones, and past them
+    Bytes sequence;
+    for (int i = 0; i < copies; ++i) sequence = Cat({sequence, pattern});
+    VelmFile kept;
+    kept.sequence = Cat({sequence, EndMarker()});
+    VelmFile read = kept;
+    read.seekPhrase = Cat({Text("st:"), Be32(0), Text(",")});
+    for (std::uint32_t capacity : {65536u, 600u}) {
+      QbNoteReport a;
+      QbNoteReport b;
+      std::vector<std::uint8_t> areaA(capacity);
+      std::vector<std::uint8_t> areaB(capacity);
+      std::uint32_t writtenA = 0;
+      std::uint32_t writtenB = 0;
+      const Bytes fileA = kept.Build();
+      const Bytes fileB = read.Build();
+      QbConverter x;
+      QbConverter y;
+      const int ra = x.Convert(fileA.data(), std::uint32_t(fileA.size()), areaA.data(), capacity, writtenA, &a);
+      const int rb = y.Convert(fileB.data(), std::uint32_t(fileB.size()), areaB.data(), capacity, writtenB, &b);
+      ASSERT_GE(ra, 0) << copies << " " << capacity;
+      EXPECT_EQ(ra, rb);
+      ASSERT_EQ(writtenA, writtenB);
+      EXPECT_TRUE(std::equal(areaA.begin(), areaA.begin() + writtenA, areaB.begin())) << copies << " " << capacity;
+      ASSERT_EQ(a.notes.size(), b.notes.size());
+      EXPECT_EQ(a.notes.size(), std::size_t(copies) * 6);
+      for (std::size_t i = 0; i < a.notes.size(); ++i) {
+        // Offsets differ by the start point's chunk before the sequence data.
+        EXPECT_EQ(a.notes[i].index, b.notes[i].index);
+        EXPECT_EQ(a.notes[i].offset + 16, b.notes[i].offset);
+        EXPECT_EQ(a.notes[i].timeMs, b.notes[i].timeMs);
+        EXPECT_EQ(a.notes[i].key, b.notes[i].key);
+        EXPECT_EQ(a.notes[i].outcome, b.notes[i].outcome) << i;
+      }
+    }
+  }
 }
 
 }  // namespace

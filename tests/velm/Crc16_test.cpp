@@ -30,5 +30,24 @@ TEST(Crc16, TableMatchesBitwiseDefinition) {
   EXPECT_EQ(Crc16(300, data), reg ^ 0xFFFF);
 }
 
+// Eight bytes at a time must give the byte-at-a-time register at every
+// length and alignment, and a CRC taken in pieces that of the whole.
+TEST(Crc16, EveryLengthAndPieceMatchesBitwiseDefinition) {
+  std::uint8_t data[80];
+  for (int i = 0; i < 80; ++i) data[i] = static_cast<std::uint8_t>(i * 91 + 200);
+  for (int start = 0; start < 8; ++start) {
+    unsigned reg = 0xFFFF;
+    for (int n = 0; start + n <= 80; ++n) {
+      EXPECT_EQ(Crc16(static_cast<std::size_t>(n), data + start), reg ^ 0xFFFF) << start << " " << n;
+      if (start + n == 80) break;
+      reg ^= unsigned{data[start + n]} << 8;
+      for (int k = 0; k < 8; ++k) reg = (reg & 0x8000) ? ((reg << 1) ^ 0x1021) & 0xFFFF : (reg << 1) & 0xFFFF;
+    }
+  }
+  for (std::size_t cut = 0; cut <= 80; cut += 3) {
+    EXPECT_EQ(Crc16Update(Crc16Update(0xFFFF, cut, data), 80 - cut, data + cut) ^ 0xFFFF, Crc16(80, data)) << cut;
+  }
+}
+
 }  // namespace
 }  // namespace orvanex
