@@ -7,7 +7,7 @@ namespace orvanex {
 int ArrangedConverter::ConvertSmf(ByteBuffer& in, ByteBuffer& out) {
   arranged_ = false;
   const std::size_t size = in.Size() > 0 ? static_cast<std::size_t>(in.Size()) : 0;
-  if (!ArrangeSmf(in.Data(), size, sources_, arrangement_, &problem_)) Throw(ConversionFailure::kMalformedSmf);
+  if (!ArrangeSmf(in.Data(), size, sources_, arrangement_, &problem_, false)) Throw(ConversionFailure::kMalformedSmf);
   arranged_ = true;
   if (observer_) observer_(arrangement_);
   ByteBuffer arranged;

@@ -6,12 +6,14 @@
 
 #include "arrange/ArrangedTempo.h"
 #include "arrange/ProgramPlan.h"
+#include "base/BigEndian.h"
 #include "base/ByteBuffer.h"
 #include "base/ClockTime.h"
 #include "midi/EventList.h"
 #include "midi/EventOwnership.h"
 #include "midi/EventPool.h"
 #include "midi/MidiEvent.h"
+#include "midi/SmfMeta.h"
 #include "midi/SmfWriter.h"
 #include "midi/TempoMap.h"
 #include "pipeline/ChannelDoubling.h"
@@ -30,6 +32,15 @@ constexpr std::int64_t kLastTick = 0x7FFFFFFF;  // the reader's tick range
 enum Rank : int { kNoteOff = 0, kInOrder = 1 };
 
 bool IsNoteOn(const MidiEvent& e) { return (e.ByteAt(0) & 0xF0) == 0x90; }
+
+std::uint32_t EndsOfTrack(const EventList& events) {
+  std::uint32_t ends = 0;
+  for (std::int32_t i = 0; i < events.Count(); ++i) {
+    const MidiEvent& e = *events.At(i);
+    if (e.ByteCount() >= 2 && e.ByteAt(0) == 0xFF && e.ByteAt(1) == kMetaEndOfTrack) ++ends;
+  }
+  return ends;
+}
 
 // What the conductor track carries over: the copyright notice, the song
 // texts ("Tvnq" text events) and the marks.
@@ -60,6 +71,34 @@ struct Modulation {
   std::uint8_t value;
 };
 
+// The times of ticks that come mostly in order: the tempo segment of the
+// last tick is tried first, its next one second (as TempoMap::Micros).
+class TickClock {
+ public:
+  explicit TickClock(const TempoMap& map) : map_(map), segments_(map.Segments()) {}
+  double Micros(std::uint32_t tick) {
+    if (tick < segments_[at_].tick) return map_.Micros(tick);
+    while (at_ + 1 < segments_.size() && segments_[at_ + 1].tick <= tick) {
+      if (at_ + 2 < segments_.size() && segments_[at_ + 2].tick <= tick) return map_.Micros(tick);
+      ++at_;
+    }
+    const TempoMap::Segment& s = segments_[at_];
+    return s.micros + static_cast<double>(tick - s.tick) * s.microsPerTick;
+  }
+
+ private:
+  const TempoMap& map_;
+  const std::vector<TempoMap::Segment>& segments_;
+  std::size_t at_ = 0;
+};
+
+// llround for times of the song (not negative, within the reader's tick
+// range), without the library call.
+std::int64_t RoundTicks(double ticks) {
+  const auto whole = static_cast<std::int64_t>(ticks);
+  return whole + (ticks - static_cast<double>(whole) >= 0.5 ? 1 : 0);
+}
+
 // The voice's first program and its octave fit (for the whole song, as the
 // QB-1 takes a channel's first program for good): of the four programs its
 // notes have most, the one whose voice allows the window that moves the
@@ -84,13 +123,13 @@ void ChooseProgram(std::vector<VoiceNote>& voice, ArrangedVoice& summary) {
       summary.program = static_cast<std::uint8_t>(program);
     }
   }
-  summary.fit = FitOctaves(voice, VoiceWindowFlags(summary.program));
+  summary.fit = FitOctaves(voice, VoiceWindowFlags(summary.program), costs);
 }
 
 }  // namespace
 
 bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t sources, Arrangement& out,
-                SmfProblem* problem) {
+                SmfProblem* problem, bool otherChannels) {
   out = {};
   out.sources = sources;
   struct TrimPool {
@@ -103,12 +142,25 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
   std::uint32_t tempo = 0;
   ByteBuffer input;
   input.Wrap(const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size), false);
+  // Without the other channels' notes, only the channels asked for are
+  // listed. The song's last tick is still every track's: its End of Track
+  // (listed whatever the filter) comes after all its events and note ends.
+  // A track that ends without one is read again with every channel.
+  SmfChannelFilter filter;
+  filter.keep = sources;
+  bool filtered = !otherChannels && sources != 0;
   try {
-    ReadSmf(input, division, tempo, events, info, problem, nullptr, nullptr, true);
+    ReadSmf(input, division, tempo, events, info, problem, filtered ? &filter : nullptr, nullptr, true);
+    if (filtered && EndsOfTrack(events) != ReadBigEndian16(data + 10)) {
+      FilterEvents(events, [](const MidiEvent&) { return false; });
+      filtered = false;
+      ReadSmf(input, division, tempo, events, info, problem, nullptr, nullptr, true);
+    }
   } catch (int) {
     return false;
   }
   out.division = division;
+  if (filtered) out.withNotes = filter.withNotes;
 
   // A part that doubles another counts once.
   out.doublingChannels = DoublingChannels(events, sources, division);
@@ -118,6 +170,7 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
   std::array<std::vector<Modulation>, 16> modulations;
   std::vector<SongNote> notes;
   std::uint32_t lastTick = 0;
+  TickClock startClock(map), endClock(map);
   for (std::int32_t i = 0; i < events.Count(); ++i) {
     const MidiEvent& e = *events.At(i);
     lastTick = std::max(lastTick, e.StartTick());
@@ -128,7 +181,8 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     if ((status & 0xF0) == 0xB0 && e.ByteAt(1) == 11) state[channel].expression = e.ByteAt(2);
     if ((status & 0xF0) == 0xB0 && e.ByteAt(1) == 1) {
       state[channel].modulation = e.ByteAt(2);
-      if (((sources >> channel) & 1) != 0) modulations[channel].push_back({map.Micros(e.StartTick()), e.ByteAt(2)});
+      if (((sources >> channel) & 1) != 0)
+        modulations[channel].push_back({startClock.Micros(e.StartTick()), e.ByteAt(2)});
     }
     if (!IsNoteOn(e)) continue;
     out.withNotes |= static_cast<std::uint16_t>(1u << channel);
@@ -137,8 +191,8 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     if (end != 0xFFFFFFFFu) lastTick = std::max(lastTick, end);
     SongNote n;
     n.doubling = ((out.doublingChannels >> channel) & 1) != 0;
-    n.start = map.Micros(e.StartTick());
-    n.end = end == 0xFFFFFFFFu ? -1 : map.Micros(end);
+    n.start = startClock.Micros(e.StartTick());
+    n.end = end == 0xFFFFFFFFu ? -1 : endClock.Micros(end);
     n.key = e.ByteAt(1);
     n.velocity = e.ByteAt(2);
     n.channel = static_cast<std::uint8_t>(channel);
@@ -147,7 +201,8 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     n.expression = state[channel].expression;
     n.modulation = state[channel].modulation;
     n.percussion = channel == kDrumChannel;
-    (((sources >> channel) & 1) != 0 ? notes : out.untaken).push_back(n);
+    if (((sources >> channel) & 1) != 0) notes.push_back(n);
+    else if (otherChannels) out.untaken.push_back(n);
   }
   const double songEnd = map.Micros(lastTick);
   out.songSeconds = songEnd / 1e6;
@@ -184,9 +239,7 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
                                    ", longer than an arranged file's ticks can hold");
     return false;
   }
-  const auto tickAt = [&](double micros) {
-    return std::min<std::int64_t>(std::llround(micros / tickMicros), kLastTick);
-  };
+  const auto tickAt = [&](double micros) { return std::min<std::int64_t>(RoundTicks(micros / tickMicros), kLastTick); };
 
   std::vector<SmfTrack> tracks(1);
   SmfTrack& conductor = tracks[0];
@@ -223,6 +276,8 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     summary.programsReplaced = plan.replaced;
     summary.notesReplaced = plan.Replaced();
     SmfTrack track;
+    // A note-on and its note-off, and now and then a control or two.
+    track.Reserve(4 * voice.size() + 1, 12 * voice.size() + 2);
     const auto channel = static_cast<std::uint8_t>(v);
     track.Add(0, kInOrder, {static_cast<std::uint8_t>(0xC0 | channel), summary.program});
     auto change = plan.changes.begin();

@@ -18,11 +18,11 @@ inline constexpr int kDrumChannel = 9;           // channel 10, General MIDI per
 
 // One voice of the arranged file (MIDI channel v + 1).
 struct ArrangedVoice {
-  std::uint16_t sources = 0;        // bit n: the song's MIDI channel n gave it notes
-  std::uint32_t notes = 0;          // notes taken
-  std::uint32_t cut = 0;            // of them, cut short by the voice's next note
-  OctaveFit fit;                    // its window and the octave moves
-  std::uint8_t program = 0;         // its first program, whose voice allows its window
+  std::uint16_t sources = 0;                      // bit n: the song's MIDI channel n gave it notes
+  std::uint32_t notes = 0;                        // notes taken
+  std::uint32_t cut = 0;                          // of them, cut short by the voice's next note
+  OctaveFit fit;                                  // its window and the octave moves
+  std::uint8_t program = 0;                       // its first program, whose voice allows its window
   std::vector<ProgramChange> programChanges;      // later ones, each kept by the converter
   std::vector<ProgramReplaced> programsReplaced;  // programs it could not change to, and what played them
   std::uint32_t notesReplaced = 0;                // notes that play another program than their channel's
@@ -69,12 +69,16 @@ struct Arrangement {
 // units, 4.6 hours, past which the converter's single-precision times lose
 // whole units), and a player times it within 10^-6 as the converter does.
 //
+// With `otherChannels` false, `untaken` holds no notes of the channels not
+// asked for, and they are not read: all else is the same (the conversion of
+// the arranged song needs no more).
+//
 // False when the reader refuses the file (`problem` says where and why, as
 // for a conversion), or when the song lasts too long for the arranged
 // file's ticks; any division is read, a frame division too. Failed
 // allocations throw, as the reader's do.
 [[nodiscard]] bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t sources, Arrangement& out,
-                              SmfProblem* problem = nullptr);
+                              SmfProblem* problem = nullptr, bool otherChannels = true);
 
 // The channels --arrange takes without a choice: every channel but 10 (those
 // without notes add nothing).

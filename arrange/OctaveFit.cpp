@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace orvanex {
 
@@ -21,35 +22,56 @@ struct Shift {
 
 int FloorOctaves(int semitones) { return semitones >= 0 ? semitones / 12 : -((-semitones + 11) / 12); }
 
-Shift BestShift(const std::vector<VoiceNote>& voice, const Phrase& p, int lo, int hi) {
-  // The shifts that put the whole phrase into [lo, hi]: from
-  // ceil((lo - low) / 12) to floor((hi - high) / 12); of them the smallest.
+// The smallest whole-octave shift that puts the whole phrase into [lo, hi]:
+// from ceil((lo - low) / 12) to floor((hi - high) / 12), the one nearest 0.
+// Whether there is one does not depend on the window (each is the one
+// before moved by an octave).
+std::optional<int> WholeShift(const Phrase& p, int lo, int hi) {
   const int fromWhole = -FloorOctaves(p.low - lo), toWhole = FloorOctaves(hi - p.high);
-  if (fromWhole <= toWhole) return {fromWhole > 0 ? fromWhole : (toWhole < 0 ? toWhole : 0), 0};
-  // Wider than the window. The shifts that put one note inside are a run of
-  // k; a difference array over k counts the notes inside for every shift in
-  // one pass.
-  constexpr int kMost = 10;  // octaves either way
-  int inside[2 * kMost + 2] = {};
-  const auto floorDiv = FloorOctaves;
+  if (fromWhole > toWhole) return std::nullopt;
+  return fromWhole > 0 ? fromWhole : (toWhole < 0 ? toWhole : 0);
+}
+
+constexpr int kMost = 10;  // octaves either way
+constexpr int kLowest = -kMost - (kWindowCount - 1);
+
+// For a phrase wider than the window: how many of its notes each shift k
+// puts into window 0 (at [k - kLowest]). The shifts that put one note
+// inside are a run of k; a difference array counts them all in one pass.
+// Window w's count at k is window 0's at k - w.
+using InsideCounts = std::array<int, kMost - kLowest + 1>;
+InsideCounts InsideWindowZero(const std::vector<VoiceNote>& voice, const Phrase& p) {
+  int steps[kMost - kLowest + 2] = {};
   for (std::size_t i = p.begin; i < p.end; ++i) {
     const int key = voice[i].note.key;
-    const int from = std::max(-kMost, -floorDiv(key - lo));  // ceil((lo - key) / 12)
-    const int to = std::min(kMost, floorDiv(hi - key));
+    const int from = std::max(kLowest, -FloorOctaves(key - WindowLowKey(0)));  // ceil((lo - key) / 12)
+    const int to = std::min(kMost, FloorOctaves(WindowHighKey(0) - key));
     if (from > to) continue;
-    ++inside[from + kMost];
-    --inside[to + kMost + 1];
+    ++steps[from - kLowest];
+    --steps[to - kLowest + 1];
   }
+  InsideCounts inside{};
+  int running = 0;
+  for (int j = 0; j <= kMost - kLowest; ++j) inside[static_cast<std::size_t>(j)] = running += steps[j];
+  return inside;
+}
+
+// The shift of a wide phrase into window w that holds the most notes (ties:
+// the smallest move).
+Shift WideShift(const Phrase& p, const InsideCounts& inside, int w) {
   const int notes = static_cast<int>(p.end - p.begin);
   Shift best{0, INT_MAX};
-  int running = 0;
   for (int k = -kMost; k <= kMost; ++k) {
-    running += inside[k + kMost];
-    const int outside = notes - running;
+    const int outside = notes - inside[static_cast<std::size_t>(k - w - kLowest)];
     if (outside < best.outside || (outside == best.outside && std::abs(k) < std::abs(best.octaves)))
       best = {k, outside};
   }
   return best;
+}
+
+Shift BestShift(const std::vector<VoiceNote>& voice, const Phrase& p, int w) {
+  if (const std::optional<int> whole = WholeShift(p, WindowLowKey(w), WindowHighKey(w))) return {*whole, 0};
+  return WideShift(p, InsideWindowZero(voice, p), w);
 }
 
 // The QB-1's order of candidates from the preferred window p (window 1 for a
@@ -81,11 +103,17 @@ std::vector<Phrase> PhrasesOf(const std::vector<VoiceNote>& voice) {
 
 WindowCosts CostsOf(const std::vector<VoiceNote>& voice, const std::vector<Phrase>& phrases) {
   WindowCosts costs{};
-  for (int w = 0; w < kWindowCount; ++w) {
-    for (const Phrase& p : phrases) {
-      const Shift s = BestShift(voice, p, WindowLowKey(w), WindowHighKey(w));
-      costs[w] += static_cast<long>(s.octaves != 0 ? (p.end - p.begin) * std::abs(s.octaves) : 0) + 2L * s.outside;
+  const auto add = [&](int w, const Phrase& p, const Shift& s) {
+    costs[static_cast<std::size_t>(w)] +=
+        static_cast<long>(s.octaves != 0 ? (p.end - p.begin) * std::abs(s.octaves) : 0) + 2L * s.outside;
+  };
+  for (const Phrase& p : phrases) {
+    if (WholeShift(p, WindowLowKey(0), WindowHighKey(0))) {
+      for (int w = 0; w < kWindowCount; ++w) add(w, p, {*WholeShift(p, WindowLowKey(w), WindowHighKey(w)), 0});
+      continue;
     }
+    const InsideCounts inside = InsideWindowZero(voice, p);
+    for (int w = 0; w < kWindowCount; ++w) add(w, p, WideShift(p, inside, w));
   }
   return costs;
 }
@@ -104,13 +132,17 @@ int CheapestWindow(const WindowCosts& costs, std::uint8_t windowFlags) {
 }
 
 OctaveFit FitOctaves(std::vector<VoiceNote>& voice, std::uint8_t windowFlags) {
+  return FitOctaves(voice, windowFlags, OctaveFitCosts(voice));
+}
+
+OctaveFit FitOctaves(std::vector<VoiceNote>& voice, std::uint8_t windowFlags, const WindowCosts& costs) {
   OctaveFit fit;
   const std::vector<Phrase> phrases = PhrasesOf(voice);
   fit.phrases = static_cast<std::uint32_t>(phrases.size());
-  fit.window = CheapestWindow(CostsOf(voice, phrases), windowFlags);
+  fit.window = CheapestWindow(costs, windowFlags);
   const int lo = WindowLowKey(fit.window), hi = WindowHighKey(fit.window);
   for (const Phrase& p : phrases) {
-    const Shift s = BestShift(voice, p, lo, hi);
+    const Shift s = BestShift(voice, p, fit.window);
     if (s.octaves != 0) {
       ++fit.phrasesMoved;
       fit.notesMoved += static_cast<std::uint32_t>(p.end - p.begin);

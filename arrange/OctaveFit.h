@@ -39,6 +39,9 @@ OctaveFit FitOctaves(std::vector<VoiceNote>& voice, std::uint8_t windowFlags);
 // What each window costs a voice: the notes its phrases move by octaves
 // (each octave counted), folded notes counting double.
 using WindowCosts = std::array<long, kWindowCount>;
+
+// The same with the voice's costs (OctaveFitCosts) weighed already.
+OctaveFit FitOctaves(std::vector<VoiceNote>& voice, std::uint8_t windowFlags, const WindowCosts& costs);
 [[nodiscard]] WindowCosts OctaveFitCosts(const std::vector<VoiceNote>& voice);
 
 // The window FitOctaves takes for a voice of these costs: the cheapest of

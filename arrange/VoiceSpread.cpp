@@ -1,7 +1,9 @@
 #include "arrange/VoiceSpread.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <utility>
 
 namespace orvanex {
 
@@ -54,8 +56,8 @@ class Spreader {
     Choose(notes);
     const double at = notes.front().start;
     const bool melodyHigher = melody().Sounding(at) && *melody().LastKey() > notes.front().key;
-    std::vector<bool>& placed = placed_;
-    placed.assign(notes.size(), false);
+    // Choose left at most four.
+    std::array<bool, kVoices> placed{};
     // The melody: the group's highest note.
     if (!melodyHigher && Place(kMelodyVoice, notes[0])) placed[0] = true;
     // The bass: the lowest of two or more, or a lone note under the melody.
@@ -132,7 +134,7 @@ class Spreader {
     int order[2] = {kFillVoice, kDrumOrFillVoice};
     const int fills = drums_ ? 1 : 2;
     // Free fill voices first, nearest in pitch.
-    std::stable_sort(order, order + fills, [&](int a, int b) {
+    const auto before = [&](int a, int b) {
       const Voice va{out_.voices[a]}, vb{out_.voices[b]};
       const bool fa = !va.Sounding(note.start), fb = !vb.Sounding(note.start);
       if (fa != fb) return fa;
@@ -140,7 +142,8 @@ class Spreader {
       const int da = va.LastKey() ? std::abs(*va.LastKey() - note.key) : 0;
       const int db = vb.LastKey() ? std::abs(*vb.LastKey() - note.key) : 0;
       return da < db;
-    });
+    };
+    if (fills == 2 && before(order[1], order[0])) std::swap(order[0], order[1]);
     for (int i = 0; i < fills; ++i)
       if (Place(order[i], note)) return true;
     for (const int v : {kMelodyVoice, kBassVoice}) {
@@ -178,7 +181,6 @@ class Spreader {
   double clock_;
   bool drums_ = false;
   std::vector<SongNote> notes_, doubling_;
-  std::vector<bool> placed_;
 };
 
 }  // namespace

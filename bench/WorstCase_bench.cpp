@@ -140,11 +140,12 @@ Outcome ConvertOnce(std::vector<std::uint8_t>& smf, ConfirmingConverter& convert
   return outcome;
 }
 
-// The arrangement of channels 1 to 4, then ConvertOnce of the arranged file.
+// The arrangement of channels 1 to 4 as the conversion makes it (without the
+// other channels' notes), then ConvertOnce of the arranged file.
 Outcome ArrangeOnce(std::vector<std::uint8_t>& smf, ConfirmingConverter& converter, std::uint8_t* area) {
   Arrangement arrangement;
   try {
-    if (!ArrangeSmf(smf.data(), smf.size(), 0x000F, arrangement)) return {-1000, -999, 0};
+    if (!ArrangeSmf(smf.data(), smf.size(), 0x000F, arrangement, nullptr, false)) return {-1000, -999, 0};
   } catch (...) {
     return {-108, -999, 0};
   }

@@ -10,6 +10,8 @@
 //     voices at most, each of them one note at a time, from the channels
 //     asked for only, and every program change in it one the converter
 //     keeps;
+//   - arranged without the other channels' notes (as the conversion
+//     arranges), the file and the song's length are the same;
 //   - its conversion and QB-1 check hold what fuzz_smf_conversion asks.
 #include "SmfConversionHarness.h"
 #include "arrange/Arrangement.h"
@@ -45,6 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const ArrangedVoice& voice : arrangement.voices)
     fuzz::Expect((voice.sources & ~sources) == 0, "a voice of a channel not asked for");
+  {
+    Arrangement asked;
+    try {
+      fuzz::Expect(ArrangeSmf(data + 2, size - 2, sources, asked, nullptr, false),
+                   "refused without the other channels only");
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+    fuzz::Expect(asked.smf == arrangement.smf && asked.songSeconds == arrangement.songSeconds &&
+                     asked.withNotes == arrangement.withNotes,
+                 "another arranged file without the other channels");
+  }
 
   {
     EventList events;

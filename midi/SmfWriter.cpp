@@ -10,18 +10,31 @@ namespace orvanex {
 namespace {
 
 constexpr std::uint8_t kFiller[] = {0xFF, 0x01, 0x00};
+constexpr std::uint8_t kEndOfTrack[] = {0x00, 0xFF, static_cast<std::uint8_t>(kMetaEndOfTrack), 0x00};
 
 void AppendBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int width) {
   for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
+// Writes the shortest variable-length quantity at p (at most five bytes);
+// returns the byte after it.
+std::uint8_t* PutVarLength(std::uint8_t* p, std::uint32_t value) {
+  if (value < 0x80) {  // most delta times (0: events at one tick)
+    *p = static_cast<std::uint8_t>(value);
+    return p + 1;
+  }
+  int shift = 28;
+  while (shift > 0 && (value >> shift) == 0) shift -= 7;
+  for (; shift > 0; shift -= 7) *p++ = static_cast<std::uint8_t>(0x80 | ((value >> shift) & 0x7F));
+  *p++ = static_cast<std::uint8_t>(value & 0x7F);
+  return p;
+}
+
 }  // namespace
 
 void AppendVarLength(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  int shift = 28;
-  while (shift > 0 && (value >> shift) == 0) shift -= 7;
-  for (; shift > 0; shift -= 7) out.push_back(static_cast<std::uint8_t>(0x80 | ((value >> shift) & 0x7F)));
-  out.push_back(static_cast<std::uint8_t>(value & 0x7F));
+  std::uint8_t bytes[5];
+  out.insert(out.end(), bytes, PutVarLength(bytes, value));
 }
 
 void SmfTrack::Add(std::int64_t tick, int rank, const std::uint8_t* bytes, std::size_t size) {
@@ -45,24 +58,38 @@ void SmfTrack::AppendChunk(std::vector<std::uint8_t>& out) {
     return a.offset < b.offset;
   };
   if (!std::is_sorted(events_.begin(), events_.end(), before)) std::sort(events_.begin(), events_.end(), before);
-  out.reserve(out.size() + bytes_.size() + 4 * events_.size() + 12);
-  out.insert(out.end(), {'M', 'T', 'r', 'k', 0, 0, 0, 0});
-  const std::size_t begin = out.size();
+  // Written through a pointer into room for the longest form (five bytes a
+  // delta time); a gap that needs fillers makes more room first.
+  const std::size_t begin = out.size() + 8;
+  out.resize(begin + bytes_.size() + 5 * events_.size() + sizeof kEndOfTrack);
+  std::copy_n("MTrk", 4, out.begin() + static_cast<std::ptrdiff_t>(begin - 8));
+  std::uint8_t* p = out.data() + begin;
   std::int64_t last = 0;
   for (const Event& e : events_) {
     // A delta time has at most four bytes: a longer gap is bridged by empty
     // Text events (FF 01 00), which no reader gives a meaning.
+    if (e.tick - last > kMaxDelta) {
+      const auto fillers = static_cast<std::size_t>((e.tick - last - 1) / kMaxDelta);
+      const auto at = static_cast<std::size_t>(p - out.data());
+      out.resize(out.size() + fillers * (5 + sizeof kFiller));
+      p = out.data() + at;
+    }
     while (e.tick - last > kMaxDelta) {
-      AppendVarLength(out, kMaxDelta);
-      out.insert(out.end(), std::begin(kFiller), std::end(kFiller));
+      p = PutVarLength(p, kMaxDelta);
+      p = std::copy(std::begin(kFiller), std::end(kFiller), p);
       last += kMaxDelta;
     }
-    AppendVarLength(out, static_cast<std::uint32_t>(e.tick - last));
-    out.insert(out.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(e.offset),
-               bytes_.begin() + static_cast<std::ptrdiff_t>(e.offset + e.size));
+    p = PutVarLength(p, static_cast<std::uint32_t>(e.tick - last));
+    const std::uint8_t* from = bytes_.data() + e.offset;
+    if (e.size <= 4) {
+      for (std::size_t i = 0; i < e.size; ++i) *p++ = from[i];  // a channel message: no library call
+    } else {
+      p = std::copy_n(from, e.size, p);
+    }
     last = e.tick;
   }
-  out.insert(out.end(), {0x00, 0xFF, kMetaEndOfTrack, 0x00});
+  p = std::copy_n(kEndOfTrack, sizeof kEndOfTrack, p);
+  out.resize(static_cast<std::size_t>(p - out.data()));
   const auto length = static_cast<std::uint32_t>(out.size() - begin);
   for (int i = 0; i < 4; ++i) out[begin - 4 + i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
 }

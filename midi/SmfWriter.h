@@ -28,6 +28,12 @@ class SmfTrack {
   void Add(std::int64_t tick, int rank, const std::uint8_t* bytes, std::size_t size);
   void Meta(std::int64_t tick, std::uint8_t type, std::string_view data);
   [[nodiscard]] std::size_t Count() const { return events_.size(); }
+  // Room for this many events of this many bytes in all, so that adding
+  // them moves nothing.
+  void Reserve(std::size_t events, std::size_t bytes) {
+    events_.reserve(events);
+    bytes_.reserve(bytes);
+  }
 
   // The "MTrk" chunk.
   void AppendChunk(std::vector<std::uint8_t>& out);

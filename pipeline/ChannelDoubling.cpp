@@ -17,11 +17,14 @@ struct Onset {
   std::uint8_t pitchClass;
 };
 
-// How many of `b`'s onsets have one of `a` of the same pitch class within
-// `tolerance` ticks (both lists by tick).
-std::size_t Matched(const std::vector<Onset>& a, const std::vector<Onset>& b, std::uint32_t tolerance) {
-  std::size_t matched = 0, from = 0;
+// Whether at least `needed` of `b`'s onsets have one of `a` of the same
+// pitch class within `tolerance` ticks (both lists by tick). It stops as
+// soon as the onsets left cannot reach `needed`.
+bool Matched(const std::vector<Onset>& a, const std::vector<Onset>& b, std::uint32_t tolerance, double needed) {
+  std::size_t matched = 0, from = 0, left = b.size();
   for (const Onset& o : b) {
+    if (static_cast<double>(matched + left) < needed) return false;
+    --left;
     while (from < a.size() && a[from].tick + tolerance < o.tick) ++from;
     for (std::size_t i = from; i < a.size() && a[i].tick <= o.tick + tolerance; ++i) {
       if (a[i].pitchClass == o.pitchClass) {
@@ -30,7 +33,7 @@ std::size_t Matched(const std::vector<Onset>& a, const std::vector<Onset>& b, st
       }
     }
   }
-  return matched;
+  return static_cast<double>(matched) >= needed;
 }
 
 }  // namespace
@@ -58,7 +61,7 @@ std::uint32_t Tolerance(std::uint16_t division) {
 
 bool Doubles(const std::array<std::vector<Onset>, 16>& onsets, int b, int a, std::uint32_t tolerance) {
   return onsets[b].size() >= kDoublingMinNotes && !onsets[a].empty() &&
-         static_cast<double>(Matched(onsets[a], onsets[b], tolerance)) >= kDoublingShare * onsets[b].size();
+         Matched(onsets[a], onsets[b], tolerance, kDoublingShare * static_cast<double>(onsets[b].size()));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -329,11 +329,11 @@ std::vector<int> Repeat(std::initializer_list<std::pair<int, int>> runs) {  // (
 TEST(Arrangement, ChangesProgramOnlyWhereTheConverterKeepsTheChange) {
   struct Case {
     const char* name;
-    std::vector<int> programs;              // of the song's notes
-    std::vector<std::pair<int, int>> kept;  // (note, program) of the changes
+    std::vector<int> programs;                 // of the song's notes
+    std::vector<std::pair<int, int>> kept;     // (note, program) of the changes
     std::vector<std::array<int, 3>> replaced;  // (own program, played as, notes)
-    std::vector<int> plays;                 // the program of each VELM note
-    std::vector<int> slots;                 // the programs of the setup's voice messages, slot by slot
+    std::vector<int> plays;                    // the program of each VELM note
+    std::vector<int> slots;                    // the programs of the setup's voice messages, slot by slot
   };
   const Case cases[] = {
       {"nine programs, eight slots: the least played plays the one before it",
@@ -406,11 +406,13 @@ TEST(Arrangement, ChangesProgramOnlyWhereTheConverterKeepsTheChange) {
     const auto at = std::search(velm.begin(), velm.end(), mtsu.begin(), mtsu.end());
     ASSERT_NE(at, velm.end());
     const std::size_t payload = static_cast<std::size_t>(at - velm.begin()) + 8;
-    const std::size_t size = (std::size_t{at[4]} << 24) | (std::size_t{at[5]} << 16) | (std::size_t{at[6]} << 8) | at[7];
+    const std::size_t size =
+        (std::size_t{at[4]} << 24) | (std::size_t{at[5]} << 16) | (std::size_t{at[6]} << 8) | at[7];
     ASSERT_EQ(size, 8 + 22 * c.slots.size());
     for (std::size_t j = 0; j < c.slots.size(); ++j) {
       const std::size_t m = payload + 8 + 22 * j;
-      const Bytes head(velm.begin() + static_cast<std::ptrdiff_t>(m), velm.begin() + static_cast<std::ptrdiff_t>(m + 8));
+      const Bytes head(velm.begin() + static_cast<std::ptrdiff_t>(m),
+                       velm.begin() + static_cast<std::ptrdiff_t>(m + 8));
       EXPECT_EQ(head, (Bytes{0xFF, 0xF0, 0x13, 0x43, 0x02, static_cast<std::uint8_t>(j), 0x00,
                              static_cast<std::uint8_t>(c.slots[j])}))
           << "slot " << j;
@@ -443,6 +445,53 @@ TEST(Arrangement, ControlsFollowTheChannelOfTheSoundingNote) {
   EXPECT_TRUE(modulation);
 }
 
+// The conversion arranges without the other channels' notes, which it then
+// does not read: the arranged file is the same, the song's length too, also
+// when the last event is another channel's in a track without End of Track
+// (read again in full) or a drum note never ended.
+TEST(Arrangement, LeavingOutTheOtherChannelsChangesNothingButTheirUntakenNotes) {
+  struct Case {
+    const char* name;
+    bool drumsTrackEnds;     // the drum track closes with End of Track
+    bool drumsOwnTrack;      // else on the melody's track, after its notes
+    bool lastDrumNeverEnds;  // the last drum note has no note-off
+  };
+  for (const Case& c : {Case{"every track ends", true, true, false}, Case{"drum track open", false, true, false},
+                        Case{"one track open", false, false, false}, Case{"drum never ends", true, true, true},
+                        Case{"open, never ends", false, true, true}}) {
+    TrackBuilder conductor;
+    conductor.Delta(0).Tempo(400000).Delta(0).EndOfTrack();
+    TrackBuilder melody, drums;
+    for (int i = 0; i < 8; ++i) melody.Delta(0).NoteOn(0, 60 + i, 90).Delta(240).NoteOff(0, 60 + i);
+    TrackBuilder& drumTrack = c.drumsOwnTrack ? drums : melody;
+    // The drums go on two bars past the melody's last note.
+    for (int i = 0; i < 16; ++i) {
+      drumTrack.Delta(i == 0 && !c.drumsOwnTrack ? 0 : 120).NoteOn(9, 36, 100).Delta(120);
+      if (i < 15 || !c.lastDrumNeverEnds) drumTrack.NoteOff(9, 36);
+      else drumTrack.Control(9, 7, 90);
+    }
+    if (c.drumsOwnTrack || c.drumsTrackEnds) melody.Delta(0).EndOfTrack();
+    if (c.drumsOwnTrack && c.drumsTrackEnds) drums.Delta(0).EndOfTrack();
+    SmfBuilder builder(1, 480);
+    builder.Track(conductor).Track(melody);
+    if (c.drumsOwnTrack) builder.Track(drums);
+    const Bytes smf = builder.Build();
+
+    Arrangement all, asked;
+    ASSERT_TRUE(ArrangeSmf(smf.data(), smf.size(), 1u, all)) << c.name;
+    ASSERT_TRUE(ArrangeSmf(smf.data(), smf.size(), 1u, asked, nullptr, false)) << c.name;
+    EXPECT_EQ(asked.smf, all.smf) << c.name;
+    EXPECT_EQ(asked.withNotes, (1u << 0) | (1u << 9)) << c.name;
+    EXPECT_EQ(asked.withNotes, all.withNotes) << c.name;
+    EXPECT_EQ(asked.songSeconds, all.songSeconds) << c.name;
+    EXPECT_GT(all.songSeconds, 8 * 240 * 0.4 / 480 + 0.5) << c.name;  // the drums' end, not the melody's
+    EXPECT_EQ(asked.timing.division, all.timing.division) << c.name;
+    EXPECT_EQ(asked.songNotes, all.songNotes) << c.name;
+    EXPECT_EQ(all.untaken.size(), 16u) << c.name;
+    EXPECT_TRUE(asked.untaken.empty()) << c.name;
+  }
+}
+
 TEST(Arrangement, RefusesWhatTheReaderRefusesForTheSameReason) {
   const Bytes whole = Build({480, {}, Every(480, 4), 240});
   Bytes smf(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() - 5));  // the last track cut short
@@ -462,8 +511,9 @@ TEST(Arrangement, RefusesWhatTheReaderRefusesForTheSameReason) {
 // coarsest division: refused with the reason, never written past the range
 // (the fuzzer's find, kept with its two bytes of source channels).
 TEST(Arrangement, RefusesASongTooLongForTheArrangedTicks) {
-  std::ifstream file(std::string(ORVANEX_TEST_SOURCE_DIR) + "/fuzz/regressions/fuzz_arrange/gap-of-years-past-the-tick-range",
-                     std::ios::binary);
+  std::ifstream file(
+      std::string(ORVANEX_TEST_SOURCE_DIR) + "/fuzz/regressions/fuzz_arrange/gap-of-years-past-the-tick-range",
+      std::ios::binary);
   const Bytes input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   ASSERT_GT(input.size(), 2u);
   Arrangement arrangement;
