@@ -31,8 +31,6 @@ constexpr std::int64_t kLastTick = 0x7FFFFFFF;  // the reader's tick range
 // At one tick: note-offs, then controls and note-ons in the order written.
 enum Rank : int { kNoteOff = 0, kInOrder = 1 };
 
-bool IsNoteOn(const MidiEvent& e) { return (e.ByteAt(0) & 0xF0) == 0x90; }
-
 std::uint32_t EndsOfTrack(const EventList& events) {
   std::uint32_t ends = 0;
   for (std::int32_t i = 0; i < events.Count(); ++i) {
@@ -113,7 +111,8 @@ void ChooseProgram(std::vector<VoiceNote>& voice, ArrangedVoice& summary) {
     if (count[program] > 0) programs.push_back(program);
   std::stable_sort(programs.begin(), programs.end(), [&](int a, int b) { return count[a] > count[b]; });
   if (programs.size() > kTried) programs.resize(kTried);
-  const WindowCosts costs = OctaveFitCosts(voice);
+  const OctaveFitPlan plan = PlanOctaveFit(voice);
+  const WindowCosts& costs = plan.costs;
   long best = -1;
   for (const int program : programs) {
     const long cost = costs[CheapestWindow(costs, VoiceWindowFlags(static_cast<std::uint8_t>(program)))];
@@ -123,7 +122,7 @@ void ChooseProgram(std::vector<VoiceNote>& voice, ArrangedVoice& summary) {
       summary.program = static_cast<std::uint8_t>(program);
     }
   }
-  summary.fit = FitOctaves(voice, VoiceWindowFlags(summary.program), costs);
+  summary.fit = FitOctaves(voice, VoiceWindowFlags(summary.program), plan);
 }
 
 }  // namespace
@@ -174,17 +173,19 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
   for (std::int32_t i = 0; i < events.Count(); ++i) {
     const MidiEvent& e = *events.At(i);
     lastTick = std::max(lastTick, e.StartTick());
-    const std::uint8_t status = e.ByteAt(0);
+    const std::uint8_t* const b = e.Bytes();
+    const std::uint8_t status = b[0];
     const int channel = status & 0x0F;
-    if ((status & 0xF0) == 0xC0) state[channel].program = e.ByteAt(1) & 0x7F;
-    if ((status & 0xF0) == 0xB0 && e.ByteAt(1) == 7) state[channel].volume = e.ByteAt(2);
-    if ((status & 0xF0) == 0xB0 && e.ByteAt(1) == 11) state[channel].expression = e.ByteAt(2);
-    if ((status & 0xF0) == 0xB0 && e.ByteAt(1) == 1) {
-      state[channel].modulation = e.ByteAt(2);
-      if (((sources >> channel) & 1) != 0)
-        modulations[channel].push_back({startClock.Micros(e.StartTick()), e.ByteAt(2)});
+    if ((status & 0xF0) == 0xC0) state[channel].program = b[1] & 0x7F;
+    if ((status & 0xF0) == 0xB0) {
+      if (b[1] == 7) state[channel].volume = b[2];
+      if (b[1] == 11) state[channel].expression = b[2];
+      if (b[1] == 1) {
+        state[channel].modulation = b[2];
+        if (((sources >> channel) & 1) != 0) modulations[channel].push_back({startClock.Micros(e.StartTick()), b[2]});
+      }
     }
-    if (!IsNoteOn(e)) continue;
+    if ((status & 0xF0) != 0x90) continue;
     out.withNotes |= static_cast<std::uint16_t>(1u << channel);
     // A note the song never ends lasts to its last tick (fixed below).
     const std::uint32_t end = e.EndTick() >= e.StartTick() ? e.EndTick() : 0xFFFFFFFFu;
@@ -193,8 +194,8 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     n.doubling = ((out.doublingChannels >> channel) & 1) != 0;
     n.start = startClock.Micros(e.StartTick());
     n.end = end == 0xFFFFFFFFu ? -1 : endClock.Micros(end);
-    n.key = e.ByteAt(1);
-    n.velocity = e.ByteAt(2);
+    n.key = b[1];
+    n.velocity = b[2];
     n.channel = static_cast<std::uint8_t>(channel);
     n.program = state[channel].program;
     n.volume = state[channel].volume;
@@ -277,7 +278,7 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     summary.notesReplaced = plan.Replaced();
     SmfTrack track;
     // A note-on and its note-off, and now and then a control or two.
-    track.Reserve(4 * voice.size() + 1, 12 * voice.size() + 2);
+    track.Reserve(4 * voice.size() + 1, 0);
     const auto channel = static_cast<std::uint8_t>(v);
     track.Add(0, kInOrder, {static_cast<std::uint8_t>(0xC0 | channel), summary.program});
     auto change = plan.changes.begin();

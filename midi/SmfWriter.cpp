@@ -37,11 +37,6 @@ void AppendVarLength(std::vector<std::uint8_t>& out, std::uint32_t value) {
   out.insert(out.end(), bytes, PutVarLength(bytes, value));
 }
 
-void SmfTrack::Add(std::int64_t tick, int rank, const std::uint8_t* bytes, std::size_t size) {
-  events_.push_back({tick, rank, bytes_.size(), size});
-  bytes_.insert(bytes_.end(), bytes, bytes + size);
-}
-
 void SmfTrack::Meta(std::int64_t tick, std::uint8_t type, std::string_view data) {
   std::vector<std::uint8_t> bytes{0xFF, type};
   AppendVarLength(bytes, static_cast<std::uint32_t>(data.size()));
@@ -50,18 +45,17 @@ void SmfTrack::Meta(std::int64_t tick, std::uint8_t type, std::string_view data)
 }
 
 void SmfTrack::AppendChunk(std::vector<std::uint8_t>& out) {
-  // The offsets grow in the order added: they break the ties. Tracks come
+  // A stable sort keeps the order added at one tick and rank. Tracks come
   // mostly in order already (a voice's events are added as they sound).
   const auto before = [](const Event& a, const Event& b) {
     if (a.tick != b.tick) return a.tick < b.tick;
-    if (a.rank != b.rank) return a.rank < b.rank;
-    return a.offset < b.offset;
+    return a.rank < b.rank;
   };
-  if (!std::is_sorted(events_.begin(), events_.end(), before)) std::sort(events_.begin(), events_.end(), before);
+  if (!std::is_sorted(events_.begin(), events_.end(), before)) std::stable_sort(events_.begin(), events_.end(), before);
   // Written through a pointer into room for the longest form (five bytes a
   // delta time); a gap that needs fillers makes more room first.
   const std::size_t begin = out.size() + 8;
-  out.resize(begin + bytes_.size() + 5 * events_.size() + sizeof kEndOfTrack);
+  out.resize(begin + bytes_.size() + (5 + 8) * events_.size() + sizeof kEndOfTrack);
   std::copy_n("MTrk", 4, out.begin() + static_cast<std::ptrdiff_t>(begin - 8));
   std::uint8_t* p = out.data() + begin;
   std::int64_t last = 0;
@@ -80,9 +74,9 @@ void SmfTrack::AppendChunk(std::vector<std::uint8_t>& out) {
       last += kMaxDelta;
     }
     p = PutVarLength(p, static_cast<std::uint32_t>(e.tick - last));
-    const std::uint8_t* from = bytes_.data() + e.offset;
-    if (e.size <= 4) {
-      for (std::size_t i = 0; i < e.size; ++i) *p++ = from[i];  // a channel message: no library call
+    const std::uint8_t* from = e.Bytes(bytes_);
+    if (e.size <= sizeof e.inline_) {
+      for (std::size_t i = 0; i < e.size; ++i) *p++ = from[i];  // no library call
     } else {
       p = std::copy_n(from, e.size, p);
     }
