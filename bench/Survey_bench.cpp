@@ -8,13 +8,17 @@
 //                              read once: what the dialog's summary line
 //                              costs per tick
 //   BM_SurveyBound/NAME        the small MIDI files of fuzz/regressions/common
-//                              whose held notes last for weeks (2 KB that
-//                              make 300,000 VELM notes): each survey must
+//                              and fuzz/regressions/fuzz_survey whose held
+//                              notes last for weeks (2 KB that make 300,000
+//                              VELM notes; 106 bytes whose 49-day notes fill
+//                              a channel's sequence data nearly to its
+//                              ceiling, 3 million VELM notes): each survey must
 //                              stay within kBoundSeconds and the process
 //                              within kBoundPeakMB, or the run is an error
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <bit>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -82,9 +86,14 @@ void RunSurvey(benchmark::State& state, const Bytes& smf) {
   state.counters["midi_notes"] = notes;
 }
 
-// The survey's ceilings for the regression songs, about five times what a
-// release build measured (0.18 s and 44 MB for the worst).
-constexpr double kBoundSeconds = 1.0;
+// The survey's ceilings for the regression songs. A survey converts each
+// channel with notes on its own and then its suggestion (unless that is one
+// channel, converted already), one conversion at a time, each bounded by the
+// sequence ceiling: so the time is bounded per conversion and the memory as
+// one conversion's. The bounds are about three times the time and four times
+// the memory a release build measured for the worst (0.19 s a conversion:
+// three channels of 49-day notes, 3 million VELM notes each; 63 MB).
+constexpr double kBoundSecondsPerConversion = 0.5;
 constexpr double kBoundPeakMB = 256;
 
 double PeakMegabytes() {
@@ -97,29 +106,41 @@ void BM_SurveyBound(benchmark::State& state, const std::filesystem::path& path) 
   std::ifstream in(path, std::ios::binary);
   const Bytes smf{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   double longest = 0;
+  int conversions = 1;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     SurveyedSong song;
-    if (song.Read(smf.data(), smf.size())) benchmark::DoNotOptimize(song.Survey().suggestion);
+    if (song.Read(smf.data(), smf.size())) {
+      const SongSurvey survey = song.Survey();
+      conversions = static_cast<int>(std::count_if(survey.channels.begin(), survey.channels.end(),
+                                                   [](const ChannelSurveyLine& l) { return l.alone.mask != 0; })) +
+                    (std::popcount(survey.suggestion) > 1 ? 1 : 0);
+      benchmark::DoNotOptimize(survey.suggestion);
+    }
     longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   state.counters["smf_KB"] = static_cast<double>(smf.size()) / 1000.0;
   state.counters["longest_s"] = longest;
+  state.counters["conversions"] = conversions;
+  state.counters["s_per_conversion"] = longest / std::max(conversions, 1);
   state.counters["peak_MB"] = PeakMegabytes();
-  if (longest > kBoundSeconds) state.SkipWithError("a survey took longer than its bound");
+  if (longest > kBoundSecondsPerConversion * std::max(conversions, 1))
+    state.SkipWithError("a survey took longer than its bound");
   if (PeakMegabytes() > kBoundPeakMB) state.SkipWithError("the survey's memory passed its bound");
 }
 
 // One benchmark per small MIDI regression song.
 const bool kBoundsRegistered = [] {
-  const auto folder = std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "regressions" / "common";
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-    if (entry.path().extension() == ".mid" && entry.file_size() <= 4096)
-      benchmark::RegisterBenchmark(("BM_SurveyBound/" + entry.path().stem().string()).c_str(), BM_SurveyBound,
-                                   entry.path())
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(3);
+  const auto regressions = std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "regressions";
+  for (const char* folder : {"common", "fuzz_survey"}) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(regressions / folder, error))
+      if (entry.path().extension() == ".mid" && entry.file_size() <= 4096)
+        benchmark::RegisterBenchmark(("BM_SurveyBound/" + entry.path().stem().string()).c_str(), BM_SurveyBound,
+                                     entry.path())
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+  }
   return true;
 }();
 

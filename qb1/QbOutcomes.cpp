@@ -7,8 +7,9 @@
 
 namespace orvanex {
 
-QbOutcomes CheckQbOutcomes(const std::uint8_t* velm, std::size_t size) {
+QbOutcomes CheckQbOutcomes(const std::uint8_t* velm, std::size_t size, bool countsOnly) {
   QbOutcomes outcomes;
+  outcomes.report.countsOnly = countsOnly;
   const auto area = std::make_unique<std::uint8_t[]>(kQbAreaSize);
   const QbRun run = RunQb1(velm, size, area.get(), kQbAreaSize, &outcomes.report);
   outcomes.result = run.result;

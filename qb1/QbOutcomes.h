@@ -16,6 +16,8 @@ struct QbOutcomes {
   QbNoteReport report;       // complete unless the result is negative
 };
 
-[[nodiscard]] QbOutcomes CheckQbOutcomes(const std::uint8_t* velm, std::size_t size);
+// With `countsOnly` the report counts the notes by outcome (Counts) without
+// listing them: what a caller that shows only the counts needs.
+[[nodiscard]] QbOutcomes CheckQbOutcomes(const std::uint8_t* velm, std::size_t size, bool countsOnly = false);
 
 }  // namespace orvanex

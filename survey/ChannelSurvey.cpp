@@ -122,11 +122,12 @@ ChoiceFigures SurveyedSong::Convert(std::uint16_t mask) {
     figures.programs.push_back(std::move(played));
   }
 
-  const QbOutcomes qb = CheckQbOutcomes(velm.Data(), static_cast<std::size_t>(velm.Size()));
+  // The survey shows counts only: no list of every note's outcome.
+  const QbOutcomes qb = CheckQbOutcomes(velm.Data(), static_cast<std::size_t>(velm.Size()), true);
   figures.qbResult = qb.result;
   figures.qbSize = qb.qbSize;
-  figures.velmNotes = static_cast<std::uint32_t>(qb.report.notes.size());
   figures.outcomes = qb.report.Counts();
+  for (const std::uint32_t n : figures.outcomes) figures.velmNotes += n;
   return figures;
 }
 
@@ -216,7 +217,17 @@ SongSurvey SurveyedSong::Survey(const std::atomic<bool>* stop) {
   }
   if (stop != nullptr && stop->load()) return survey;
   survey.suggestion = SuggestChannels(scores);
-  if (survey.suggestion != 0) survey.suggested = Convert(survey.suggestion);
+  // One channel suggested: its conversion alone is the one of the
+  // suggestion (the same events and mask), which a song near the sequence
+  // ceiling would otherwise pay for twice.
+  const auto alone = std::find_if(survey.channels.begin(), survey.channels.end(), [&](const ChannelSurveyLine& l) {
+    return survey.suggestion == (1u << l.channel) && l.alone.mask == survey.suggestion;
+  });
+  if (alone != survey.channels.end()) {
+    survey.suggested = alone->alone;
+  } else if (survey.suggestion != 0) {
+    survey.suggested = Convert(survey.suggestion);
+  }
   for (ChannelSurveyLine& line : survey.channels) {
     const bool suggested = ((survey.suggestion >> line.channel) & 1) != 0;
     const PlayedProgram* played = (suggested ? survey.suggested : line.alone).ProgramOf(line.channel);
