@@ -73,21 +73,34 @@ struct Modulation {
 // last tick is tried first, its next one second (as TempoMap::Micros).
 class TickClock {
  public:
-  explicit TickClock(const TempoMap& map) : map_(map), segments_(map.Segments()) {}
+  explicit TickClock(const TempoMap& map) : map_(map), segments_(map.Segments()) { Enter(0); }
   double Micros(std::uint32_t tick) {
-    if (tick < segments_[at_].tick) return map_.Micros(tick);
-    while (at_ + 1 < segments_.size() && segments_[at_ + 1].tick <= tick) {
-      if (at_ + 2 < segments_.size() && segments_[at_ + 2].tick <= tick) return map_.Micros(tick);
-      ++at_;
-    }
-    const TempoMap::Segment& s = segments_[at_];
-    return s.micros + static_cast<double>(tick - s.tick) * s.microsPerTick;
+    if (tick < from_ || tick >= until_) return Seek(tick);
+    return micros_ + static_cast<double>(tick - from_) * perTick_;
   }
 
  private:
+  void Enter(std::size_t at) {
+    at_ = at;
+    const TempoMap::Segment& s = segments_[at];
+    from_ = s.tick;
+    until_ = at + 1 < segments_.size() ? segments_[at + 1].tick : std::uint64_t{1} << 32;
+    micros_ = s.micros;
+    perTick_ = s.microsPerTick;
+  }
+  double Seek(std::uint32_t tick) {
+    if (tick >= until_ && (at_ + 2 >= segments_.size() || segments_[at_ + 2].tick > tick)) {
+      Enter(at_ + 1);
+      return Micros(tick);
+    }
+    return map_.Micros(tick);
+  }
+
   const TempoMap& map_;
   const std::vector<TempoMap::Segment>& segments_;
   std::size_t at_ = 0;
+  std::uint64_t from_ = 0, until_ = 0;
+  double micros_ = 0, perTick_ = 0;
 };
 
 // llround for times of the song (not negative, within the reader's tick

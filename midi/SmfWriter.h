@@ -46,6 +46,8 @@ class SmfTrack {
 
   // The "MTrk" chunk.
   void AppendChunk(std::vector<std::uint8_t>& out);
+  // The most bytes AppendChunk appends, gaps that need fillers aside.
+  [[nodiscard]] std::size_t MostChunkBytes() const { return 8 + bytes_.size() + (5 + 8) * events_.size() + 4; }
 
  private:
   // A short event's bytes in the event itself, the longer ones' in one
