@@ -31,8 +31,6 @@ constexpr std::int64_t kLastTick = 0x7FFFFFFF;  // the reader's tick range
 // At one tick: note-offs, then controls and note-ons in the order written.
 enum Rank : int { kNoteOff = 0, kInOrder = 1 };
 
-bool IsNoteOn(const MidiEvent& e) { return (e.ByteAt(0) & 0xF0) == 0x90; }
-
 std::uint32_t EndsOfTrack(const EventList& events) {
   std::uint32_t ends = 0;
   for (std::int32_t i = 0; i < events.Count(); ++i) {
@@ -75,21 +73,34 @@ struct Modulation {
 // last tick is tried first, its next one second (as TempoMap::Micros).
 class TickClock {
  public:
-  explicit TickClock(const TempoMap& map) : map_(map), segments_(map.Segments()) {}
+  explicit TickClock(const TempoMap& map) : map_(map), segments_(map.Segments()) { Enter(0); }
   double Micros(std::uint32_t tick) {
-    if (tick < segments_[at_].tick) return map_.Micros(tick);
-    while (at_ + 1 < segments_.size() && segments_[at_ + 1].tick <= tick) {
-      if (at_ + 2 < segments_.size() && segments_[at_ + 2].tick <= tick) return map_.Micros(tick);
-      ++at_;
-    }
-    const TempoMap::Segment& s = segments_[at_];
-    return s.micros + static_cast<double>(tick - s.tick) * s.microsPerTick;
+    if (tick < from_ || tick >= until_) return Seek(tick);
+    return micros_ + static_cast<double>(tick - from_) * perTick_;
   }
 
  private:
+  void Enter(std::size_t at) {
+    at_ = at;
+    const TempoMap::Segment& s = segments_[at];
+    from_ = s.tick;
+    until_ = at + 1 < segments_.size() ? segments_[at + 1].tick : std::uint64_t{1} << 32;
+    micros_ = s.micros;
+    perTick_ = s.microsPerTick;
+  }
+  double Seek(std::uint32_t tick) {
+    if (tick >= until_ && (at_ + 2 >= segments_.size() || segments_[at_ + 2].tick > tick)) {
+      Enter(at_ + 1);
+      return Micros(tick);
+    }
+    return map_.Micros(tick);
+  }
+
   const TempoMap& map_;
   const std::vector<TempoMap::Segment>& segments_;
   std::size_t at_ = 0;
+  std::uint64_t from_ = 0, until_ = 0;
+  double micros_ = 0, perTick_ = 0;
 };
 
 // llround for times of the song (not negative, within the reader's tick
@@ -113,7 +124,8 @@ void ChooseProgram(std::vector<VoiceNote>& voice, ArrangedVoice& summary) {
     if (count[program] > 0) programs.push_back(program);
   std::stable_sort(programs.begin(), programs.end(), [&](int a, int b) { return count[a] > count[b]; });
   if (programs.size() > kTried) programs.resize(kTried);
-  const WindowCosts costs = OctaveFitCosts(voice);
+  const OctaveFitPlan plan = PlanOctaveFit(voice);
+  const WindowCosts& costs = plan.costs;
   long best = -1;
   for (const int program : programs) {
     const long cost = costs[CheapestWindow(costs, VoiceWindowFlags(static_cast<std::uint8_t>(program)))];
@@ -123,7 +135,7 @@ void ChooseProgram(std::vector<VoiceNote>& voice, ArrangedVoice& summary) {
       summary.program = static_cast<std::uint8_t>(program);
     }
   }
-  summary.fit = FitOctaves(voice, VoiceWindowFlags(summary.program), costs);
+  summary.fit = FitOctaves(voice, VoiceWindowFlags(summary.program), plan);
 }
 
 }  // namespace
@@ -174,17 +186,19 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
   for (std::int32_t i = 0; i < events.Count(); ++i) {
     const MidiEvent& e = *events.At(i);
     lastTick = std::max(lastTick, e.StartTick());
-    const std::uint8_t status = e.ByteAt(0);
+    const std::uint8_t* const b = e.Bytes();
+    const std::uint8_t status = b[0];
     const int channel = status & 0x0F;
-    if ((status & 0xF0) == 0xC0) state[channel].program = e.ByteAt(1) & 0x7F;
-    if ((status & 0xF0) == 0xB0 && e.ByteAt(1) == 7) state[channel].volume = e.ByteAt(2);
-    if ((status & 0xF0) == 0xB0 && e.ByteAt(1) == 11) state[channel].expression = e.ByteAt(2);
-    if ((status & 0xF0) == 0xB0 && e.ByteAt(1) == 1) {
-      state[channel].modulation = e.ByteAt(2);
-      if (((sources >> channel) & 1) != 0)
-        modulations[channel].push_back({startClock.Micros(e.StartTick()), e.ByteAt(2)});
+    if ((status & 0xF0) == 0xC0) state[channel].program = b[1] & 0x7F;
+    if ((status & 0xF0) == 0xB0) {
+      if (b[1] == 7) state[channel].volume = b[2];
+      if (b[1] == 11) state[channel].expression = b[2];
+      if (b[1] == 1) {
+        state[channel].modulation = b[2];
+        if (((sources >> channel) & 1) != 0) modulations[channel].push_back({startClock.Micros(e.StartTick()), b[2]});
+      }
     }
-    if (!IsNoteOn(e)) continue;
+    if ((status & 0xF0) != 0x90) continue;
     out.withNotes |= static_cast<std::uint16_t>(1u << channel);
     // A note the song never ends lasts to its last tick (fixed below).
     const std::uint32_t end = e.EndTick() >= e.StartTick() ? e.EndTick() : 0xFFFFFFFFu;
@@ -193,8 +207,8 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     n.doubling = ((out.doublingChannels >> channel) & 1) != 0;
     n.start = startClock.Micros(e.StartTick());
     n.end = end == 0xFFFFFFFFu ? -1 : endClock.Micros(end);
-    n.key = e.ByteAt(1);
-    n.velocity = e.ByteAt(2);
+    n.key = b[1];
+    n.velocity = b[2];
     n.channel = static_cast<std::uint8_t>(channel);
     n.program = state[channel].program;
     n.volume = state[channel].volume;
@@ -277,7 +291,7 @@ bool ArrangeSmf(const std::uint8_t* data, std::size_t size, std::uint16_t source
     summary.notesReplaced = plan.Replaced();
     SmfTrack track;
     // A note-on and its note-off, and now and then a control or two.
-    track.Reserve(4 * voice.size() + 1, 12 * voice.size() + 2);
+    track.Reserve(4 * voice.size() + 1, 0);
     const auto channel = static_cast<std::uint8_t>(v);
     track.Add(0, kInOrder, {static_cast<std::uint8_t>(0xC0 | channel), summary.program});
     auto change = plan.changes.begin();

@@ -8,10 +8,7 @@ namespace orvanex {
 
 namespace {
 
-struct Phrase {
-  std::size_t begin = 0, end = 0;  // notes [begin, end)
-  int low = 127, high = 0;
-};
+using Phrase = OctavePhrase;
 
 // The shift (in octaves) that puts the phrase into [lo, hi] with the
 // smallest move, or, when none does, the one that holds the most notes.
@@ -120,7 +117,12 @@ WindowCosts CostsOf(const std::vector<VoiceNote>& voice, const std::vector<Phras
 
 }  // namespace
 
-WindowCosts OctaveFitCosts(const std::vector<VoiceNote>& voice) { return CostsOf(voice, PhrasesOf(voice)); }
+OctaveFitPlan PlanOctaveFit(const std::vector<VoiceNote>& voice) {
+  OctaveFitPlan plan;
+  plan.phrases = PhrasesOf(voice);
+  plan.costs = CostsOf(voice, plan.phrases);
+  return plan;
+}
 
 int CheapestWindow(const WindowCosts& costs, std::uint8_t windowFlags) {
   int order[kWindowCount];
@@ -132,14 +134,14 @@ int CheapestWindow(const WindowCosts& costs, std::uint8_t windowFlags) {
 }
 
 OctaveFit FitOctaves(std::vector<VoiceNote>& voice, std::uint8_t windowFlags) {
-  return FitOctaves(voice, windowFlags, OctaveFitCosts(voice));
+  return FitOctaves(voice, windowFlags, PlanOctaveFit(voice));
 }
 
-OctaveFit FitOctaves(std::vector<VoiceNote>& voice, std::uint8_t windowFlags, const WindowCosts& costs) {
+OctaveFit FitOctaves(std::vector<VoiceNote>& voice, std::uint8_t windowFlags, const OctaveFitPlan& plan) {
   OctaveFit fit;
-  const std::vector<Phrase> phrases = PhrasesOf(voice);
+  const std::vector<Phrase>& phrases = plan.phrases;
   fit.phrases = static_cast<std::uint32_t>(phrases.size());
-  fit.window = CheapestWindow(costs, windowFlags);
+  fit.window = CheapestWindow(plan.costs, windowFlags);
   const int lo = WindowLowKey(fit.window), hi = WindowHighKey(fit.window);
   for (const Phrase& p : phrases) {
     const Shift s = BestShift(voice, p, fit.window);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,9 +41,21 @@ OctaveFit FitOctaves(std::vector<VoiceNote>& voice, std::uint8_t windowFlags);
 // (each octave counted), folded notes counting double.
 using WindowCosts = std::array<long, kWindowCount>;
 
-// The same with the voice's costs (OctaveFitCosts) weighed already.
-OctaveFit FitOctaves(std::vector<VoiceNote>& voice, std::uint8_t windowFlags, const WindowCosts& costs);
-[[nodiscard]] WindowCosts OctaveFitCosts(const std::vector<VoiceNote>& voice);
+// A voice's phrases (notes [begin, end), their lowest and highest key) and
+// what each window costs, weighed once for the choice of its program and
+// then its fit.
+struct OctavePhrase {
+  std::size_t begin = 0, end = 0;
+  int low = 127, high = 0;
+};
+struct OctaveFitPlan {
+  std::vector<OctavePhrase> phrases;
+  WindowCosts costs{};
+};
+[[nodiscard]] OctaveFitPlan PlanOctaveFit(const std::vector<VoiceNote>& voice);
+
+// FitOctaves with the voice's plan made already.
+OctaveFit FitOctaves(std::vector<VoiceNote>& voice, std::uint8_t windowFlags, const OctaveFitPlan& plan);
 
 // The window FitOctaves takes for a voice of these costs: the cheapest of
 // those `windowFlags` allows, ties in the QB-1's order from the preferred.

@@ -1,6 +1,7 @@
 #include "arrange/ProgramPlan.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "pipeline/VoiceSlotTable.h"
 
@@ -126,13 +127,14 @@ std::array<VoicePrograms, kVoices> PlanPrograms(const std::array<std::vector<Voi
   if (candidates.size() > kWeighed) candidates.resize(kWeighed);
 
   std::array<Switches, kVoices> switches;
-  std::array<Timeline, kVoices> timelines;
-  for (int v = 0; v < kVoices; ++v) timelines[v] = TimelineOf(voices[v], first[v], switches[v]);
+  // Made when a voice's first pair is weighed (most voices have none).
+  std::array<std::optional<Timeline>, kVoices> timelines;
   for (const Candidate& c : candidates) {
     if (slots.FindSlotByProgram(c.program) >= 0) continue;  // another voice's already
     const int free = slots.FindFreeSlot();
     if (free < 0) break;
-    const auto [gain, at] = BestSwitch(voices[c.voice], timelines[c.voice], c.program, c.firstNote, changesFrom);
+    if (!timelines[c.voice]) timelines[c.voice] = TimelineOf(voices[c.voice], first[c.voice], switches[c.voice]);
+    const auto [gain, at] = BestSwitch(voices[c.voice], *timelines[c.voice], c.program, c.firstNote, changesFrom);
     if (gain <= 0) continue;
     Switches& own = switches[c.voice];
     own.insert(std::upper_bound(own.begin(), own.end(), std::make_pair(at, c.program)), {at, c.program});

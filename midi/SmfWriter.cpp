@@ -1,6 +1,7 @@
 #include "midi/SmfWriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "midi/SmfMeta.h"
@@ -23,6 +24,11 @@ std::uint8_t* PutVarLength(std::uint8_t* p, std::uint32_t value) {
     *p = static_cast<std::uint8_t>(value);
     return p + 1;
   }
+  if (value < 0x4000) {
+    p[0] = static_cast<std::uint8_t>(0x80 | (value >> 7));
+    p[1] = static_cast<std::uint8_t>(value & 0x7F);
+    return p + 2;
+  }
   int shift = 28;
   while (shift > 0 && (value >> shift) == 0) shift -= 7;
   for (; shift > 0; shift -= 7) *p++ = static_cast<std::uint8_t>(0x80 | ((value >> shift) & 0x7F));
@@ -37,11 +43,6 @@ void AppendVarLength(std::vector<std::uint8_t>& out, std::uint32_t value) {
   out.insert(out.end(), bytes, PutVarLength(bytes, value));
 }
 
-void SmfTrack::Add(std::int64_t tick, int rank, const std::uint8_t* bytes, std::size_t size) {
-  events_.push_back({tick, rank, bytes_.size(), size});
-  bytes_.insert(bytes_.end(), bytes, bytes + size);
-}
-
 void SmfTrack::Meta(std::int64_t tick, std::uint8_t type, std::string_view data) {
   std::vector<std::uint8_t> bytes{0xFF, type};
   AppendVarLength(bytes, static_cast<std::uint32_t>(data.size()));
@@ -50,18 +51,18 @@ void SmfTrack::Meta(std::int64_t tick, std::uint8_t type, std::string_view data)
 }
 
 void SmfTrack::AppendChunk(std::vector<std::uint8_t>& out) {
-  // The offsets grow in the order added: they break the ties. Tracks come
+  // A stable sort keeps the order added at one tick and rank. Tracks come
   // mostly in order already (a voice's events are added as they sound).
   const auto before = [](const Event& a, const Event& b) {
     if (a.tick != b.tick) return a.tick < b.tick;
-    if (a.rank != b.rank) return a.rank < b.rank;
-    return a.offset < b.offset;
+    return a.rank < b.rank;
   };
-  if (!std::is_sorted(events_.begin(), events_.end(), before)) std::sort(events_.begin(), events_.end(), before);
+  if (!std::is_sorted(events_.begin(), events_.end(), before)) std::stable_sort(events_.begin(), events_.end(), before);
   // Written through a pointer into room for the longest form (five bytes a
-  // delta time); a gap that needs fillers makes more room first.
+  // delta time, eight a short event); a gap that needs fillers makes more
+  // room first.
   const std::size_t begin = out.size() + 8;
-  out.resize(begin + bytes_.size() + 5 * events_.size() + sizeof kEndOfTrack);
+  out.resize(begin + bytes_.size() + (5 + 8) * events_.size() + sizeof kEndOfTrack);
   std::copy_n("MTrk", 4, out.begin() + static_cast<std::ptrdiff_t>(begin - 8));
   std::uint8_t* p = out.data() + begin;
   std::int64_t last = 0;
@@ -80,11 +81,12 @@ void SmfTrack::AppendChunk(std::vector<std::uint8_t>& out) {
       last += kMaxDelta;
     }
     p = PutVarLength(p, static_cast<std::uint32_t>(e.tick - last));
-    const std::uint8_t* from = bytes_.data() + e.offset;
-    if (e.size <= 4) {
-      for (std::size_t i = 0; i < e.size; ++i) *p++ = from[i];  // a channel message: no library call
+    if (e.size <= sizeof e.inline_) {
+      // All eight at once (the room holds them), of which `size` count.
+      std::memcpy(p, e.inline_, sizeof e.inline_);
+      p += e.size;
     } else {
-      p = std::copy_n(from, e.size, p);
+      p = std::copy_n(e.Bytes(bytes_), e.size, p);
     }
     last = e.tick;
   }
@@ -99,6 +101,9 @@ std::vector<std::uint8_t> WriteSmf(std::uint16_t format, std::uint16_t division,
   AppendBigEndian(out, format, 2);
   AppendBigEndian(out, static_cast<std::uint32_t>(tracks.size()), 2);
   AppendBigEndian(out, division, 2);
+  std::size_t most = out.size();
+  for (const SmfTrack& track : tracks) most += track.MostChunkBytes();
+  out.reserve(most);
   for (SmfTrack& track : tracks) track.AppendChunk(out);
   return out;
 }

@@ -25,7 +25,16 @@ class SmfTrack {
   void Add(std::int64_t tick, int rank, std::initializer_list<std::uint8_t> bytes) {
     Add(tick, rank, bytes.begin(), bytes.size());
   }
-  void Add(std::int64_t tick, int rank, const std::uint8_t* bytes, std::size_t size);
+  void Add(std::int64_t tick, int rank, const std::uint8_t* bytes, std::size_t size) {
+    Event e{tick, rank, static_cast<std::uint32_t>(size), 0, {}};
+    if (size <= sizeof e.inline_) {
+      for (std::size_t i = 0; i < size; ++i) e.inline_[i] = bytes[i];
+    } else {
+      e.offset = bytes_.size();
+      bytes_.insert(bytes_.end(), bytes, bytes + size);
+    }
+    events_.push_back(e);
+  }
   void Meta(std::int64_t tick, std::uint8_t type, std::string_view data);
   [[nodiscard]] std::size_t Count() const { return events_.size(); }
   // Room for this many events of this many bytes in all, so that adding
@@ -37,15 +46,22 @@ class SmfTrack {
 
   // The "MTrk" chunk.
   void AppendChunk(std::vector<std::uint8_t>& out);
+  // The most bytes AppendChunk appends, gaps that need fillers aside.
+  [[nodiscard]] std::size_t MostChunkBytes() const { return 8 + bytes_.size() + (5 + 8) * events_.size() + 4; }
 
  private:
-  // The bytes of every event in one block, so that a track of a million
-  // events makes a few allocations, not a million.
+  // A short event's bytes in the event itself, the longer ones' in one
+  // block, so that a track of a million events makes a few allocations,
+  // not a million. The events stay in the order added until written.
   struct Event {
     std::int64_t tick;
     int rank;
-    std::size_t offset;  // into bytes_; in the order added
-    std::size_t size;
+    std::uint32_t size;
+    std::size_t offset;       // into bytes_, for more than 8 bytes
+    std::uint8_t inline_[8];  // up to 8 bytes
+    [[nodiscard]] const std::uint8_t* Bytes(const std::vector<std::uint8_t>& block) const {
+      return size <= sizeof inline_ ? inline_ : block.data() + offset;
+    }
   };
   std::vector<Event> events_;
   std::vector<std::uint8_t> bytes_;
