@@ -12,33 +12,6 @@ namespace {
 // A voice's changes: before which note, to which program; by note.
 using Switches = std::vector<std::pair<std::size_t, std::uint8_t>>;
 
-// The voice played from its first program with these changes.
-VoicePrograms Walk(const std::vector<VoiceNote>& voice, std::uint8_t first, const Switches& switches) {
-  VoicePrograms plan;
-  plan.first = first;
-  std::uint8_t current = first;
-  auto next = switches.begin();
-  for (std::size_t i = 0; i < voice.size(); ++i) {
-    const VoiceNote& n = voice[i];
-    if (next != switches.end() && next->first == i) {
-      current = next->second;
-      plan.changes.push_back({i, current, n.note.start / 1e6, 0});
-      ++next;
-    }
-    if (!plan.changes.empty()) ++plan.changes.back().notes;
-    const std::uint8_t own = n.note.program & 0x7F;
-    if (own == current) {
-      ++plan.matched;
-      continue;
-    }
-    auto r = std::find_if(plan.replaced.begin(), plan.replaced.end(),
-                          [&](const ProgramReplaced& x) { return x.program == own && x.plays == current; });
-    if (r == plan.replaced.end()) r = plan.replaced.insert(plan.replaced.end(), {own, current, 0});
-    ++r->notes;
-  }
-  return plan;
-}
-
 // The program a voice has at each of its notes, and where it changes.
 struct Timeline {
   std::vector<std::uint8_t> current;
@@ -58,6 +31,29 @@ Timeline TimelineOf(const std::vector<VoiceNote>& voice, std::uint8_t first, con
     t.current[i] = in;
   }
   return t;
+}
+
+// The voice played from its first program with these changes.
+VoicePrograms Walk(const std::vector<VoiceNote>& voice, std::uint8_t first, const Switches& switches) {
+  const Timeline t = TimelineOf(voice, first, switches);
+  VoicePrograms plan;
+  plan.first = first;
+  for (std::size_t i = 0; i < voice.size(); ++i) {
+    const VoiceNote& n = voice[i];
+    const std::uint8_t current = t.current[i];
+    if (t.changesAt[i]) plan.changes.push_back({i, current, n.note.start / 1e6, 0});
+    if (!plan.changes.empty()) ++plan.changes.back().notes;
+    const std::uint8_t own = n.note.program & 0x7F;
+    if (own == current) {
+      ++plan.matched;
+      continue;
+    }
+    auto r = std::find_if(plan.replaced.begin(), plan.replaced.end(),
+                          [&](const ProgramReplaced& x) { return x.program == own && x.plays == current; });
+    if (r == plan.replaced.end()) r = plan.replaced.insert(plan.replaced.end(), {own, current, 0});
+    ++r->notes;
+  }
+  return plan;
 }
 
 // Where a change to `program` (held by no slot) gains the voice most notes
