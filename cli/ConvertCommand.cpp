@@ -79,11 +79,14 @@ struct Worker : SaveDeferral {
   void Defer(std::unique_ptr<SaveStream> save, std::string outputPath, std::string outLine) override {
     auto deferred = std::make_unique<DeferredSave>();
     // With several workers each syncs its own files, alongside the others'
-    // conversions; the group then has only its renames and folders left.
+    // conversions; with one, the sync helpers sync them early, alongside
+    // the next conversions. Either way the group then has (mostly) only its
+    // renames and folders left.
     if (syncHere) deferred->synced = save->Sync(&deferred->reason);
     deferred->save = std::move(save);
     deferred->outputPath = std::move(outputPath);
     deferred->outLine = std::move(outLine);
+    if (!syncHere) SaveGroup::SyncEarly(deferred.get());
     JobOutput& output = recorder.Output();
     output.deferredAt = output.entries.size();
     output.deferred = std::move(deferred);
