@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory_resource>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -33,9 +34,14 @@ class OutputClaims {
                            const std::optional<FileId>& created);
 
  private:
+  static constexpr std::size_t kFirstBlock = 8192;  // room for some 30 claims
+
   std::mutex mutex_;
-  std::set<std::string> paths_;
-  std::map<std::pair<dev_t, ino_t>, std::string> files_;  // the file each save left, and its path
+  // The claims of a run live as long as it: their nodes and paths come from
+  // one arena that grows in ever larger blocks, not from an allocation each.
+  std::pmr::monotonic_buffer_resource arena_{kFirstBlock};
+  std::pmr::set<std::pmr::string, std::less<>> paths_{&arena_};
+  std::pmr::map<std::pair<dev_t, ino_t>, std::pmr::string> files_{&arena_};  // the file each save left, and its path
 };
 
 }  // namespace orvanex

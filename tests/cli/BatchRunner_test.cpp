@@ -38,12 +38,12 @@ TEST_P(BatchRunnerTest, WritesInInputOrderAndRunsEachGroupInOrderOnOneWorker) {
           started.push_back(input);
           workerOf[input] = worker;
         }
-        output.entries.push_back({false, "line of " + std::to_string(input)});
-        output.entries.push_back({true, "box of " + std::to_string(input)});
+        output.Add({"line of ", std::to_string(input)});
+        output.Add({"box of ", std::to_string(input)}, true);
       },
       [&](std::size_t input, const JobOutput& output) {
         ASSERT_EQ(output.entries.size(), 2u);
-        EXPECT_EQ(output.entries[0].text, "line of " + std::to_string(input));
+        EXPECT_EQ(output.Text(output.entries[0]), "line of " + std::to_string(input));
         EXPECT_TRUE(output.entries[1].messageBox);
         written.push_back(input);
       });
@@ -85,14 +85,14 @@ TEST(BatchRunnerTest, AStopRequestStartsNoFurtherJobAndWritesEveryJobThatRan) {
         kGroups, workers,
         [&](std::size_t, std::size_t input, JobOutput& output) {
           ran[input] = 1;
-          output.entries.push_back({false, std::to_string(input)});
+          output.Add({std::to_string(input)});
           if (input == 3) RequestStop(SIGINT);
         },
         [&](std::size_t input, const JobOutput& output) {
           EXPECT_EQ(output.ran, ran[input] != 0) << input;
           if (output.ran) {
             ASSERT_EQ(output.entries.size(), 1u);
-            EXPECT_EQ(output.entries[0].text, std::to_string(input));
+            EXPECT_EQ(output.Text(output.entries[0]), std::to_string(input));
           }
           written.push_back(input);
         });
@@ -180,7 +180,7 @@ TEST(BatchRunnerTest, AJobThatThrowsEndsAlone) {
   RunBatch(
       kGroups, 2,
       [&](std::size_t, std::size_t input, JobOutput& output) {
-        output.entries.push_back({false, "begun"});
+        output.Add({"begun"});
         if (input == 5) throw std::bad_alloc();
       },
       [&](std::size_t input, const JobOutput& output) {
