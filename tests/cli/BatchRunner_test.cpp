@@ -190,6 +190,25 @@ TEST(BatchRunnerTest, AJobThatThrowsEndsAlone) {
   EXPECT_EQ(written.size(), 12u);
 }
 
+// Lines put in later between earlier ones (a deferred save's verdict, the
+// suggested channels) keep every entry's own text and kind.
+TEST(JobOutputTest, InsertedEntriesKeepTheirTextsAndKinds) {
+  JobOutput output;
+  output.Add({"IN:\t", "song.mid"});
+  output.Add({""});
+  output.Insert(1, {"ERROR: Could not save ", "song.vlm"});
+  output.Insert(2, {"song.vlm", ": ", "No space left on device"}, false, true);
+  output.Insert(0, {"song.mid: ", "title cut"}, true);
+  const std::vector<std::string> texts = {"song.mid: title cut", "IN:\tsong.mid", "ERROR: Could not save song.vlm",
+                                          "song.vlm: No space left on device", ""};
+  ASSERT_EQ(output.entries.size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(output.Text(output.entries[i]), texts[i]) << i;
+    EXPECT_EQ(output.entries[i].messageBox, i == 0) << i;
+    EXPECT_EQ(output.entries[i].reason, i == 3) << i;
+  }
+}
+
 TEST(WorkerCountTest, ZeroMeansOnePerCore) {
   EXPECT_EQ(WorkerCount(3), 3u);
   EXPECT_GE(WorkerCount(0), 1u);
