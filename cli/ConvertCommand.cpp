@@ -414,7 +414,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   if (workerCount > groups.size()) workerCount = groups.empty() ? 1 : groups.size();
   // Every converter (and with it the voice libraries) is made here, before
   // any worker starts. Without memory for all, fewer workers run.
-  OutputClaims claims;
+  OutputClaims claims(inputs.size());
   SpareOutputs spares;
   std::vector<std::unique_ptr<Worker>> workers;
   try {

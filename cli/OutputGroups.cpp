@@ -84,8 +84,10 @@ class OutputKeys {
   std::map<std::string, std::optional<std::string>, std::less<>> folders_;
 };
 
-// The keys' first arena block: room for some 64 outputs' keys and nodes.
-constexpr std::size_t kKeysFirstBlock = 16384;
+// Arena bytes for one output's keys and their map nodes; the first block
+// has room for up to 64 outputs (a one-file run's stays small).
+constexpr std::size_t kKeyBytes = 256;
+constexpr std::size_t kKeysFirstOutputs = 64;
 
 std::size_t Root(std::vector<std::size_t>& parent, std::size_t i) {
   while (parent[i] != i) i = parent[i] = parent[parent[i]];
@@ -109,7 +111,7 @@ std::vector<std::vector<std::size_t>> GroupOutputs(const std::vector<std::option
   std::iota(parent.begin(), parent.end(), 0);
   // The keys live as long as the grouping: nodes and texts from one arena
   // that grows in ever larger blocks, not an allocation each.
-  std::pmr::monotonic_buffer_resource arena(kKeysFirstBlock);
+  std::pmr::monotonic_buffer_resource arena(kKeyBytes * (count < kKeysFirstOutputs ? count + 1 : kKeysFirstOutputs));
   std::pmr::map<std::pmr::string, std::size_t, std::less<>> firstWithKey(&arena);
   OutputKeys keysOf;
   std::vector<std::string> keys;

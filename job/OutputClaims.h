@@ -27,6 +27,11 @@ namespace orvanex {
 // in input order (the command line groups them so).
 class OutputClaims {
  public:
+  // `expected`: about how many claims the run makes (room for them at once,
+  // up to some 30).
+  explicit OutputClaims(std::size_t expected = kFirstClaims)
+      : arena_(kClaimBytes * (expected < kFirstClaims ? expected + 1 : kFirstClaims)) {}
+
   // True when the file was not claimed before (it is now).
   // `existing`: the file now at the target (none for a new one); `created`:
   // the file the save leaves there.
@@ -34,12 +39,13 @@ class OutputClaims {
                            const std::optional<FileId>& created);
 
  private:
-  static constexpr std::size_t kFirstBlock = 8192;  // room for some 30 claims
+  static constexpr std::size_t kClaimBytes = 256;  // arena bytes of a claim's nodes and path texts
+  static constexpr std::size_t kFirstClaims = 32;
 
   std::mutex mutex_;
   // The claims of a run live as long as it: their nodes and paths come from
   // one arena that grows in ever larger blocks, not from an allocation each.
-  std::pmr::monotonic_buffer_resource arena_{kFirstBlock};
+  std::pmr::monotonic_buffer_resource arena_;
   std::pmr::set<std::pmr::string, std::less<>> paths_{&arena_};
   std::pmr::map<std::pair<dev_t, ino_t>, std::pmr::string> files_{&arena_};  // the file each save left, and its path
 };
