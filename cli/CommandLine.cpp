@@ -210,10 +210,16 @@ int ReportUsageError(std::ostream& err, std::string_view message) {
 
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLine, std::ostream& out,
                                     std::ostream& err) {
+  const std::string version = std::string(kProgram) + " " ORVANEX_VERSION;
+  // The version alone needs no parser (as -V or --version says it below).
+  if (argc == 2 && (std::string_view(argv[1]) == "-V" || std::string_view(argv[1]) == "--version")) {
+    out << version << '\n';
+    return 0;
+  }
   CLI::App app{"Converts Standard MIDI Files into VELM files and checks them for the QB-1 chip.", kProgram};
   // Before the commands, which take it over.
   app.formatter(std::make_shared<HelpFormatter>());
-  app.set_version_flag("-V,--version", std::string(kProgram) + " " ORVANEX_VERSION);
+  app.set_version_flag("-V,--version", version);
   app.add_flag_callback(
       "--help-all",
       [&] {
@@ -243,13 +249,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   // Building every command's options is most of the program's start, so
   // only the command that the first argument names gets them; where no
   // command comes first (help, the program's own options, a mistyped name)
-  // every command gets its own, and `--version` alone needs none.
+  // every command gets its own.
   Values values{commandLine};
   const CLI::App* named = argc > 1 ? CommandNamed(app, argv[1]) : nullptr;
-  const bool versionOnly = argc == 2 && (std::string_view(argv[1]) == "-V" || std::string_view(argv[1]) == "--version");
-  const auto wanted = [&](const CLI::App* command) {
-    return !versionOnly && (named == nullptr || named == help || named == command);
-  };
+  const auto wanted = [&](const CLI::App* command) { return named == nullptr || named == help || named == command; };
   const std::pair<CLI::App*, void (*)(CLI::App&, Values&)> optionsOf[] = {
       {convert, AddConvertOptions},      {inspect, AddInspectOptions}, {check, AddCheckOptions},
       {exportCommand, AddExportOptions}, {arrange, AddArrangeOptions}, {help, AddHelpOptions}};
