@@ -199,6 +199,33 @@ void AddHelpOptions(CLI::App& command, Values& values) {
   command.add_option("COMMAND", values.topic, "The command to explain");
 }
 
+// The render program parses (and explains) its own options.
+void AddRenderOptions(CLI::App& command, Values&) {
+  command.prefix_command();
+  command.set_help_flag();
+}
+
+// The commands in the order of the help, each with its line of help.
+struct CommandSpec {
+  std::string_view name;
+  const char* description;
+  void (*addOptions)(CLI::App&, Values&);
+};
+constexpr CommandSpec kCommands[] = {
+    {"convert", "Convert MIDI files (and the .mid/.midi files of folders) to VELM", AddConvertOptions},
+    {"inspect", "Show the chunks, texts, voices and events of VELM files, or the channels of MIDI files",
+     AddInspectOptions},
+    {"check", "Run the QB-1 conversion on VELM files", AddCheckOptions},
+    {"render", "Draw a VELM or MIDI file as a piano roll, or play it into an audio file", AddRenderOptions},
+    {"export", "Write what a VELM file plays as a Standard MIDI File (format 1, MIDI channels 1 to 4)",
+     AddExportOptions},
+    {"arrange",
+     "Write a MIDI file's arranged song: its channels on MIDI channels 1 to 4, every event at its true time on "
+     "one tempo that the converter and a player share",
+     AddArrangeOptions},
+    {"help", "Show the help of smf2velm or of one command", AddHelpOptions},
+};
+
 }  // namespace
 
 const char* TextOptionName(TextField field) { return kTextOptions[field]; }
@@ -229,40 +256,30 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
       "Print the help of every command");
   app.require_subcommand(1);
 
-  CLI::App* convert = app.add_subcommand("convert", "Convert MIDI files (and the .mid/.midi files of folders) to VELM");
-  CLI::App* inspect = app.add_subcommand(
-      "inspect", "Show the chunks, texts, voices and events of VELM files, or the channels of MIDI files");
-  CLI::App* check = app.add_subcommand("check", "Run the QB-1 conversion on VELM files");
-  // The render program parses (and explains) its own options.
-  CLI::App* render =
-      app.add_subcommand("render", "Draw a VELM or MIDI file as a piano roll, or play it into an audio file");
-  render->prefix_command();
-  render->set_help_flag();
-  CLI::App* exportCommand = app.add_subcommand(
-      "export", "Write what a VELM file plays as a Standard MIDI File (format 1, MIDI channels 1 to 4)");
-  CLI::App* arrange = app.add_subcommand(
-      "arrange",
-      "Write a MIDI file's arranged song: its channels on MIDI channels 1 to 4, every event at its true time on "
-      "one tempo that the converter and a player share");
-  CLI::App* help = app.add_subcommand("help", "Show the help of smf2velm or of one command");
-
-  // Building every command's options is most of the program's start, so
-  // only the command that the first argument names gets them; where no
-  // command comes first (help, the program's own options, a mistyped name)
-  // every command gets its own.
+  // Building the commands and their options is most of the program's
+  // start, so a command named first is the only one built; where none is
+  // (help, the program's own options, a mistyped name), all are. Nothing
+  // else is ever parsed: the parser takes a single command, and every
+  // argument after it is that command's.
+  const std::string_view first = argc > 1 ? std::string_view(argv[1]) : std::string_view();
+  const auto isFirst = [&](const CommandSpec& spec) { return spec.name == first; };
+  const CommandSpec* named = std::find_if(std::begin(kCommands), std::end(kCommands), isFirst);
+  const bool all = named == std::end(kCommands) || named->name == "help";
   Values values{commandLine};
-  const CLI::App* named = argc > 1 ? CommandNamed(app, argv[1]) : nullptr;
-  const auto wanted = [&](const CLI::App* command) { return named == nullptr || named == help || named == command; };
-  const std::pair<CLI::App*, void (*)(CLI::App&, Values&)> optionsOf[] = {
-      {convert, AddConvertOptions},      {inspect, AddInspectOptions}, {check, AddCheckOptions},
-      {exportCommand, AddExportOptions}, {arrange, AddArrangeOptions}, {help, AddHelpOptions}};
-  for (const auto& [command, addOptions] : optionsOf)
-    if (wanted(command)) addOptions(*command, values);
+  for (const CommandSpec& spec : kCommands) {
+    if (!all && &spec != named) continue;
+    spec.addOptions(*app.add_subcommand(std::string(spec.name), spec.description), values);
+  }
   std::optional<std::string>& jobs = values.jobs;
   std::optional<std::string>& channels = values.channels;
   std::array<std::optional<std::string>, kTextFieldCount>& texts = values.texts;
   std::optional<std::string>& copyStatus = values.copyStatus;
   const std::string& topic = values.topic;
+  // The command given (nothing before parsing or without one).
+  const auto given = [&app]() -> std::string {
+    const std::vector<CLI::App*> parsed = app.get_subcommands();
+    return parsed.empty() ? std::string() : parsed.front()->get_name();
+  };
 
   // Set after the commands, which would otherwise inherit it.
   app.footer(
@@ -278,31 +295,32 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     // A name that begins with "-" would otherwise be reported as a missing
     // input. The render program checks its own options.
     if (const CLI::App* command = argc > 1 ? CommandNamed(app, argv[1]) : nullptr;
-        command != nullptr && command != render && command != help)
+        command != nullptr && command->get_name() != "render" && command->get_name() != "help")
       if (auto unknown = UnknownOption(*command, argc, argv, 2)) throw UsageError{std::move(*unknown)};
     app.parse(argc, argv);
-    if (app.got_subcommand(help)) {
+    const std::string command = given();
+    if (command == "help") {
       if (topic.empty()) {
         out << ProgramHelp(app);
         return 0;
       }
-      const CLI::App* command = CommandNamed(app, topic);
-      if (command == nullptr || command == help)
+      const CLI::App* explained = CommandNamed(app, topic);
+      if (explained == nullptr || topic == "help")
         throw UsageError{"help: '" + topic + "' is not a command: use " + CommandNames(app)};
       // A command run by a program of its own explains itself.
-      if (command == render) {
+      if (topic == "render") {
         commandLine.command = Command::kRender;
         commandLine.renderArguments = {"--help"};
         return std::nullopt;
       }
-      out << CommandHelp(command);
+      out << CommandHelp(explained);
       return 0;
     }
     if (jobs) commandLine.jobs = JobsOf(*jobs);
-    if (commandLine.drums && !commandLine.arrange && !app.got_subcommand(arrange))
+    if (commandLine.drums && !commandLine.arrange && command != "arrange")
       throw UsageError{"--drums goes with --arrange only"};
-    const bool arranging = commandLine.arrange || app.got_subcommand(arrange);
-    if (channels && app.got_subcommand(inspect) && !commandLine.arrange)
+    const bool arranging = commandLine.arrange || command == "arrange";
+    if (channels && command == "inspect" && !commandLine.arrange)
       throw UsageError{"--channels goes with --arrange for inspect"};
     if (channels && *channels == "auto") {
       if (arranging) throw UsageError{"--channels auto does not go with --arrange: name the channels to arrange"};
@@ -322,7 +340,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
       commandLine.texts[f] = std::move(*bytes);
     }
     if (copyStatus) commandLine.copyStatus = CopyStatusOf(*copyStatus);
-    if (app.got_subcommand(convert)) CheckConvertNames(commandLine);
+    if (command == "convert") CheckConvertNames(commandLine);
   } catch (const CLI::CallForHelp&) {
     for (const CLI::App* command : Commands(app)) {
       if (app.got_subcommand(command)) {
@@ -342,16 +360,17 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   } catch (const UsageError& e) {
     return ReportUsageError(err, e.message);
   }
-  if (app.got_subcommand(render)) {
+  const std::string command = given();
+  if (command == "render") {
     commandLine.command = Command::kRender;
-    commandLine.renderArguments = render->remaining();
+    commandLine.renderArguments = app.get_subcommands().front()->remaining();
     return std::nullopt;
   }
-  commandLine.command = app.got_subcommand(convert)   ? Command::kConvert
-                        : app.got_subcommand(inspect) ? Command::kInspect
-                        : app.got_subcommand(check)   ? Command::kCheck
-                        : app.got_subcommand(arrange) ? Command::kArrange
-                                                      : Command::kExport;
+  commandLine.command = command == "convert"   ? Command::kConvert
+                        : command == "inspect" ? Command::kInspect
+                        : command == "check"   ? Command::kCheck
+                        : command == "arrange" ? Command::kArrange
+                                               : Command::kExport;
   return std::nullopt;
 }
 
