@@ -163,25 +163,36 @@ class RunLog {
     if (!opened) Report(log.Error());
     return opened;
   }
-  // One sink for the run, opened and closed again for every job: its
-  // block keeps its room from job to job.
-  void Append(const JobOutput& output) {
+  // A job's lines, for the next Write (the job's output stays where it is
+  // until then).
+  void Append(const JobOutput& output) { pending_.push_back(&output); }
+  // The lines of the jobs appended since the last Write, in their order, in
+  // one block: one sink for the run, opened just before the block is
+  // written and closed again at once, so that a log renamed away (rotated)
+  // gets no later block. A group of saves writes its jobs' lines together.
+  void Write() {
+    if (pending_.empty()) return;
     LogFileSink& log = log_;
     if (!log.Open()) {
+      pending_.clear();
       Report(log.Error());
       return;
     }
-    std::optional<std::string_view> last;
-    for (const JobOutput::Entry& e : output.entries) {
-      if (e.messageBox || e.reason) continue;
-      last = output.Text(e);
-      log.WriteLine(*last);
+    for (const JobOutput* output : pending_) {
+      std::optional<std::string_view> last;
+      for (const JobOutput::Entry& e : output->entries) {
+        if (e.messageBox || e.reason) continue;
+        last = output->Text(e);
+        log.WriteLine(*last);
+      }
+      // A job cut short (out of memory in its recorder) still ends its block.
+      if (last && !last->empty()) log.WriteLine("");
     }
-    // A job cut short (out of memory in its recorder) still ends its block.
-    if (last && !last->empty()) log.WriteLine("");
+    pending_.clear();
     log.Close();
     if (log.Error() != 0) Report(log.Error());
   }
+
   // True when a log the user named lost lines.
   [[nodiscard]] bool Failed() const { return named_ && reported_; }
 
@@ -195,6 +206,7 @@ class RunLog {
   bool named_;
   std::ostream& err_;
   LogFileSink log_;
+  std::vector<const JobOutput*> pending_;
   bool reported_ = false;
 };
 
@@ -404,7 +416,16 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
     outputs.push_back(OutputOf(commandLine, input));
     inputs.push_back(std::move(input.path));
   }
-  const auto groups = GroupOutputs(outputs);
+  // Inputs that write one file run in input order on one worker. A single
+  // worker runs every input in input order anyway: only several need the
+  // outputs resolved here to group them (the saves resolve them again).
+  std::vector<std::vector<std::size_t>> groups;
+  if (WorkerCount(commandLine.jobs) > 1) {
+    groups = GroupOutputs(outputs);
+  } else {
+    groups.resize(inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) groups[i].push_back(i);
+  }
 
   SongInfoChoices choices;
   choices.texts = commandLine.texts;
@@ -488,6 +509,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
       flushOut(flushEach || toErr);
     }
     log.Append(output);
+    if (flushEach) log.Write();
     if (!HasOutLine(output) && !HasSkippedLine(output)) allWritten = false;
     if (HasNotDurableLine(output)) allWritten = false;
     counts.Add(output);
@@ -510,8 +532,10 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
         spares.Give(std::move(output.deferred));
       }
       writeOne(input, output, false);
-      spares.Give(output);
     }
+    // The log holds the outputs until it has written them.
+    log.Write();
+    for (auto& [input, output] : waiting) spares.Give(output);
     flushOut();
     waiting.clear();
   };
