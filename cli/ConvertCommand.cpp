@@ -79,7 +79,7 @@ class SpareOutputs {
     } catch (const std::bad_alloc&) {}
   }
   void Give(std::unique_ptr<DeferredSave> save) {
-    *save = DeferredSave{};  // its strings keep their room
+    save->Clear();  // its strings keep their room
     const std::lock_guard<std::mutex> lock(mutex_);
     try {
       saves_.push_back(std::move(save));

@@ -210,6 +210,19 @@ DeferredSave::~DeferredSave() {
   SyncHelpers::Get().Settle(&self, 1, false);
 }
 
+void DeferredSave::Clear() {
+  if (early != Early::kNone) {
+    DeferredSave* self = this;
+    SyncHelpers::Get().Settle(&self, 1, false);
+  }
+  save.reset();
+  outputPath.clear();
+  outLine.clear();
+  synced = done = saved = placed = false;
+  reason.clear();
+  early = Early::kNone;
+}
+
 void SaveGroup::SyncEarly(DeferredSave* save) {
   if (save->save == nullptr || !save->reason.empty() || save->synced) return;
   SyncHelpers::Get().Queue(save);

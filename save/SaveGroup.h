@@ -22,6 +22,9 @@ struct DeferredSave {
   DeferredSave(const DeferredSave&) = delete;
   DeferredSave& operator=(const DeferredSave&) = delete;
   ~DeferredSave();
+  // Empty again for another job's save, its strings keeping their room
+  // (after its group has committed or abandoned it).
+  void Clear();
 
   std::unique_ptr<SaveStream> save;
   std::string outputPath;  // as the job's lines name it
