@@ -57,15 +57,17 @@ class SyncHelpers {
   }
 
   // Queues the early sync of `save`. The queued syncs begin together once
-  // SaveGroup::kSyncTogether wait (or a commit asks for them). Without
-  // helpers nothing is queued (the commit syncs the file).
+  // SaveGroup::kSyncTogether wait, on helpers started then (a run of one
+  // file starts none), or when a commit settles them. Without helpers the
+  // commit makes them.
   void Queue(DeferredSave* save) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    Start(SaveGroup::kSyncThreads);
-    if (threads_ == 0) return;
+    Start(0);  // a forked child forgets its parent's queue first
     save->early = DeferredSave::Early::kQueued;
     queue_.push_back(save);
-    if (queue_.size() - release_ >= SaveGroup::kSyncTogether) Release();
+    if (queue_.size() - release_ < SaveGroup::kSyncTogether) return;
+    Start(SaveGroup::kSyncThreads);
+    Release();
   }
 
   // Settles the early syncs of `saves`: with `help`, every queued one may
@@ -229,13 +231,12 @@ void SaveGroup::SyncEarly(DeferredSave* save) {
 }
 
 void SaveGroup::Add(DeferredSave* save) {
-  if (saves_.empty()) {
-    first_ = std::chrono::steady_clock::now();
-    // The helpers start while the group fills, not at its commit (where
-    // they would hold up the last group's renames after the last job).
-    SyncHelpers::Get().Prepare();
-  }
+  if (saves_.empty()) first_ = std::chrono::steady_clock::now();
   saves_.push_back(save);
+  // A group of several files starts the helpers while it fills, not at its
+  // commit (where they would hold up the last group's renames after the
+  // last job); a group of one needs none.
+  if (saves_.size() == 2) SyncHelpers::Get().Prepare();
 }
 
 bool SaveGroup::Due() const {
