@@ -17,6 +17,7 @@
 #include "midi/MidiEvent.h"
 #include "midi/SmfMeta.h"
 #include "midi/SmfOpenNotes.h"
+#include "midi/SmfTrackNotes.h"
 #include "songinfo/InfoText.h"
 #include "songinfo/SongInfo.h"
 #include "songinfo/SongTextBlock.h"
@@ -66,7 +67,26 @@ struct TrackCursor {
   const std::uint8_t* position;
   const std::uint8_t* end;
   std::uint8_t runningStatus = 0;  // 0: none yet
+  std::uint64_t firstTick = 0;     // the chunk's first delta time
+  bool joins = false;              // false for an empty chunk
 };
+
+// A meta event whose effect depends on the merged order: the first Set
+// Tempo, the last song text and copyright. Kept while the tracks are read
+// one by one, applied in merged order once all are read.
+struct MetaEffect {
+  std::uint64_t tick;
+  std::uint32_t track;
+  std::uint8_t type;
+  const std::uint8_t* start;  // the event's status byte
+  const std::uint8_t* data;
+  std::uint32_t length;
+};
+
+// Thrown inside the track-by-track read when a file is refused: the file is
+// then read again in the merge's own order, which finds the first problem
+// and leaves exactly what that order made.
+struct ReadInMergedOrder {};
 
 class Reader {
  public:
@@ -94,7 +114,11 @@ class Reader {
     base_ = data;
     const std::uint16_t fileDivision = ReadHeader(data, size);
     ReadChunks(data + kHeaderSize, data + size);
-    Merge();
+    try {
+      ReadTrackByTrack();
+    } catch (const ReadInMergedOrder&) {
+      ReadAgainInMergedOrder();
+    }
     division = fileDivision;
     tempo = tempoFixed_ ? tempo_ : kDefaultTempo;
   }
@@ -133,8 +157,6 @@ class Reader {
     // once for most songs (at most kReservedEvents; past that it grows).
     const std::int64_t estimate = (inputEnd - place) / 4;
     events_.ReserveStorage(estimate < kReservedEvents ? estimate : kReservedEvents);
-    heap_.reserve(trackCount_);
-    openNotes_.ReserveTracks(trackCount_);
     for (std::uint32_t i = 0; i < trackCount_; ++i) {
       // Made only for a problem: a file may hold 65535 chunks.
       const auto chunk = [&] { return "track chunk " + Number(i + 1) + " of " + Number(trackCount_); };
@@ -149,13 +171,120 @@ class Reader {
       }
       TrackCursor cursor{begin, begin + length};
       if (cursor.position != cursor.end) {
-        const std::uint64_t first = ReadNumber(cursor.position, cursor.end);
-        heap_.push_back((first << kTrackBits) | i);
+        cursor.firstTick = ReadNumber(cursor.position, cursor.end);
+        cursor.joins = true;
       }
       cursors_.push_back(cursor);
       place = cursor.end;
     }
+  }
+
+  // Reads every track whole, one after another, each into its own stretch
+  // of the list, then merges the stretches by tick (a stable merge: at
+  // equal ticks the earlier chunk first). The events, their order and their
+  // end ticks are those of the merge tick by tick: pairing, running status
+  // and End of Track belong to one track, and the meta events whose effect
+  // depends on the order across tracks wait for the merged order. A refused
+  // file is read again in that order.
+  void ReadTrackByTrack() {
+    trackByTrack_ = true;
+    runStarts_.clear();
+    for (std::uint32_t i = 0; i < trackCount_; ++i) {
+      const TrackCursor& cursor = cursors_[i];
+      if (!cursor.joins) continue;
+      const std::int32_t start = events_.Count();
+      ReadWholeTrack(cursor, i);
+      if (events_.Count() != start) runStarts_.push_back(start);
+    }
+    trackByTrack_ = false;
+    MergeStretches();
+    ApplyMetaEffects();
+  }
+
+  void ReadWholeTrack(TrackCursor cursor, std::uint32_t track) {
+    trackNotes_.StartTrack();
+    track_ = track;
+    firstTempoOfTrack_ = true;
+    std::uint64_t tick = cursor.firstTick;
+    for (;;) {
+      if (cursor.position == cursor.end) return;
+      if (tick > kLastTick) throw ReadInMergedOrder{};
+      const auto now = static_cast<std::uint32_t>(tick);
+      tick_ = tick;
+      if (*cursor.position >= 0xF0) {
+        if (ReadMetaOrSysEx(cursor, now)) {
+          trackNotes_.CloseAll(now);
+          return;
+        }
+      } else {
+        ReadChannelMessage(cursor, track, now);
+      }
+      if (cursor.position == cursor.end) return;
+      tick += ReadNumber(cursor.position, cursor.end);
+    }
+  }
+
+  // The stretches of the list, one per track in chunk order, merged two by
+  // two until one is left.
+  void MergeStretches() {
+    if (runStarts_.size() < 2) return;
+    const std::int32_t count = events_.Count();
+    runStarts_.push_back(count);
+    std::vector<MidiEvent*> scratch(static_cast<std::size_t>(count));
+    MidiEvent** from = events_.Items();
+    MidiEvent** to = scratch.data();
+    const auto earlier = [](const MidiEvent* a, const MidiEvent* b) { return a->StartTick() < b->StartTick(); };
+    std::vector<std::int32_t> merged;
+    while (runStarts_.size() > 2) {
+      merged.clear();
+      std::size_t r = 0;
+      for (; r + 2 < runStarts_.size(); r += 2) {
+        std::merge(from + runStarts_[r], from + runStarts_[r + 1], from + runStarts_[r + 1], from + runStarts_[r + 2],
+                   to + runStarts_[r], earlier);
+        merged.push_back(runStarts_[r]);
+      }
+      if (r + 1 < runStarts_.size()) {
+        std::copy(from + runStarts_[r], from + runStarts_[r + 1], to + runStarts_[r]);
+        merged.push_back(runStarts_[r]);
+      }
+      merged.push_back(count);
+      runStarts_.swap(merged);
+      std::swap(from, to);
+    }
+    if (from != events_.Items()) std::copy(from, from + count, events_.Items());
+  }
+
+  // Song texts, copyright notices and the first Set Tempo of each track, in
+  // merged order (tick, then chunk, then order within the chunk).
+  // A first Set Tempo that the file's refusal hangs on is read again in
+  // merged order, like every other refusal.
+  void ApplyMetaEffects() {
+    std::stable_sort(effects_.begin(), effects_.end(), [](const MetaEffect& a, const MetaEffect& b) {
+      return a.tick != b.tick ? a.tick < b.tick : a.track < b.track;
+    });
+    for (const MetaEffect& e : effects_) {
+      if (e.type != kMetaSetTempo) continue;
+      if (e.length < 3 || (e.data[0] | e.data[1] | e.data[2]) == 0) throw ReadInMergedOrder{};
+      break;
+    }
+    for (const MetaEffect& e : effects_) ApplyMeta(e.type, e.start, e.data, e.length);
+  }
+
+  // The merge tick by tick, for a refused file: every event read so far is
+  // deleted and the file read again from its first track.
+  void ReadAgainInMergedOrder() {
+    trackByTrack_ = false;
+    for (std::int32_t i = 0; i < events_.Count(); ++i) delete events_.At(i);
+    events_.Clear();
+    effects_.clear();
+    read_ = 0;
+    withNotes_ = 0;
+    heap_.reserve(trackCount_);
+    openNotes_.ReserveTracks(trackCount_);
+    for (std::uint32_t i = 0; i < trackCount_; ++i)
+      if (cursors_[i].joins) heap_.push_back((cursors_[i].firstTick << kTrackBits) | i);
     std::make_heap(heap_.begin(), heap_.end(), std::greater<>());
+    Merge();
   }
 
   // Jumps from one pending (tick, chunk number) to the next; a track reads
@@ -242,7 +371,18 @@ class Reader {
     if (type == kMetaCuePoint) kind = CuePointKind(data, length);
     if (type == kMetaSequencerSpecific) kind = SequencerKind(data, length);
     Append(tick, count, start, kind);
+    if (trackByTrack_) {
+      const bool effect = (type == kMetaText && StartsWith(data, length, "Tvnq")) || type == kMetaCopyright ||
+                          (type == kMetaSetTempo && firstTempoOfTrack_);
+      if (type == kMetaSetTempo) firstTempoOfTrack_ = false;
+      if (effect) effects_.push_back({tick_, track_, type, start, data, length});
+      return type == kMetaEndOfTrack;
+    }
+    ApplyMeta(type, start, data, length);
+    return type == kMetaEndOfTrack;
+  }
 
+  void ApplyMeta(std::uint8_t type, const std::uint8_t* start, const std::uint8_t* data, std::uint32_t length) {
     switch (type) {
       case kMetaText:
         if (StartsWith(data, length, "Tvnq")) {
@@ -263,7 +403,6 @@ class Reader {
         break;
       default: break;
     }
-    return type == kMetaEndOfTrack;
   }
 
   // t: microseconds per quarter note (24 bits); 60000000 / t rounded.
@@ -275,43 +414,72 @@ class Reader {
     tempoFixed_ = true;
   }
 
-  // Status (or running status) and 1 or 2 data bytes.
-  void ReadChannelMessage(TrackCursor& cursor, std::uint32_t track, std::uint32_t tick) {
+  // Status (or running status) and 1 or 2 data bytes. This runs for every
+  // message of the file: what a listed message makes and every refusal are
+  // out of line, so that a message of a channel not listed costs a few
+  // steps.
+  [[gnu::always_inline]] void ReadChannelMessage(TrackCursor& cursor, std::uint32_t track, std::uint32_t tick) {
     const std::uint8_t* p = cursor.position;
     if (*p >= 0x80) {
       cursor.runningStatus = *p++;
     } else if (cursor.runningStatus == 0) {
-      Fail(p, "a data byte comes before any status byte of its track");
+      Refuse(p, Refusal::kNoRunningStatus);
     }
     const std::uint8_t status = cursor.runningStatus;
     const std::uint8_t kind = status & 0xF0;
-    const std::size_t dataBytes = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
-    if (static_cast<std::size_t>(cursor.end - p) < dataBytes) {
-      Fail(cursor.position, "a channel message runs past the end of its track");
-    }
-    const std::uint8_t message[3] = {status, p[0], dataBytes == 2 ? p[1] : std::uint8_t{0}};
+    const std::ptrdiff_t dataBytes = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+    if (cursor.end - p < dataBytes) Refuse(cursor.position, Refusal::kMessageCut);
     cursor.position = p + dataBytes;
     const std::uint8_t channel = status & 0x0F;
     const bool listed = ((listedChannels_ >> channel) & 1) != 0;
     if (kind != 0x80 && kind != 0x90) {
-      if (listed) Append(tick, static_cast<std::uint32_t>(dataBytes + 1), message, Ordinary);
+      if (listed) ListMessage(tick, status, p, dataBytes);
       else ++read_;
       return;
     }
 
-    const std::uint8_t key = message[1];
-    if (key >= 0x80) Fail(p, "a note message has key " + Number(key) + ", above 127");
-    if (kind == 0x90 && message[2] != 0) {
-      withNotes_ |= static_cast<std::uint16_t>(1u << channel);
-      if (!listed) {
-        ++read_;
-        return;
-      }
-      MidiEvent* noteOn = Append(tick, 3, message, Ordinary);
-      openNotes_.Open(track, channel, key, noteOn);
-    } else if (listed) {
+    const std::uint8_t key = p[0];
+    if (key >= 0x80) Refuse(p, Refusal::kKeyAbove127, key);
+    const bool noteOn = kind == 0x90 && p[1] != 0;
+    if (noteOn) withNotes_ |= static_cast<std::uint16_t>(1u << channel);
+    if (listed) ListNote(track, tick, status, p, noteOn);
+    else if (noteOn) ++read_;
+  }
+
+  // A listed message other than a note's.
+  [[gnu::noinline]] void ListMessage(std::uint32_t tick, std::uint8_t status, const std::uint8_t* data,
+                                     std::ptrdiff_t dataBytes) {
+    const std::uint8_t message[3] = {status, data[0], dataBytes == 2 ? data[1] : std::uint8_t{0}};
+    if (dataBytes == 2) Append(tick, 3, message, Ordinary);
+    else Append(tick, 2, message, Ordinary);
+  }
+
+  // A listed note-on joins its queue; a note-off (0x80, or 0x90 with
+  // velocity 0) ends the oldest note of its queue, if any.
+  [[gnu::noinline]] void ListNote(std::uint32_t track, std::uint32_t tick, std::uint8_t status,
+                                  const std::uint8_t* data, bool noteOn) {
+    const std::uint8_t channel = status & 0x0F;
+    const std::uint8_t key = data[0];
+    if (noteOn) {
+      const std::uint8_t message[3] = {status, key, data[1]};
+      MidiEvent* event = Append(tick, 3, message, Ordinary);
+      if (trackByTrack_) trackNotes_.Open(channel, key, event);
+      else openNotes_.Open(track, channel, key, event);
+    } else if (trackByTrack_) {
+      trackNotes_.Close(channel, key, tick);
+    } else {
       openNotes_.Close(track, channel, key, tick);
     }
+  }
+
+  enum class Refusal { kNoRunningStatus, kMessageCut, kKeyAbove127 };
+  [[noreturn]] [[gnu::noinline]] [[gnu::cold]] void Refuse(const std::uint8_t* at, Refusal what, unsigned value = 0) {
+    switch (what) {
+      case Refusal::kNoRunningStatus: Fail(at, "a data byte comes before any status byte of its track");
+      case Refusal::kMessageCut: Fail(at, "a channel message runs past the end of its track");
+      case Refusal::kKeyAbove127: Fail(at, "a note message has key " + Number(value) + ", above 127");
+    }
+    Malformed();
   }
 
   // The list holds the event before anything else can throw; if the list
@@ -335,6 +503,7 @@ class Reader {
 
   // Records the first problem, where it lies, and throws 0.
   [[noreturn]] void Fail(const std::uint8_t* at, std::string text) {
+    if (trackByTrack_) throw ReadInMergedOrder{};
     if (problem_ != nullptr) *problem_ = {static_cast<std::uint64_t>(at - base_), std::move(text)};
     Malformed();
   }
@@ -353,7 +522,16 @@ class Reader {
   std::vector<TrackCursor> cursors_;
   // Merge keys: tick << 16 | chunk number, smallest first.
   std::vector<std::uint64_t> heap_;
-  SmfOpenNotes openNotes_;
+  SmfOpenNotes openNotes_;  // for the merge tick by tick
+  // The read track by track: its open notes, the meta events that wait for
+  // the merged order, where each track's stretch of the list begins.
+  bool trackByTrack_ = false;
+  SmfTrackNotes trackNotes_;
+  std::vector<MetaEffect> effects_;
+  std::vector<std::int32_t> runStarts_;
+  std::uint32_t track_ = 0;    // the track being read
+  std::uint64_t tick_ = 0;     // its tick
+  bool firstTempoOfTrack_ = true;
   std::uint32_t tempo_ = kDefaultTempo;
   bool tempoFixed_ = false;
   bool textBlockRead_ = false;
