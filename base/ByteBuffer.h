@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace orvanex {
 
@@ -45,7 +46,15 @@ class ByteBuffer {
   // own). -108 when it cannot be had.
   void Reserve(std::int64_t bytes);
 
-  void Write(const void* bytes, std::int64_t n);
+  void Write(const void* bytes, std::int64_t n) {
+    if (owned_ && n > 0 && n <= std::int64_t{capacity_} - position_) {  // room in the block: no call
+      std::memcpy(data_ + position_, bytes, static_cast<std::size_t>(n));
+      position_ += static_cast<std::int32_t>(n);
+      if (position_ > size_) size_ = position_;
+      return;
+    }
+    WriteGrowing(bytes, n);
+  }
   void WriteByte(std::uint8_t value) {
     if (owned_ && position_ < capacity_) {  // room in the block: no call
       data_[position_++] = value;
@@ -67,6 +76,7 @@ class ByteBuffer {
 
  private:
   void FreeBlock();
+  void WriteGrowing(const void* bytes, std::int64_t n);
 
   std::uint8_t* data_ = nullptr;
   std::int32_t size_ = 0;

@@ -230,9 +230,9 @@ class Reader {
     if (runStarts_.size() < 2) return;
     const std::int32_t count = events_.Count();
     runStarts_.push_back(count);
-    std::vector<MidiEvent*> scratch(static_cast<std::size_t>(count));
+    const std::unique_ptr<MidiEvent*[]> scratch(new MidiEvent*[static_cast<std::size_t>(count)]);
     MidiEvent** from = events_.Items();
-    MidiEvent** to = scratch.data();
+    MidiEvent** to = scratch.get();
     const auto earlier = [](const MidiEvent* a, const MidiEvent* b) { return a->StartTick() < b->StartTick(); };
     std::vector<std::int32_t> merged;
     while (runStarts_.size() > 2) {
