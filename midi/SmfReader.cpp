@@ -83,6 +83,17 @@ struct MetaEffect {
   std::uint32_t length;
 };
 
+// What the reading of channel messages counts (see SmfChannelFilter) while
+// it runs, added to the reader's counts afterwards.
+struct MessageCounts {
+  std::uint64_t read = 0;  // messages not listed that a full read lists
+  std::uint16_t withNotes = 0;
+  void AddTo(std::uint64_t& allRead, std::uint16_t& allWithNotes) const {
+    allRead += read;
+    allWithNotes |= withNotes;
+  }
+};
+
 // Thrown inside the track-by-track read when a file is refused: the file is
 // then read again in the merge's own order, which finds the first problem
 // and leaves exactly what that order made.
@@ -201,27 +212,39 @@ class Reader {
     ApplyMetaEffects();
   }
 
-  void ReadWholeTrack(TrackCursor cursor, std::uint32_t track) {
+  // The track's bytes, its running status and the counts stay in registers
+  // here; only a listed message, a meta or system-exclusive event or a
+  // refusal leaves the loop.
+  void ReadWholeTrack(const TrackCursor& chunk, std::uint32_t track) {
     trackNotes_.StartTrack();
     track_ = track;
     firstTempoOfTrack_ = true;
-    std::uint64_t tick = cursor.firstTick;
-    for (;;) {
-      if (cursor.position == cursor.end) return;
+    const std::uint8_t* p = chunk.position;
+    const std::uint8_t* const end = chunk.end;
+    const std::uint16_t listed = listedChannels_;
+    std::uint8_t runningStatus = 0;
+    MessageCounts counts;
+    std::uint64_t tick = chunk.firstTick;
+    while (p != end) {
       if (tick > kLastTick) throw ReadInMergedOrder{};
       const auto now = static_cast<std::uint32_t>(tick);
-      tick_ = tick;
-      if (*cursor.position >= 0xF0) {
-        if (ReadMetaOrSysEx(cursor, now)) {
+      if (*p >= 0xF0) {
+        tick_ = tick;
+        TrackCursor cursor{p, end, runningStatus};
+        const bool endOfTrack = ReadMetaOrSysEx(cursor, now);
+        p = cursor.position;
+        if (endOfTrack) {
           trackNotes_.CloseAll(now);
-          return;
+          break;
         }
       } else {
-        ReadChannelMessage(cursor, track, now);
+        ReadChannelMessage(p, end, runningStatus, listed, track, now, counts);
       }
-      if (cursor.position == cursor.end) return;
-      tick += ReadNumber(cursor.position, cursor.end);
+      if (p == end) break;
+      if (*p < 0x80) tick += *p++;  // a one-byte delta time, as most are
+      else tick += ReadNumber(p, end);
     }
+    counts.AddTo(read_, withNotes_);
   }
 
   // The stretches of the list, one per track in chunk order, merged two by
@@ -341,7 +364,9 @@ class Reader {
   // One event at the cursor; true for End of Track.
   bool ReadEvent(TrackCursor& cursor, std::uint32_t track, std::uint32_t tick) {
     if (*cursor.position >= 0xF0) return ReadMetaOrSysEx(cursor, tick);
-    ReadChannelMessage(cursor, track, tick);
+    MessageCounts counts;
+    ReadChannelMessage(cursor.position, cursor.end, cursor.runningStatus, listedChannels_, track, tick, counts);
+    counts.AddTo(read_, withNotes_);
     return false;
   }
 
@@ -418,32 +443,34 @@ class Reader {
   // message of the file: what a listed message makes and every refusal are
   // out of line, so that a message of a channel not listed costs a few
   // steps.
-  [[gnu::always_inline]] void ReadChannelMessage(TrackCursor& cursor, std::uint32_t track, std::uint32_t tick) {
-    const std::uint8_t* p = cursor.position;
+  [[gnu::always_inline]] void ReadChannelMessage(const std::uint8_t*& position, const std::uint8_t* end,
+                                                std::uint8_t& runningStatus, std::uint16_t listedChannels,
+                                                std::uint32_t track, std::uint32_t tick, MessageCounts& counts) {
+    const std::uint8_t* p = position;
     if (*p >= 0x80) {
-      cursor.runningStatus = *p++;
-    } else if (cursor.runningStatus == 0) {
+      runningStatus = *p++;
+    } else if (runningStatus == 0) {
       Refuse(p, Refusal::kNoRunningStatus);
     }
-    const std::uint8_t status = cursor.runningStatus;
+    const std::uint8_t status = runningStatus;
     const std::uint8_t kind = status & 0xF0;
-    const std::ptrdiff_t dataBytes = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
-    if (cursor.end - p < dataBytes) Refuse(cursor.position, Refusal::kMessageCut);
-    cursor.position = p + dataBytes;
+    const std::ptrdiff_t dataBytes = (status & 0xE0) == 0xC0 ? 1 : 2;  // 0xC0 and 0xD0: one
+    if (end - p < dataBytes) Refuse(position, Refusal::kMessageCut);
+    position = p + dataBytes;
     const std::uint8_t channel = status & 0x0F;
-    const bool listed = ((listedChannels_ >> channel) & 1) != 0;
+    const bool listed = ((listedChannels >> channel) & 1) != 0;
     if (kind != 0x80 && kind != 0x90) {
       if (listed) ListMessage(tick, status, p, dataBytes);
-      else ++read_;
+      else ++counts.read;
       return;
     }
 
     const std::uint8_t key = p[0];
     if (key >= 0x80) Refuse(p, Refusal::kKeyAbove127, key);
     const bool noteOn = kind == 0x90 && p[1] != 0;
-    if (noteOn) withNotes_ |= static_cast<std::uint16_t>(1u << channel);
+    if (noteOn) counts.withNotes |= static_cast<std::uint16_t>(1u << channel);
     if (listed) ListNote(track, tick, status, p, noteOn);
-    else if (noteOn) ++read_;
+    else if (noteOn) ++counts.read;
   }
 
   // A listed message other than a note's.
