@@ -247,23 +247,30 @@ class Reader {
     counts.AddTo(read_, withNotes_);
   }
 
-  // The stretches of the list, one per track in chunk order, merged two by
-  // two until one is left.
+  // The stretches of the list, one per track in chunk order, merged until
+  // one is left. Only neighbours merge (the earlier stretch first at equal
+  // ticks), so any order of merging gives the same list. With few
+  // stretches the smallest neighbouring pair goes first, so that the short
+  // stretches of tracks that hold a few meta events only cost little; with
+  // many, every stretch takes part in about log2(stretches) merges.
   void MergeStretches() {
     if (runStarts_.size() < 2) return;
     const std::int32_t count = events_.Count();
     runStarts_.push_back(count);
     const std::unique_ptr<MidiEvent*[]> scratch(new MidiEvent*[static_cast<std::size_t>(count)]);
+    if (runStarts_.size() <= kFewStretches + 1) {
+      MergeSmallestFirst(scratch.get());
+      return;
+    }
     MidiEvent** from = events_.Items();
     MidiEvent** to = scratch.get();
-    const auto earlier = [](const MidiEvent* a, const MidiEvent* b) { return a->StartTick() < b->StartTick(); };
     std::vector<std::int32_t> merged;
     while (runStarts_.size() > 2) {
       merged.clear();
       std::size_t r = 0;
       for (; r + 2 < runStarts_.size(); r += 2) {
         std::merge(from + runStarts_[r], from + runStarts_[r + 1], from + runStarts_[r + 1], from + runStarts_[r + 2],
-                   to + runStarts_[r], earlier);
+                   to + runStarts_[r], Earlier);
         merged.push_back(runStarts_[r]);
       }
       if (r + 1 < runStarts_.size()) {
@@ -275,6 +282,26 @@ class Reader {
       std::swap(from, to);
     }
     if (from != events_.Items()) std::copy(from, from + count, events_.Items());
+  }
+
+  static constexpr std::size_t kFewStretches = 64;
+  static bool Earlier(const MidiEvent* a, const MidiEvent* b) { return a->StartTick() < b->StartTick(); }
+
+  // runStarts_: the stretches' starts and the list's end.
+  void MergeSmallestFirst(MidiEvent** scratch) {
+    MidiEvent** items = events_.Items();
+    while (runStarts_.size() > 2) {
+      std::size_t best = 0;
+      for (std::size_t r = 1; r + 2 < runStarts_.size(); ++r)
+        if (runStarts_[r + 2] - runStarts_[r] < runStarts_[best + 2] - runStarts_[best]) best = r;
+      const std::int32_t begin = runStarts_[best], middle = runStarts_[best + 1], end = runStarts_[best + 2];
+      // Already in order when the first stretch ends before the second starts.
+      if (Earlier(items[middle], items[middle - 1])) {
+        std::merge(items + begin, items + middle, items + middle, items + end, scratch, Earlier);
+        std::copy(scratch, scratch + (end - begin), items + begin);
+      }
+      runStarts_.erase(runStarts_.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+    }
   }
 
   // Song texts, copyright notices and the first Set Tempo of each track, in
