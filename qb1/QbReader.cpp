@@ -301,6 +301,22 @@ int QbConverter::ReadSequenceEvent(const TrackInfo& info, bool firstPass, std::u
   return 0;
 }
 
+inline void QbConverter::KeepStep(const SequenceEvent& event, std::uint64_t time) {
+  if (!stepsWhole_ || (event.kind != SequenceEvent::kControl && event.kind != SequenceEvent::kNote)) return;
+  if (stepCount_ == kPassSteps) {
+    stepsWhole_ = false;  // the event pass reads the track itself
+    return;
+  }
+  const bool note = event.kind == SequenceEvent::kNote;
+  steps_[stepCount_++] = {time,
+                          static_cast<std::uint32_t>(event.offset),
+                          event.gate,
+                          event.kind,
+                          event.channel,
+                          note ? event.octave : event.type,
+                          note ? event.note : event.value};
+}
+
 int QbConverter::ScanChannels() {
   for (int t = 0; t < kTrackSlots; ++t) {
     TrackInfo& info = tracks_[t];

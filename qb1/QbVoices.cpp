@@ -37,22 +37,6 @@ void QbConverter::GatherNotes(const SequenceEvent& event) {
   }
 }
 
-void QbConverter::KeepStep(const SequenceEvent& event, std::uint64_t time) {
-  if (!stepsWhole_ || (event.kind != SequenceEvent::kControl && event.kind != SequenceEvent::kNote)) return;
-  if (stepCount_ == kPassSteps) {
-    stepsWhole_ = false;  // the event pass reads the track itself
-    return;
-  }
-  const bool note = event.kind == SequenceEvent::kNote;
-  steps_[stepCount_++] = {time,
-                          static_cast<std::uint32_t>(event.offset),
-                          event.gate,
-                          event.kind,
-                          event.channel,
-                          note ? event.octave : event.type,
-                          note ? event.note : event.value};
-}
-
 int QbConverter::ScanNotes() {
   if (notesGathered_) {
     for (int q = 0; q < channelCount_; ++q) {
