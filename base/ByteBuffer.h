@@ -46,8 +46,9 @@ class ByteBuffer {
   // own). -108 when it cannot be had.
   void Reserve(std::int64_t bytes);
 
+  // A short write into a block with room makes no call.
   void Write(const void* bytes, std::int64_t n) {
-    if (owned_ && n > 0 && n <= std::int64_t{capacity_} - position_) {  // room in the block: no call
+    if (owned_ && n > 0 && n <= kShortWrite && n <= std::int64_t{capacity_} - position_) {
       std::memcpy(data_ + position_, bytes, static_cast<std::size_t>(n));
       position_ += static_cast<std::int32_t>(n);
       if (position_ > size_) size_ = position_;
@@ -75,6 +76,7 @@ class ByteBuffer {
   [[nodiscard]] std::uint8_t PeekByte() const;
 
  private:
+  static constexpr std::int64_t kShortWrite = 64;  // bytes
   void FreeBlock();
   void WriteGrowing(const void* bytes, std::int64_t n);
 

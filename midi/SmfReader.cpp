@@ -1,6 +1,7 @@
 #include "midi/SmfReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -69,18 +70,23 @@ struct TrackCursor {
   std::uint8_t runningStatus = 0;  // 0: none yet
   std::uint64_t firstTick = 0;     // the chunk's first delta time
   bool joins = false;              // false for an empty chunk
+  // Read track by track: where the track's stretch of the list begins, and
+  // whether it listed anything.
+  std::int32_t listStart = 0;
+  bool listed = false;
 };
 
 // A meta event whose effect depends on the merged order: the first Set
-// Tempo, the last song text and copyright. Kept while the tracks are read
-// one by one, applied in merged order once all are read.
+// Tempo, the last song text, the last copyright notice. While the tracks are
+// read one by one only the one that comes first (or last) in merged order so
+// far is kept; it takes effect once every track is read.
 struct MetaEffect {
-  std::uint64_t tick;
-  std::uint32_t track;
-  std::uint8_t type;
-  const std::uint8_t* start;  // the event's status byte
-  const std::uint8_t* data;
-  std::uint32_t length;
+  bool present = false;
+  std::uint64_t tick = 0;
+  std::uint8_t type = 0;
+  const std::uint8_t* start = nullptr;  // the event's status byte
+  const std::uint8_t* data = nullptr;
+  std::uint32_t length = 0;
 };
 
 // What the reading of channel messages counts (see SmfChannelFilter) while
@@ -199,16 +205,16 @@ class Reader {
   // file is read again in that order.
   void ReadTrackByTrack() {
     trackByTrack_ = true;
-    runStarts_.clear();
+    std::uint32_t stretches = 0;
     for (std::uint32_t i = 0; i < trackCount_; ++i) {
-      const TrackCursor& cursor = cursors_[i];
-      if (!cursor.joins) continue;
-      const std::int32_t start = events_.Count();
-      ReadWholeTrack(cursor, i);
-      if (events_.Count() != start) runStarts_.push_back(start);
+      TrackCursor& cursor = cursors_[i];
+      cursor.listStart = events_.Count();
+      if (cursor.joins) ReadWholeTrack(cursor, i);
+      cursor.listed = events_.Count() != cursor.listStart;
+      if (cursor.listed) ++stretches;
     }
     trackByTrack_ = false;
-    MergeStretches();
+    MergeStretches(stretches);
     ApplyMetaEffects();
   }
 
@@ -217,8 +223,6 @@ class Reader {
   // refusal leaves the loop.
   void ReadWholeTrack(const TrackCursor& chunk, std::uint32_t track) {
     trackNotes_.StartTrack();
-    track_ = track;
-    firstTempoOfTrack_ = true;
     const std::uint8_t* p = chunk.position;
     const std::uint8_t* const end = chunk.end;
     const std::uint16_t listed = listedChannels_;
@@ -252,72 +256,86 @@ class Reader {
   // ticks), so any order of merging gives the same list. With few
   // stretches the smallest neighbouring pair goes first, so that the short
   // stretches of tracks that hold a few meta events only cost little; with
-  // many, every stretch takes part in about log2(stretches) merges.
-  void MergeStretches() {
-    if (runStarts_.size() < 2) return;
+  // many, every stretch takes part in about log2(stretches) merges. The
+  // list's own spare storage serves as the merge's room where it has enough.
+  void MergeStretches(std::uint32_t stretches) {
+    if (stretches < 2) return;
     const std::int32_t count = events_.Count();
-    runStarts_.push_back(count);
-    const std::unique_ptr<MidiEvent*[]> scratch(new MidiEvent*[static_cast<std::size_t>(count)]);
-    if (runStarts_.size() <= kFewStretches + 1) {
-      MergeSmallestFirst(scratch.get());
+    std::unique_ptr<MidiEvent*[]> own;
+    MidiEvent** scratch = events_.Items() + count;
+    if (events_.Storage() - count < count) {
+      own.reset(new MidiEvent*[static_cast<std::size_t>(count)]);
+      scratch = own.get();
+    }
+    if (stretches <= kFewStretches) {
+      std::array<std::int32_t, kFewStretches + 1> starts;
+      MergeSmallestFirst(starts.data(), StretchStarts(starts.data()), scratch);
       return;
     }
-    MidiEvent** from = events_.Items();
-    MidiEvent** to = scratch.get();
+    std::vector<std::int32_t> starts(stretches + 1);
+    StretchStarts(starts.data());
     std::vector<std::int32_t> merged;
-    while (runStarts_.size() > 2) {
+    MidiEvent** from = events_.Items();
+    MidiEvent** to = scratch;
+    while (starts.size() > 2) {
       merged.clear();
       std::size_t r = 0;
-      for (; r + 2 < runStarts_.size(); r += 2) {
-        std::merge(from + runStarts_[r], from + runStarts_[r + 1], from + runStarts_[r + 1], from + runStarts_[r + 2],
-                   to + runStarts_[r], Earlier);
-        merged.push_back(runStarts_[r]);
+      for (; r + 2 < starts.size(); r += 2) {
+        std::merge(from + starts[r], from + starts[r + 1], from + starts[r + 1], from + starts[r + 2], to + starts[r],
+                   Earlier);
+        merged.push_back(starts[r]);
       }
-      if (r + 1 < runStarts_.size()) {
-        std::copy(from + runStarts_[r], from + runStarts_[r + 1], to + runStarts_[r]);
-        merged.push_back(runStarts_[r]);
+      if (r + 1 < starts.size()) {
+        std::copy(from + starts[r], from + starts[r + 1], to + starts[r]);
+        merged.push_back(starts[r]);
       }
       merged.push_back(count);
-      runStarts_.swap(merged);
+      starts.swap(merged);
       std::swap(from, to);
     }
     if (from != events_.Items()) std::copy(from, from + count, events_.Items());
   }
 
-  static constexpr std::size_t kFewStretches = 64;
+  static constexpr std::uint32_t kFewStretches = 64;
   static bool Earlier(const MidiEvent* a, const MidiEvent* b) { return a->StartTick() < b->StartTick(); }
 
-  // runStarts_: the stretches' starts and the list's end.
-  void MergeSmallestFirst(MidiEvent** scratch) {
+  // Where each track's stretch begins, then the list's end; returns how
+  // many entries that makes.
+  std::size_t StretchStarts(std::int32_t* starts) const {
+    std::size_t n = 0;
+    for (const TrackCursor& cursor : cursors_)
+      if (cursor.listed) starts[n++] = cursor.listStart;
+    starts[n++] = events_.Count();
+    return n;
+  }
+
+  // starts: n entries, the stretches' starts and the list's end.
+  void MergeSmallestFirst(std::int32_t* starts, std::size_t n, MidiEvent** scratch) {
     MidiEvent** items = events_.Items();
-    while (runStarts_.size() > 2) {
+    while (n > 2) {
       std::size_t best = 0;
-      for (std::size_t r = 1; r + 2 < runStarts_.size(); ++r)
-        if (runStarts_[r + 2] - runStarts_[r] < runStarts_[best + 2] - runStarts_[best]) best = r;
-      const std::int32_t begin = runStarts_[best], middle = runStarts_[best + 1], end = runStarts_[best + 2];
+      for (std::size_t r = 1; r + 2 < n; ++r)
+        if (starts[r + 2] - starts[r] < starts[best + 2] - starts[best]) best = r;
+      const std::int32_t begin = starts[best], middle = starts[best + 1], end = starts[best + 2];
       // Already in order when the first stretch ends before the second starts.
       if (Earlier(items[middle], items[middle - 1])) {
         std::merge(items + begin, items + middle, items + middle, items + end, scratch, Earlier);
         std::copy(scratch, scratch + (end - begin), items + begin);
       }
-      runStarts_.erase(runStarts_.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+      std::copy(starts + best + 2, starts + n, starts + best + 1);
+      --n;
     }
   }
 
-  // Song texts, copyright notices and the first Set Tempo of each track, in
-  // merged order (tick, then chunk, then order within the chunk).
-  // A first Set Tempo that the file's refusal hangs on is read again in
-  // merged order, like every other refusal.
+  // The first Set Tempo, the last song text and the last copyright notice
+  // in merged order. A first Set Tempo that the file's refusal hangs on is
+  // read again in merged order, like every other refusal.
   void ApplyMetaEffects() {
-    std::stable_sort(effects_.begin(), effects_.end(), [](const MetaEffect& a, const MetaEffect& b) {
-      return a.tick != b.tick ? a.tick < b.tick : a.track < b.track;
-    });
-    for (const MetaEffect& e : effects_) {
-      if (e.type != kMetaSetTempo) continue;
-      if (e.length < 3 || (e.data[0] | e.data[1] | e.data[2]) == 0) throw ReadInMergedOrder{};
-      break;
-    }
-    for (const MetaEffect& e : effects_) ApplyMeta(e.type, e.start, e.data, e.length);
+    const MetaEffect& tempo = firstTempo_;
+    if (tempo.present && (tempo.length < 3 || (tempo.data[0] | tempo.data[1] | tempo.data[2]) == 0))
+      throw ReadInMergedOrder{};
+    for (const MetaEffect* e : {&firstTempo_, &lastSongText_, &lastCopyright_})
+      if (e->present) ApplyMeta(e->type, e->start, e->data, e->length);
   }
 
   // The merge tick by tick, for a refused file: every event read so far is
@@ -326,7 +344,6 @@ class Reader {
     trackByTrack_ = false;
     for (std::int32_t i = 0; i < events_.Count(); ++i) delete events_.At(i);
     events_.Clear();
-    effects_.clear();
     read_ = 0;
     withNotes_ = 0;
     heap_.reserve(trackCount_);
@@ -424,10 +441,13 @@ class Reader {
     if (type == kMetaSequencerSpecific) kind = SequencerKind(data, length);
     Append(tick, count, start, kind);
     if (trackByTrack_) {
-      const bool effect = (type == kMetaText && StartsWith(data, length, "Tvnq")) || type == kMetaCopyright ||
-                          (type == kMetaSetTempo && firstTempoOfTrack_);
-      if (type == kMetaSetTempo) firstTempoOfTrack_ = false;
-      if (effect) effects_.push_back({tick_, track_, type, start, data, length});
+      // Tracks are read in chunk order, each in its own order: a later one
+      // comes later in merged order at the same tick or after it.
+      const MetaEffect effect{true, tick_, type, start, data, length};
+      if (type == kMetaSetTempo && (!firstTempo_.present || tick_ < firstTempo_.tick)) firstTempo_ = effect;
+      if (type == kMetaText && StartsWith(data, length, "Tvnq") && (!lastSongText_.present || tick_ >= lastSongText_.tick))
+        lastSongText_ = effect;
+      if (type == kMetaCopyright && (!lastCopyright_.present || tick_ >= lastCopyright_.tick)) lastCopyright_ = effect;
       return type == kMetaEndOfTrack;
     }
     ApplyMeta(type, start, data, length);
@@ -581,11 +601,8 @@ class Reader {
   // the merged order, where each track's stretch of the list begins.
   bool trackByTrack_ = false;
   SmfTrackNotes trackNotes_;
-  std::vector<MetaEffect> effects_;
-  std::vector<std::int32_t> runStarts_;
-  std::uint32_t track_ = 0;    // the track being read
-  std::uint64_t tick_ = 0;     // its tick
-  bool firstTempoOfTrack_ = true;
+  MetaEffect firstTempo_, lastSongText_, lastCopyright_;
+  std::uint64_t tick_ = 0;  // the tick of the track being read
   std::uint32_t tempo_ = kDefaultTempo;
   bool tempoFixed_ = false;
   bool textBlockRead_ = false;

@@ -21,9 +21,10 @@ class SmfTrackNotes {
   // as it is).
   void StartTrack() {
     ++generation_;
+    if (nodes_.capacity() == 0) nodes_.reserve(kFirstNodes);  // kept from track to track
     nodes_.clear();
     free_ = kNone;
-    opened_.clear();
+    openedCount_ = 0;
   }
   // Joins the tail of the note's queue.
   void Open(std::uint8_t channel, std::uint8_t key, MidiEvent* noteOn) {
@@ -31,7 +32,7 @@ class SmfTrackNotes {
     const std::int32_t n = NewNode(noteOn);
     if (generationOf_[q] != generation_) {
       generationOf_[q] = generation_;
-      opened_.push_back(static_cast<std::uint16_t>(q));
+      opened_[openedCount_++] = static_cast<std::uint16_t>(q);
       head_[q] = tail_[q] = n;
     } else if (head_[q] == kNone) {
       head_[q] = tail_[q] = n;
@@ -54,7 +55,8 @@ class SmfTrackNotes {
   }
   // Every open note of the track ends at `tick` (its End of Track).
   void CloseAll(std::uint32_t tick) {
-    for (const std::uint16_t q : opened_) {
+    for (std::size_t i = 0; i < openedCount_; ++i) {
+      const std::uint16_t q = opened_[i];
       for (std::int32_t n = head_[q]; n != kNone; n = nodes_[static_cast<std::size_t>(n)].next)
         nodes_[static_cast<std::size_t>(n)].event->SetEndTick(tick);
       head_[q] = kNone;
@@ -63,6 +65,7 @@ class SmfTrackNotes {
 
  private:
   static constexpr std::int32_t kNone = -1;
+  static constexpr std::size_t kFirstNodes = 256;  // open notes at once
   struct Node {
     MidiEvent* event;
     std::int32_t next;  // next younger note of the queue, or the next free node
@@ -86,7 +89,8 @@ class SmfTrackNotes {
   std::array<std::int32_t, 2048> tail_;  // youngest
   std::vector<Node> nodes_;              // freed nodes are chained through next
   std::int32_t free_ = kNone;
-  std::vector<std::uint16_t> opened_;  // the queues this track used
+  std::array<std::uint16_t, 2048> opened_;  // the queues this track used, each once
+  std::size_t openedCount_ = 0;
 };
 
 }  // namespace orvanex
