@@ -85,6 +85,12 @@ std::string_view LoadResourceString(int number) {
 
 std::string FillText(std::string_view format, std::initializer_list<std::string_view> values) {
   std::string out;
+  FillTextInto(out, format, values);
+  return out;
+}
+
+void FillTextInto(std::string& out, std::string_view format, std::initializer_list<std::string_view> values) {
+  out.clear();
   out.reserve(format.size() + 64);
   auto next = values.begin();
   for (std::size_t i = 0; i < format.size(); ++i) {
@@ -103,7 +109,6 @@ std::string FillText(std::string_view format, std::initializer_list<std::string_
     }
     out.push_back(format[i]);
   }
-  return out;
 }
 
 }  // namespace orvanex

@@ -69,5 +69,7 @@ inline constexpr int kIdsAppTitle = 57344;      // caption of message boxes
 // `format` with each "%s" or "%d" replaced, in order, by the next of
 // `values` (already formatted); "%%" gives "%". Unmatched markers stay.
 [[nodiscard]] std::string FillText(std::string_view format, std::initializer_list<std::string_view> values);
+// The same made in `out`, which keeps its room (no value may lie in `out`).
+void FillTextInto(std::string& out, std::string_view format, std::initializer_list<std::string_view> values);
 
 }  // namespace orvanex

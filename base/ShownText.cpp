@@ -40,7 +40,12 @@ std::size_t Utf8Length(std::string_view text, std::size_t at) {
 
 std::string ShownText(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
+  AppendShownText(out, text);
+  return out;
+}
+
+void AppendShownText(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size());
   for (const char c : text) {
     const auto byte = static_cast<std::uint8_t>(c);
     if (byte >= 0x20 && byte != 0x7F) out += c;
@@ -49,7 +54,6 @@ std::string ShownText(std::string_view text) {
     else if (c == '\r') out += "\\r";
     else AppendHexEscape(out, byte);
   }
-  return out;
 }
 
 bool IsUtf8(std::string_view text) {

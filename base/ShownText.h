@@ -13,6 +13,8 @@ namespace orvanex {
 // (ESC is \x1b). Every other byte, a backslash and non-ASCII ones included,
 // stays as it is: an ordinary name reads unchanged.
 [[nodiscard]] std::string ShownText(std::string_view text);
+// The same appended to `out` (a line built in a buffer that keeps its room).
+void AppendShownText(std::string& out, std::string_view text);
 
 // Whether `text` is valid UTF-8 (no overlong forms, no surrogates, nothing
 // past U+10FFFF).

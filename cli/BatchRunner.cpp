@@ -101,6 +101,14 @@ class Pool {
 
 }  // namespace
 
+void JobOutput::Insert(std::size_t at, std::initializer_list<std::string_view> parts, bool messageBox, bool reason) {
+  // Without memory for the entry its text stays as unused bytes.
+  Entry entry{messageBox, texts.size(), 0, reason};
+  for (const std::string_view part : parts) texts.append(part);
+  entry.size = texts.size() - entry.at;
+  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), entry);
+}
+
 std::size_t WorkerCount(unsigned requested) {
   if (requested != 0) return requested;
   const unsigned cores = std::thread::hardware_concurrency();

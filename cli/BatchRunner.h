@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -13,14 +15,26 @@
 namespace orvanex {
 
 // What one conversion job said, kept until the writer's turn comes: log lines,
-// message-box texts and reasons, in the order the job produced them.
+// message-box texts and reasons, in the order the job produced them. Their
+// texts share one buffer, so that a job's lines cost no allocation each.
 struct JobOutput {
   struct Entry {
     bool messageBox = false;  // false: a log line, unless it is a reason
-    std::string text;
+    std::size_t at = 0;       // the text: `size` bytes at `at` in `texts`
+    std::size_t size = 0;
     bool reason = false;  // why the step before failed (standard error)
   };
   std::vector<Entry> entries;
+  std::string texts;  // every entry's text, in the order they were added
+
+  [[nodiscard]] std::string_view Text(const Entry& e) const { return std::string_view(texts).substr(e.at, e.size); }
+  // Adds an entry whose text is `parts` one after another: at the end, or
+  // before entries[at].
+  void Add(std::initializer_list<std::string_view> parts, bool messageBox = false, bool reason = false) {
+    Insert(entries.size(), parts, messageBox, reason);
+  }
+  void Insert(std::size_t at, std::initializer_list<std::string_view> parts, bool messageBox = false,
+              bool reason = false);
   bool ran = false;  // false: the batch stopped before this job began
   // A save the job handed on (SaveDeferral): its line goes in at
   // deferredAt once the save's group has been committed.

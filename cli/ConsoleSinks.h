@@ -22,26 +22,27 @@ namespace orvanex {
 // names its own subject.
 class JobRecorder : public LogPane, public MessageBox, public ReasonSink {
  public:
-  // A job has a handful of lines: room for them at once.
-  void Begin(JobOutput& output, std::string input) {
+  // A job has a handful of lines: room for them at once. `input` names the
+  // job's input and must stay until the job is over.
+  void Begin(JobOutput& output, std::string_view input) {
     output_ = &output;
-    input_ = std::move(input);
+    input_ = input;
     output.entries.reserve(kUsualEntries);
+    output.texts.reserve(kUsualText);
   }
   [[nodiscard]] JobOutput& Output() const { return *output_; }
-  void AppendLine(std::string_view text) override { output_->entries.push_back({false, std::string(text)}); }
+  void AppendLine(std::string_view text) override { output_->Add({text}); }
   void ShowMessage(std::string_view, std::string_view text) override { Remark(text); }
-  void Remark(std::string_view text) {
-    output_->entries.push_back({true, ShownText(input_) + ": " + std::string(text)});
-  }
+  void Remark(std::string_view text) { output_->Add({ShownText(input_), ": ", text}, true); }
   void Explain(std::string_view subject, std::string_view reason) override {
-    output_->entries.push_back({false, std::string(subject) + ": " + std::string(reason), true});
+    output_->Add({subject, ": ", reason}, false, true);
   }
 
  private:
   static constexpr std::size_t kUsualEntries = 6;  // IN, warning, OUT, "", and room
+  static constexpr std::size_t kUsualText = 512;   // their texts, with room
   JobOutput* output_ = nullptr;
-  std::string input_;
+  std::string_view input_;
 };
 
 // The job's own log file stays closed: the writer appends the recorded lines

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <ostream>
 #include <string>
@@ -46,11 +47,58 @@ namespace {
 
 constexpr std::uint16_t kArrangedChannels = 0x000F;  // the arranged file's MIDI channels 1 to 4
 
+// What written jobs leave behind for the next ones: their outputs' line
+// buffers and their deferred saves, so that a job in a long batch records
+// its lines and hands on its save without allocating for them. Workers
+// take, the writer gives back.
+class SpareOutputs {
+ public:
+  // Gives `output` (a fresh one) the room of a written job's output.
+  void TakeInto(JobOutput& output) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (outputs_.empty()) return;
+    output.entries = std::move(outputs_.back().entries);
+    output.texts = std::move(outputs_.back().texts);
+    outputs_.pop_back();
+  }
+  [[nodiscard]] std::unique_ptr<DeferredSave> TakeSave() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (saves_.empty()) return std::make_unique<DeferredSave>();
+    std::unique_ptr<DeferredSave> save = std::move(saves_.back());
+    saves_.pop_back();
+    return save;
+  }
+  // After the output has been written. Without memory to keep them, the
+  // buffers go.
+  void Give(JobOutput& output) {
+    output.entries.clear();
+    output.texts.clear();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    try {
+      outputs_.push_back(std::move(output));
+    } catch (const std::bad_alloc&) {}
+  }
+  void Give(std::unique_ptr<DeferredSave> save) {
+    *save = DeferredSave{};  // its strings keep their room
+    const std::lock_guard<std::mutex> lock(mutex_);
+    try {
+      saves_.push_back(std::move(save));
+    } catch (const std::bad_alloc&) {}
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<JobOutput> outputs_;
+  std::vector<std::unique_ptr<DeferredSave>> saves_;
+};
+
 // One worker: its own converter, recorder and job object. A job's written
 // save is handed on with the job's output, to be made durable in a group.
 struct Worker : SaveDeferral {
-  Worker(const SongInfoChoices& choices, OutputClaims& claims, const CommandLine& commandLine, FileSystem& fs)
-      : converter(choices),
+  Worker(const SongInfoChoices& choices, OutputClaims& claims, const CommandLine& commandLine, FileSystem& fs,
+         SpareOutputs& spareOutputs)
+      : spares(spareOutputs),
+        converter(choices),
         arranged(converter),
         job(commandLine.arrange ? static_cast<ConverterContract&>(arranged) : converter, Qb1CheckFactory(), recorder,
             recorder, &closedLog, fs) {
@@ -76,19 +124,20 @@ struct Worker : SaveDeferral {
     }
     job.SetNoClobber(commandLine.noClobber);
   }
-  void Defer(std::unique_ptr<SaveStream> save, std::string outputPath, std::string outLine) override {
-    auto deferred = std::make_unique<DeferredSave>();
+  void Defer(std::unique_ptr<SaveStream> save, const std::string& outputPath, std::string outLine) override {
+    std::unique_ptr<DeferredSave> deferred = spares.TakeSave();
     // With several workers each syncs its own files, alongside the others'
     // conversions; the group then has only its renames and folders left.
     if (syncHere) deferred->synced = save->Sync(&deferred->reason);
     deferred->save = std::move(save);
-    deferred->outputPath = std::move(outputPath);
+    deferred->outputPath = outputPath;  // into the room of a written job's save
     deferred->outLine = std::move(outLine);
     JobOutput& output = recorder.Output();
     output.deferredAt = output.entries.size();
     output.deferred = std::move(deferred);
   }
   bool syncHere = false;
+  SpareOutputs& spares;
   CliConverter converter;
   ArrangedConverter arranged;  // serves the job with --arrange
   JobRecorder recorder;
@@ -114,25 +163,36 @@ class RunLog {
     if (!opened) Report(log.Error());
     return opened;
   }
-  // One sink for the run, opened and closed again for every job: its
-  // block keeps its room from job to job.
-  void Append(const JobOutput& output) {
+  // A job's lines, for the next Write (the job's output stays where it is
+  // until then).
+  void Append(const JobOutput& output) { pending_.push_back(&output); }
+  // The lines of the jobs appended since the last Write, in their order, in
+  // one block: one sink for the run, opened just before the block is
+  // written and closed again at once, so that a log renamed away (rotated)
+  // gets no later block. A group of saves writes its jobs' lines together.
+  void Write() {
+    if (pending_.empty()) return;
     LogFileSink& log = log_;
     if (!log.Open()) {
+      pending_.clear();
       Report(log.Error());
       return;
     }
-    const std::string* last = nullptr;
-    for (const JobOutput::Entry& e : output.entries) {
-      if (e.messageBox || e.reason) continue;
-      log.WriteLine(e.text);
-      last = &e.text;
+    for (const JobOutput* output : pending_) {
+      std::optional<std::string_view> last;
+      for (const JobOutput::Entry& e : output->entries) {
+        if (e.messageBox || e.reason) continue;
+        last = output->Text(e);
+        log.WriteLine(*last);
+      }
+      // A job cut short (out of memory in its recorder) still ends its block.
+      if (last && !last->empty()) log.WriteLine("");
     }
-    // A job cut short (out of memory in its recorder) still ends its block.
-    if (last != nullptr && !last->empty()) log.WriteLine("");
+    pending_.clear();
     log.Close();
     if (log.Error() != 0) Report(log.Error());
   }
+
   // True when a log the user named lost lines.
   [[nodiscard]] bool Failed() const { return named_ && reported_; }
 
@@ -146,33 +206,33 @@ class RunLog {
   bool named_;
   std::ostream& err_;
   LogFileSink log_;
+  std::vector<const JobOutput*> pending_;
   bool reported_ = false;
 };
 
 // Puts a committed group's verdict for a deferred save where the job would
-// have logged it: the OUT line, or the failure line and its reason.
+// have logged it: the OUT line, or the failure line and its reason. The
+// caller then lets go of the deferred save.
 void InsertSaveLines(JobOutput& output) {
   DeferredSave& d = *output.deferred;
   const std::size_t at = output.deferredAt < output.entries.size() ? output.deferredAt : output.entries.size();
-  const auto place = output.entries.begin() + static_cast<std::ptrdiff_t>(at);
   if (d.saved) {
-    output.entries.insert(place, {false, std::move(d.outLine)});
+    output.Insert(at, {d.outLine});
   } else if (d.placed) {
-    const auto next = output.entries.insert(place, {false, std::move(d.outLine)});
-    const auto warning = output.entries.insert(
-        next + 1, {false, FillText(LoadResourceString(kIdsSavedNotDurable), {ShownText(d.outputPath)})});
-    output.entries.insert(warning + 1, {false, ShownText(d.outputPath) + ": " + d.reason, true});
+    const std::string shown = ShownText(d.outputPath);
+    output.Insert(at, {d.outLine});
+    output.Insert(at + 1, {FillText(LoadResourceString(kIdsSavedNotDurable), {shown})});
+    output.Insert(at + 2, {shown, ": ", d.reason}, false, true);
   } else {
-    const auto next = output.entries.insert(
-        place, {false, FillText(LoadResourceString(kIdsCouldNotSave), {ShownText(d.outputPath)})});
-    output.entries.insert(next + 1, {false, ShownText(d.outputPath) + ": " + d.reason, true});
+    const std::string shown = ShownText(d.outputPath);
+    output.Insert(at, {FillText(LoadResourceString(kIdsCouldNotSave), {shown})});
+    output.Insert(at + 1, {shown, ": ", d.reason}, false, true);
   }
-  output.deferred.reset();
 }
 
 bool HasLine(const JobOutput& output, std::string_view start) {
   for (const JobOutput::Entry& e : output.entries)
-    if (!e.messageBox && !e.reason && e.text.rfind(start, 0) == 0) return true;
+    if (!e.messageBox && !e.reason && output.Text(e).substr(0, start.size()) == start) return true;
   return false;
 }
 
@@ -188,10 +248,13 @@ std::string_view FixedPart(int number) {
 bool HasNotDurableLine(const JobOutput& output) {
   const std::string_view text = LoadResourceString(kIdsSavedNotDurable);
   const std::string_view end = text.substr(text.find("%s") + 2);
-  for (const JobOutput::Entry& e : output.entries)
-    if (!e.messageBox && !e.reason && e.text.rfind(FixedPart(kIdsSavedNotDurable), 0) == 0 &&
-        e.text.size() >= end.size() && e.text.compare(e.text.size() - end.size(), end.size(), end) == 0)
+  const std::string_view start = FixedPart(kIdsSavedNotDurable);
+  for (const JobOutput::Entry& e : output.entries) {
+    const std::string_view text = output.Text(e);
+    if (!e.messageBox && !e.reason && text.substr(0, start.size()) == start && text.size() >= end.size() &&
+        text.substr(text.size() - end.size()) == end)
       return true;
+  }
   return false;
 }
 
@@ -249,10 +312,11 @@ std::optional<std::string> OutputOf(const CommandLine& commandLine, const FoundI
 // Puts "CHANNELS:\t1, 2\tsuggested" after the IN line, when the channels
 // of --channels auto were the survey's suggestion.
 void InsertAutoChannelsLine(JobOutput& output, std::uint16_t suggestion) {
-  for (auto e = output.entries.begin(); e != output.entries.end(); ++e) {
-    if (e->messageBox || e->reason || e->text.rfind("IN:\t", 0) != 0) continue;
-    const auto at = static_cast<std::size_t>(e - output.entries.begin()) + 1;
-    output.entries.insert(e + 1, {false, FillText(LoadResourceString(kIdsAutoChannels), {ChannelNumbers(suggestion)})});
+  for (std::size_t i = 0; i < output.entries.size(); ++i) {
+    const JobOutput::Entry& e = output.entries[i];
+    if (e.messageBox || e.reason || output.Text(e).substr(0, 4) != "IN:\t") continue;
+    const std::size_t at = i + 1;
+    output.Insert(at, {FillText(LoadResourceString(kIdsAutoChannels), {ChannelNumbers(suggestion)})});
     // A deferred save's line still goes where the job would have put it.
     if (output.deferred && output.deferredAt >= at) ++output.deferredAt;
     return;
@@ -337,7 +401,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
     return ReportSetUpFailure(err, "cannot read standard input: " + ErrorText(errno));
 
   std::vector<FolderWithoutMidi> empty;
-  const std::vector<FoundInput> found = FindInputs(commandLine.paths, commandLine.recursive, &empty);
+  std::vector<FoundInput> found = FindInputs(commandLine.paths, commandLine.recursive, &empty);
   for (const FolderWithoutMidi& folder : empty) err << "smf2velm: " << NoMidiFilesText(folder) << '\n';
   // -o names a file's output; a folder has many.
   if (commandLine.outputFile && found.size() == 1 && found.front().path != commandLine.paths.front())
@@ -346,11 +410,22 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
     return ReportUsageError(err, "-o: names the output of one input; use -d for the files of a folder");
   std::vector<std::string> inputs;
   std::vector<std::optional<std::string>> outputs;
-  for (const FoundInput& input : found) {
-    inputs.push_back(input.path);
+  inputs.reserve(found.size());
+  outputs.reserve(found.size());
+  for (FoundInput& input : found) {
     outputs.push_back(OutputOf(commandLine, input));
+    inputs.push_back(std::move(input.path));
   }
-  const auto groups = GroupOutputs(outputs);
+  // Inputs that write one file run in input order on one worker. A single
+  // worker runs every input in input order anyway: only several need the
+  // outputs resolved here to group them (the saves resolve them again).
+  std::vector<std::vector<std::size_t>> groups;
+  if (WorkerCount(commandLine.jobs) > 1) {
+    groups = GroupOutputs(outputs);
+  } else {
+    groups.resize(inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) groups[i].push_back(i);
+  }
 
   SongInfoChoices choices;
   choices.texts = commandLine.texts;
@@ -360,11 +435,12 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
   if (workerCount > groups.size()) workerCount = groups.empty() ? 1 : groups.size();
   // Every converter (and with it the voice libraries) is made here, before
   // any worker starts. Without memory for all, fewer workers run.
-  OutputClaims claims;
+  OutputClaims claims(inputs.size());
+  SpareOutputs spares;
   std::vector<std::unique_ptr<Worker>> workers;
   try {
     for (std::size_t w = 0; w < workerCount; ++w)
-      workers.push_back(std::make_unique<Worker>(choices, claims, commandLine, fs));
+      workers.push_back(std::make_unique<Worker>(choices, claims, commandLine, fs, spares));
     for (auto& worker : workers) worker->syncHere = workers.size() > 1;
   } catch (const std::bad_alloc&) {
     if (workers.empty()) {
@@ -425,14 +501,15 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
       errno = 0;
       // Log lines end in LF on the console; the log file keeps CR LF.
       for (const JobOutput::Entry& e : output.entries) {
-        if (e.reason || e.messageBox) err << "smf2velm: " << e.text << '\n';
-        else if (!commandLine.quiet && !commandLine.json) out << e.text << '\n';
+        if (e.reason || e.messageBox) err << "smf2velm: " << output.Text(e) << '\n';
+        else if (!commandLine.quiet && !commandLine.json) out << output.Text(e) << '\n';
       }
       if (commandLine.json && !commandLine.quiet)
         out << ConvertRecord(inputs[input], outputs[input], figures[input], output).dump() << '\n';
       flushOut(flushEach || toErr);
     }
     log.Append(output);
+    if (flushEach) log.Write();
     if (!HasOutLine(output) && !HasSkippedLine(output)) allWritten = false;
     if (HasNotDurableLine(output)) allWritten = false;
     counts.Add(output);
@@ -450,9 +527,15 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
     if (StopRequested() != 0) group.Abandon(LoadResourceString(kIdsInterrupted));
     else group.Commit();
     for (auto& [input, output] : waiting) {
-      if (output.deferred) InsertSaveLines(output);
+      if (output.deferred) {
+        InsertSaveLines(output);
+        spares.Give(std::move(output.deferred));
+      }
       writeOne(input, output, false);
     }
+    // The log holds the outputs until it has written them.
+    log.Write();
+    for (auto& [input, output] : waiting) spares.Give(output);
     flushOut();
     waiting.clear();
   };
@@ -463,6 +546,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
         std::optional<SongSurvey> survey;
         if (commandLine.autoChannels || commandLine.verbose) survey = SurveyFile(inputs[input], fs);
         if (commandLine.autoChannels) workers[w]->converter.SetChannels(AutoChannels(survey));
+        spares.TakeInto(output);
         workers[w]->recorder.Begin(output, inputs[input]);
         if (commandLine.verbose && survey) workers[w]->recorder.Remark(SurveySummary(*survey));
         // -d with -r: the input's subfolders below DIR. One that cannot be
@@ -481,6 +565,7 @@ int RunConvert(const CommandLine& commandLine, std::ostream& out, std::ostream& 
       [&](std::size_t input, JobOutput& output) {
         if (!output.deferred && waiting.empty()) {
           writeOne(input, output, true);
+          spares.Give(output);
           return;
         }
         if (output.deferred) group.Add(output.deferred.get());

@@ -8,7 +8,7 @@ namespace orvanex {
 
 namespace {
 
-bool Starts(const std::string& text, std::string_view start) { return text.rfind(start, 0) == 0; }
+bool Starts(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
 // A log line's text up to its first value.
 std::string_view FixedPart(int number) {
@@ -46,23 +46,23 @@ nlohmann::ordered_json ConvertRecord(const std::string& input, const std::option
   for (const JobOutput::Entry& e : job.entries) {
     if (e.messageBox) continue;
     if (e.reason) {
-      reasons.push_back(e.text);
+      reasons.push_back(std::string(job.Text(e)));
       continue;
     }
-    const std::string& line = e.text;
+    const std::string_view line = job.Text(e);
     const bool detail = Starts(line, "  ");
     if (Starts(line, "OUT:\t")) result = "written";
     else if (Starts(line, FixedPart(kIdsSkippedExists))) result = "kept";
     else if (line == LoadResourceString(kIdsQbNotConverted)) result = "refused";
     if (Starts(line, "WARNING:") || (detail && inWarning)) {
-      warnings.push_back(line);
+      warnings.push_back(std::string(line));
       inWarning = true;
       continue;
     }
     inWarning = false;
     if (Starts(line, "ERROR:") || Starts(line, FixedPart(kIdsFailedToConvert)) ||
         Starts(line, FixedPart(kIdsCanceledToConvert)))
-      failure = line;
+      failure = std::string(line);
   }
   if (result == "refused") failure = LoadResourceString(kIdsQbNotConverted);
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <map>
+#include <memory_resource>
 #include <numeric>
 #include <optional>
 #include <string_view>
@@ -83,6 +84,11 @@ class OutputKeys {
   std::map<std::string, std::optional<std::string>, std::less<>> folders_;
 };
 
+// Arena bytes for one output's keys and their map nodes; the first block
+// has room for up to 64 outputs (a one-file run's stays small).
+constexpr std::size_t kKeyBytes = 256;
+constexpr std::size_t kKeysFirstOutputs = 64;
+
 std::size_t Root(std::vector<std::size_t>& parent, std::size_t i) {
   while (parent[i] != i) i = parent[i] = parent[parent[i]];
   return i;
@@ -103,16 +109,22 @@ std::vector<std::vector<std::size_t>> GroupOutputs(const std::vector<std::option
   const std::size_t count = outputs.size();
   std::vector<std::size_t> parent(count);
   std::iota(parent.begin(), parent.end(), 0);
-  std::map<std::string, std::size_t> firstWithKey;
+  // The keys live as long as the grouping: nodes and texts from one arena
+  // that grows in ever larger blocks, not an allocation each.
+  std::pmr::monotonic_buffer_resource arena(kKeyBytes * (count < kKeysFirstOutputs ? count + 1 : kKeysFirstOutputs));
+  std::pmr::map<std::pmr::string, std::size_t, std::less<>> firstWithKey(&arena);
   OutputKeys keysOf;
   std::vector<std::string> keys;
   for (std::size_t i = 0; i < count; ++i) {
     const std::optional<std::string>& output = outputs[i];
     if (!output) continue;
     keysOf.Of(*output, keys);
-    for (const std::string& key : keys) {
-      const auto [it, added] = firstWithKey.try_emplace(key, i);
-      if (added) continue;
+    for (const std::string_view key : keys) {
+      const auto it = firstWithKey.lower_bound(key);
+      if (it == firstWithKey.end() || std::string_view(it->first) != key) {
+        firstWithKey.emplace_hint(it, key, i);
+        continue;
+      }
       const std::size_t a = Root(parent, it->second), b = Root(parent, i);
       if (a != b) parent[a < b ? b : a] = a < b ? a : b;
     }

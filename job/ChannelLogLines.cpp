@@ -40,6 +40,12 @@ std::optional<std::string> NoNotesHint(const ChannelUse& use, const std::string&
 
 std::string LossCountsText(const std::vector<QbLossCount>& counts, bool withWindow) {
   std::string text;
+  LossCountsText(counts, withWindow, text);
+  return text;
+}
+
+void LossCountsText(const std::vector<QbLossCount>& counts, bool withWindow, std::string& text) {
+  text.clear();
   for (const QbLossCount& c : counts) {
     if (c.notes == 0 || (c.window && !withWindow)) continue;
     if (!text.empty()) text += ", ";
@@ -47,26 +53,37 @@ std::string LossCountsText(const std::vector<QbLossCount>& counts, bool withWind
     text += ": ";
     text += std::to_string(c.notes);
   }
-  return text;
 }
 
 std::optional<std::string> OtherLossLine(const std::vector<QbLossCount>& counts) {
-  const std::string text = LossCountsText(counts, false);
-  if (text.empty()) return std::nullopt;
-  return FillText(LoadResourceString(kIdsOtherLosses), {text});
+  std::string words, line;
+  if (!OtherLossLine(counts, words, line)) return std::nullopt;
+  return line;
+}
+
+bool OtherLossLine(const std::vector<QbLossCount>& counts, std::string& words, std::string& line) {
+  LossCountsText(counts, false, words);
+  if (words.empty()) return false;
+  FillTextInto(line, LoadResourceString(kIdsOtherLosses), {words});
+  return true;
 }
 
 std::vector<std::string> WindowLossLines(const ChannelUse& use, const std::vector<QbWindowLoss>& losses) {
   std::vector<std::string> lines;
-  for (const QbWindowLoss& loss : losses) {
-    if (loss.outside == 0 || loss.velmChannel > 3) continue;
-    const int midi = use.midiOfVelm[loss.velmChannel];
-    if (midi < 0) continue;
-    lines.push_back(FillText(LoadResourceString(loss.outside == 1 ? kIdsNoteOutsideWindow : kIdsNotesOutsideWindow),
-                             {std::to_string(midi + 1), std::to_string(loss.outside), std::to_string(loss.notes),
-                              KeyName(loss.lowKey), KeyName(loss.highKey)}));
-  }
+  std::string line;
+  for (const QbWindowLoss& loss : losses)
+    if (WindowLossLine(use, loss, line)) lines.push_back(line);
   return lines;
+}
+
+bool WindowLossLine(const ChannelUse& use, const QbWindowLoss& loss, std::string& line) {
+  if (loss.outside == 0 || loss.velmChannel > 3) return false;
+  const int midi = use.midiOfVelm[loss.velmChannel];
+  if (midi < 0) return false;
+  FillTextInto(line, LoadResourceString(loss.outside == 1 ? kIdsNoteOutsideWindow : kIdsNotesOutsideWindow),
+               {std::to_string(midi + 1), std::to_string(loss.outside), std::to_string(loss.notes),
+                KeyName(loss.lowKey), KeyName(loss.highKey)});
+  return true;
 }
 
 std::vector<std::string> ProgramDropLines(const std::vector<ProgramDrop>& drops) {

@@ -34,6 +34,9 @@ namespace orvanex {
 // One line per channel with notes outside its QB-1 window: the count, the
 // channel's VELM notes and the window's keys.
 [[nodiscard]] std::vector<std::string> WindowLossLines(const ChannelUse& use, const std::vector<QbWindowLoss>& losses);
+// The line of one channel made in `line` (which keeps its room); false when
+// that channel has none.
+[[nodiscard]] bool WindowLossLine(const ChannelUse& use, const QbWindowLoss& loss, std::string& line);
 
 // One warning per channel whose program changes the voice slots cannot
 // keep: the change and what plays instead, or, for several, how many and
@@ -43,9 +46,13 @@ namespace orvanex {
 // "outside the window: 14, displaced by another note: 6": counts by reason,
 // those outside the window left out unless `withWindow`; empty when none.
 [[nodiscard]] std::string LossCountsText(const std::vector<QbLossCount>& counts, bool withWindow = true);
+void LossCountsText(const std::vector<QbLossCount>& counts, bool withWindow, std::string& text);
 
 // The line after the window lines when the QB-1 leaves out notes for
 // other reasons than its windows, or nothing.
 [[nodiscard]] std::optional<std::string> OtherLossLine(const std::vector<QbLossCount>& counts);
+// The same made in `line`, its counts in `words` (both keep their room);
+// false for nothing.
+[[nodiscard]] bool OtherLossLine(const std::vector<QbLossCount>& counts, std::string& words, std::string& line);
 
 }  // namespace orvanex

@@ -4,6 +4,8 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "base/ErrorCodes.h"
 #include "base/ResourceStrings.h"
@@ -112,10 +114,15 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
     if (!attempt.reason.empty()) log.Explain(inputPath, attempt.reason);  // none for the user's own cancel
     return;
   }
-  log.AppendLogLine("IN:\t" + ShownText(inputPath) + "\tSMF size = " + std::to_string(length) + "[byte]");
+  line_.assign("IN:\t");
+  AppendShownText(line_, inputPath);
+  line_.append("\tSMF size = ").append(std::to_string(length)).append("[byte]");
+  log.AppendLogLine(line_);
   for (const std::string& line : SongTextLines(converter_.LastSongTextNotes())) log.AppendLogLine(line);
 
-  const std::optional<std::string> outputPath = chosenOutput != nullptr ? *chosenOutput : MakeOutputPath(inputPath);
+  std::optional<std::string> madePath;
+  if (chosenOutput == nullptr) madePath = MakeOutputPath(inputPath);
+  const std::optional<std::string>& outputPath = chosenOutput != nullptr ? *chosenOutput : madePath;
   if (!outputPath) {
     messageBox_.ShowMessage(LoadResourceString(kIdsAppTitle), "Too long file path");
     return;
@@ -134,26 +141,22 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
     }
     if (verdict > 0) {
       log.AppendLogLine(LoadResourceString(kIdsQbWarning));
-      for (const std::string& line : WindowLossLines(converter_.LastChannelUse(), check->WindowLosses())) {
-        log.AppendLogLine(line);
-      }
+      for (const QbWindowLoss& loss : check->WindowLosses())
+        if (WindowLossLine(converter_.LastChannelUse(), loss, line_)) log.AppendLogLine(line_);
     }
-    if (verdict >= 0 && check != nullptr)
-      if (const std::optional<std::string> line = OtherLossLine(check->LossCounts())) log.AppendLogLine(*line);
+    if (verdict >= 0 && check != nullptr && OtherLossLine(check->LossCounts(), words_, line_)) log.AppendLogLine(line_);
   }
 
   // Made before the save, so that nothing is left to allocate between a
   // committed file and its line.
-  const std::string outLine = "OUT:\t" + ShownText(*outputPath) + "\tVELM size = " + std::to_string(output.Size()) +
-                              "[byte]\tQB1 size = " + std::to_string(qbSize) + "[byte]";
+  std::string outLine = "OUT:\t" + ShownText(*outputPath) + "\tVELM size = " + std::to_string(output.Size()) +
+                        "[byte]\tQB1 size = " + std::to_string(qbSize) + "[byte]";
   for (const std::string& line : ProgramDropLines(converter_.LastProgramDrops())) log.AppendLogLine(line);
   if (const std::optional<std::string> warning = NoNotesWarning(converter_.LastChannelUse(), arrangeAdvice_)) {
     log.AppendLogLine(*warning);
     if (const auto hint = NoNotesHint(converter_.LastChannelUse(), noNotesHint_)) log.AppendLogLine(*hint);
   }
-  if (const std::optional<std::string> warning = SpeedWarning(converter_.LastSongSpeed(), arrangeAdvice_)) {
-    log.AppendLogLine(*warning);
-  }
+  if (SpeedWarning(converter_.LastSongSpeed(), arrangeAdvice_, line_)) log.AppendLogLine(line_);
   // No-clobber: any file or link by that name is left alone. (Checked just
   // before the save, not inside it: a file made between the two is
   // replaced.)
@@ -162,7 +165,7 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
     log.AppendLogLine(Message(kIdsSkippedExists, *outputPath));
     return;
   }
-  Save(*outputPath, output, input.file, outLine, log);
+  Save(*outputPath, output, input.file, std::move(outLine), log);
 }
 
 // The save step: logs the OUT line, or "ERROR: Could not save" and its
@@ -170,7 +173,7 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
 // the taker logs one of them. A stop request before the commit undoes the
 // save.
 void ConversionJob::Save(const std::string& outputPath, const ByteBuffer& output, const FileId& input,
-                         const std::string& outLine, Log& log) {
+                         std::string outLine, Log& log) {
   std::string reason;
   auto stream = std::make_unique<SaveStream>(fs_);
   SaveStream& save = *stream;
@@ -188,7 +191,7 @@ void ConversionJob::Save(const std::string& outputPath, const ByteBuffer& output
   }
   if (saved && deferral_ != nullptr && save.Deferrable()) {
     if (save.Prepare(&reason)) {
-      deferral_->Defer(std::move(stream), outputPath, outLine);
+      deferral_->Defer(std::move(stream), outputPath, std::move(outLine));
       return;
     }
     saved = false;

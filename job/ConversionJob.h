@@ -84,7 +84,7 @@ class ConversionJob {
   // `chosenOutput`: the caller's output path, or null for MakeOutputPath's.
   void Convert(const std::string& inputPath, const std::optional<std::string>* chosenOutput);
   void Run(const std::string& inputPath, const std::optional<std::string>* chosenOutput, Log& log);
-  void Save(const std::string& outputPath, const ByteBuffer& output, const FileId& input, const std::string& outLine,
+  void Save(const std::string& outputPath, const ByteBuffer& output, const FileId& input, std::string outLine,
             Log& log);
 
   ConverterContract& converter_;
@@ -101,6 +101,8 @@ class ConversionJob {
   bool noClobber_ = false;
   ArrangeAdvice arrangeAdvice_ = ArrangeAdvice::kDesktop;
   std::string noNotesHint_;
+  std::string line_;                          // a log line being made; keeps its room from job to job
+  std::string words_;                         // a part of it, the same
   QbArea qbArea_;                             // kept from job to job
   std::unique_ptr<QbCheckContract> qbCheck_;  // made at the first check, kept from job to job
 };

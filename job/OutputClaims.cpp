@@ -7,7 +7,8 @@ namespace orvanex {
 bool OutputClaims::Claim(const SaveTarget& target, const std::optional<FileId>& existing,
                          const std::optional<FileId>& created) {
   const std::lock_guard<std::mutex> lock(mutex_);
-  if (paths_.count(target.path) != 0) return false;
+  const std::string_view path = target.path;
+  if (paths_.count(path) != 0) return false;
   if (existing) {
     const auto found = files_.find({existing->device, existing->inode});
     if (found != files_.end()) {
@@ -21,8 +22,8 @@ bool OutputClaims::Claim(const SaveTarget& target, const std::optional<FileId>& 
       files_.erase(found);
     }
   }
-  paths_.insert(target.path);
-  if (created) files_[{created->device, created->inode}] = target.path;
+  paths_.emplace(path);
+  if (created) files_[{created->device, created->inode}] = path;
   return true;
 }
 

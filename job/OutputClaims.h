@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory_resource>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -26,6 +27,11 @@ namespace orvanex {
 // in input order (the command line groups them so).
 class OutputClaims {
  public:
+  // `expected`: about how many claims the run makes (room for them at once,
+  // up to some 30).
+  explicit OutputClaims(std::size_t expected = kFirstClaims)
+      : arena_(kClaimBytes * (expected < kFirstClaims ? expected + 1 : kFirstClaims)) {}
+
   // True when the file was not claimed before (it is now).
   // `existing`: the file now at the target (none for a new one); `created`:
   // the file the save leaves there.
@@ -33,9 +39,15 @@ class OutputClaims {
                            const std::optional<FileId>& created);
 
  private:
+  static constexpr std::size_t kClaimBytes = 256;  // arena bytes of a claim's nodes and path texts
+  static constexpr std::size_t kFirstClaims = 32;
+
   std::mutex mutex_;
-  std::set<std::string> paths_;
-  std::map<std::pair<dev_t, ino_t>, std::string> files_;  // the file each save left, and its path
+  // The claims of a run live as long as it: their nodes and paths come from
+  // one arena that grows in ever larger blocks, not from an allocation each.
+  std::pmr::monotonic_buffer_resource arena_;
+  std::pmr::set<std::pmr::string, std::less<>> paths_{&arena_};
+  std::pmr::map<std::pair<dev_t, ino_t>, std::pmr::string> files_{&arena_};  // the file each save left, and its path
 };
 
 }  // namespace orvanex

@@ -43,12 +43,18 @@ class QbCheckContract {
 
   // After a Convert with a result of 0 or more: one entry per VELM channel
   // with notes outside its window, in channel order. Empty from a check that
-  // does not tell.
-  [[nodiscard]] virtual std::vector<QbWindowLoss> WindowLosses() const { return {}; }
+  // does not tell. The list is the checker's, valid until its next call.
+  [[nodiscard]] virtual const std::vector<QbWindowLoss>& WindowLosses() {
+    static const std::vector<QbWindowLoss> none;
+    return none;
+  }
   // After a Convert with a result of 0 or more: the notes left out, one entry
   // per reason that has any, in a fixed order. Empty from a check that does
-  // not tell.
-  [[nodiscard]] virtual std::vector<QbLossCount> LossCounts() const { return {}; }
+  // not tell. The list is the checker's, valid until its next call.
+  [[nodiscard]] virtual const std::vector<QbLossCount>& LossCounts() {
+    static const std::vector<QbLossCount> none;
+    return none;
+  }
 };
 
 }  // namespace orvanex

@@ -18,14 +18,21 @@ std::string OneDecimal(double value) {
 }  // namespace
 
 std::optional<std::string> SpeedWarning(const SongSpeed& speed, ArrangeAdvice advice) {
-  if (!speed.measured || !(speed.songEndSeconds > 0)) return std::nullopt;
+  std::string line;
+  if (!SpeedWarning(speed, advice, line)) return std::nullopt;
+  return line;
+}
+
+bool SpeedWarning(const SongSpeed& speed, ArrangeAdvice advice, std::string& line) {
+  if (!speed.measured || !(speed.songEndSeconds > 0)) return false;
   const double late = speed.velmEndSeconds - speed.songEndSeconds;
   const double share = std::fabs(late) / speed.songEndSeconds;
-  if (!(share > kSpeedTolerance)) return std::nullopt;
+  if (!(share > kSpeedTolerance)) return false;
   const bool commandLine = advice == ArrangeAdvice::kCommandLine;
   const int number = late > 0 ? (commandLine ? kIdsSpeedLateCommandLine : kIdsSpeedLateDesktop)
                               : (commandLine ? kIdsSpeedEarlyCommandLine : kIdsSpeedEarlyDesktop);
-  return FillText(LoadResourceString(number), {OneDecimal(std::fabs(late)), OneDecimal(share * 100)});
+  FillTextInto(line, LoadResourceString(number), {OneDecimal(std::fabs(late)), OneDecimal(share * 100)});
+  return true;
 }
 
 }  // namespace orvanex

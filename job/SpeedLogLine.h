@@ -15,5 +15,7 @@ inline constexpr double kSpeedTolerance = 0.02;
 // the song does on its own clock: how many seconds, the share, and what
 // keeps the song's speed. Nothing within 2%, or without a measure.
 [[nodiscard]] std::optional<std::string> SpeedWarning(const SongSpeed& speed, ArrangeAdvice advice);
+// The same made in `line` (which keeps its room); false for nothing.
+[[nodiscard]] bool SpeedWarning(const SongSpeed& speed, ArrangeAdvice advice, std::string& line);
 
 }  // namespace orvanex

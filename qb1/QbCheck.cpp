@@ -4,6 +4,12 @@ namespace orvanex {
 
 std::vector<QbWindowLoss> WindowLossesOf(const QbNoteReport& report) {
   std::vector<QbWindowLoss> losses;
+  WindowLossesOf(report, losses);
+  return losses;
+}
+
+void WindowLossesOf(const QbNoteReport& report, std::vector<QbWindowLoss>& losses) {
+  losses.clear();
   for (const QbChannelWindow& w : report.windows) {
     QbWindowLoss loss;
     loss.velmChannel = w.channel;
@@ -20,17 +26,21 @@ std::vector<QbWindowLoss> WindowLossesOf(const QbNoteReport& report) {
     }
     if (loss.outside > 0) losses.push_back(loss);
   }
-  return losses;
 }
 
 std::vector<QbLossCount> LossCountsOf(const std::array<std::uint32_t, kQbNoteOutcomeCount>& counts) {
   std::vector<QbLossCount> losses;
+  LossCountsOf(counts, losses);
+  return losses;
+}
+
+void LossCountsOf(const std::array<std::uint32_t, kQbNoteOutcomeCount>& counts, std::vector<QbLossCount>& losses) {
+  losses.clear();
   for (const QbNoteOutcomeName& o : kQbNoteOutcomeNames) {
     const std::uint32_t n = counts[static_cast<std::size_t>(o.outcome)];
     if (o.outcome == QbNoteOutcome::kKept || n == 0) continue;
     losses.push_back({o.text, o.name, n, o.outcome == QbNoteOutcome::kOutsideWindow});
   }
-  return losses;
 }
 
 }  // namespace orvanex

@@ -13,9 +13,12 @@ namespace orvanex {
 // Per VELM channel, the notes outside its window (channels without any are
 // not listed).
 [[nodiscard]] std::vector<QbWindowLoss> WindowLossesOf(const QbNoteReport& report);
+// The same into `losses` (emptied first, its room kept).
+void WindowLossesOf(const QbNoteReport& report, std::vector<QbWindowLoss>& losses);
 
 // The notes left out of `counts` (notes by outcome), by reason.
 [[nodiscard]] std::vector<QbLossCount> LossCountsOf(const std::array<std::uint32_t, kQbNoteOutcomeCount>& counts);
+void LossCountsOf(const std::array<std::uint32_t, kQbNoteOutcomeCount>& counts, std::vector<QbLossCount>& losses);
 
 // The conversion job's QB-1 check, run by RunQb1 with a note report, from
 // which it tells the notes left outside the windows.
@@ -30,15 +33,22 @@ class QbCheck final : public QbCheckContract {
     return run.result;
   }
 
-  [[nodiscard]] std::vector<QbWindowLoss> WindowLosses() const override {
-    return report_.complete ? WindowLossesOf(report_) : std::vector<QbWindowLoss>{};
+  [[nodiscard]] const std::vector<QbWindowLoss>& WindowLosses() override {
+    windowLosses_.clear();
+    if (report_.complete) WindowLossesOf(report_, windowLosses_);
+    return windowLosses_;
   }
-  [[nodiscard]] std::vector<QbLossCount> LossCounts() const override {
-    return report_.complete ? LossCountsOf(report_.Counts()) : std::vector<QbLossCount>{};
+  [[nodiscard]] const std::vector<QbLossCount>& LossCounts() override {
+    lossCounts_.clear();
+    if (report_.complete) LossCountsOf(report_.Counts(), lossCounts_);
+    return lossCounts_;
   }
 
  private:
   QbNoteReport report_;
+  // The lists told, kept from job to job with their room.
+  std::vector<QbWindowLoss> windowLosses_;
+  std::vector<QbLossCount> lossCounts_;
 };
 
 }  // namespace orvanex

@@ -33,7 +33,7 @@ struct DeferredSave {
 class SaveDeferral {
  public:
   virtual ~SaveDeferral() = default;
-  virtual void Defer(std::unique_ptr<SaveStream> save, std::string outputPath, std::string outLine) = 0;
+  virtual void Defer(std::unique_ptr<SaveStream> save, const std::string& outputPath, std::string outLine) = 0;
 };
 
 // Makes a batch's saves durable together: every file's fsync on a few

@@ -38,12 +38,12 @@ TEST_P(BatchRunnerTest, WritesInInputOrderAndRunsEachGroupInOrderOnOneWorker) {
           started.push_back(input);
           workerOf[input] = worker;
         }
-        output.entries.push_back({false, "line of " + std::to_string(input)});
-        output.entries.push_back({true, "box of " + std::to_string(input)});
+        output.Add({"line of ", std::to_string(input)});
+        output.Add({"box of ", std::to_string(input)}, true);
       },
       [&](std::size_t input, const JobOutput& output) {
         ASSERT_EQ(output.entries.size(), 2u);
-        EXPECT_EQ(output.entries[0].text, "line of " + std::to_string(input));
+        EXPECT_EQ(output.Text(output.entries[0]), "line of " + std::to_string(input));
         EXPECT_TRUE(output.entries[1].messageBox);
         written.push_back(input);
       });
@@ -85,14 +85,14 @@ TEST(BatchRunnerTest, AStopRequestStartsNoFurtherJobAndWritesEveryJobThatRan) {
         kGroups, workers,
         [&](std::size_t, std::size_t input, JobOutput& output) {
           ran[input] = 1;
-          output.entries.push_back({false, std::to_string(input)});
+          output.Add({std::to_string(input)});
           if (input == 3) RequestStop(SIGINT);
         },
         [&](std::size_t input, const JobOutput& output) {
           EXPECT_EQ(output.ran, ran[input] != 0) << input;
           if (output.ran) {
             ASSERT_EQ(output.entries.size(), 1u);
-            EXPECT_EQ(output.entries[0].text, std::to_string(input));
+            EXPECT_EQ(output.Text(output.entries[0]), std::to_string(input));
           }
           written.push_back(input);
         });
@@ -180,7 +180,7 @@ TEST(BatchRunnerTest, AJobThatThrowsEndsAlone) {
   RunBatch(
       kGroups, 2,
       [&](std::size_t, std::size_t input, JobOutput& output) {
-        output.entries.push_back({false, "begun"});
+        output.Add({"begun"});
         if (input == 5) throw std::bad_alloc();
       },
       [&](std::size_t input, const JobOutput& output) {
@@ -188,6 +188,25 @@ TEST(BatchRunnerTest, AJobThatThrowsEndsAlone) {
         written.push_back(input);
       });
   EXPECT_EQ(written.size(), 12u);
+}
+
+// Lines put in later between earlier ones (a deferred save's verdict, the
+// suggested channels) keep every entry's own text and kind.
+TEST(JobOutputTest, InsertedEntriesKeepTheirTextsAndKinds) {
+  JobOutput output;
+  output.Add({"IN:\t", "song.mid"});
+  output.Add({""});
+  output.Insert(1, {"ERROR: Could not save ", "song.vlm"});
+  output.Insert(2, {"song.vlm", ": ", "No space left on device"}, false, true);
+  output.Insert(0, {"song.mid: ", "title cut"}, true);
+  const std::vector<std::string> texts = {"song.mid: title cut", "IN:\tsong.mid", "ERROR: Could not save song.vlm",
+                                          "song.vlm: No space left on device", ""};
+  ASSERT_EQ(output.entries.size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(output.Text(output.entries[i]), texts[i]) << i;
+    EXPECT_EQ(output.entries[i].messageBox, i == 0) << i;
+    EXPECT_EQ(output.entries[i].reason, i == 3) << i;
+  }
 }
 
 TEST(WorkerCountTest, ZeroMeansOnePerCore) {

@@ -237,6 +237,20 @@ TEST(CommandLineTest, HelpCommandAndUsageLinesNameTheProgram) {
             "smf2velm: Run with --help for more information.\n");
 }
 
+// Only the command named first has its options built; its help is the same
+// as when every command's options are (help COMMAND, or -h before it).
+TEST(CommandLineTest, CommandHelpIsTheSameHoweverItIsAsked) {
+  for (const char* command : {"convert", "inspect", "check", "export", "arrange"}) {
+    const Parsed named = Parse({command, "--help"});
+    EXPECT_EQ(named.status, std::optional<int>(0)) << command;
+    EXPECT_EQ(named.out, Parse({"help", command}).out) << command;
+    EXPECT_EQ(named.out, Parse({"-h", command}).out) << command;
+  }
+  // --version alone builds no command's options, and says the same as
+  // with a command after it.
+  EXPECT_EQ(Parse({"--version"}).out, Parse({"--version", "check", "a.vlm"}).out);
+}
+
 // The man page is made from this text: the program's help and then every
 // command's, each with its own usage line.
 TEST(CommandLineTest, HelpAllHoldsEveryCommand) {
