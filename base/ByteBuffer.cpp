@@ -88,7 +88,7 @@ void ByteBuffer::Reserve(std::int64_t needed) {
   owned_ = true;
 }
 
-void ByteBuffer::Write(const void* bytes, std::int64_t n) {
+void ByteBuffer::WriteGrowing(const void* bytes, std::int64_t n) {
   if (n < 0) Throw(ConversionFailure::kNoMemory);
   if (n == 0) return;
   const std::int64_t end = std::int64_t{position_} + n;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace orvanex {
 
@@ -45,7 +46,16 @@ class ByteBuffer {
   // own). -108 when it cannot be had.
   void Reserve(std::int64_t bytes);
 
-  void Write(const void* bytes, std::int64_t n);
+  // A short write into a block with room makes no call.
+  void Write(const void* bytes, std::int64_t n) {
+    if (owned_ && n > 0 && n <= kShortWrite && n <= std::int64_t{capacity_} - position_) {
+      std::memcpy(data_ + position_, bytes, static_cast<std::size_t>(n));
+      position_ += static_cast<std::int32_t>(n);
+      if (position_ > size_) size_ = position_;
+      return;
+    }
+    WriteGrowing(bytes, n);
+  }
   void WriteByte(std::uint8_t value) {
     if (owned_ && position_ < capacity_) {  // room in the block: no call
       data_[position_++] = value;
@@ -66,7 +76,9 @@ class ByteBuffer {
   [[nodiscard]] std::uint8_t PeekByte() const;
 
  private:
+  static constexpr std::int64_t kShortWrite = 64;  // bytes
   void FreeBlock();
+  void WriteGrowing(const void* bytes, std::int64_t n);
 
   std::uint8_t* data_ = nullptr;
   std::int32_t size_ = 0;

@@ -34,6 +34,9 @@ class EventList {
   [[nodiscard]] std::int32_t Capacity() const { return capacity_; }
   [[nodiscard]] MidiEvent* At(std::int32_t i) const { return items_[i]; }
   [[nodiscard]] MidiEvent** Items() const { return items_; }
+  // Slots allocated behind Items(), at least Capacity(): those past Count()
+  // are free room (the reader merges its tracks there).
+  [[nodiscard]] std::int64_t Storage() const { return storage_; }
 
  private:
   void Grow();  // capacity += 100

@@ -4,7 +4,6 @@
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
 #define ORVANEX_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
 #define ORVANEX_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
 #else
@@ -30,60 +29,35 @@ struct Slab {
 };
 static_assert(sizeof(Slab) == 16);
 
-struct FreeBlock {
-  FreeBlock* next;
-};
-
 std::uint8_t* BlocksOf(Slab* slab) { return reinterpret_cast<std::uint8_t*>(slab + 1); }
 
-// One per thread. Free blocks are chained through their first bytes; a new
-// slab is handed out from its start (bump_) so that it is never walked.
-// Under AddressSanitizer every block not in use is poisoned, so a use after
-// delete or a second delete of an event is reported as it would be on the
-// heap.
-class ThreadPool {
+}  // namespace
+
+// One per thread: the slabs behind the thread's blocks (EventPool::Blocks).
+class EventPoolSlabs {
  public:
-  ~ThreadPool() {
+  ~EventPoolSlabs() {
     // A block still in use would dangle; keep the slabs (the leak checker
     // then reports them) rather than free them under it.
-    if (inUse_ == 0) FreeSlabs();
+    if (EventPool::blocks_.inUse == 0) FreeSlabs();
   }
 
-  void* Allocate() noexcept {
-    void* block;
-    if (free_ != nullptr) {
-      ORVANEX_UNPOISON(free_, EventPool::kBlockSize);
-      block = free_;
-      free_ = free_->next;
-    } else {
-      if (bump_ == bumpEnd_ && !AddSlab(nextSlabBlocks_)) return nullptr;
-      block = bump_;
-      bump_ += EventPool::kBlockSize;
-      ORVANEX_UNPOISON(block, EventPool::kBlockSize);
-    }
-    if (++inUse_ > highWater_) highWater_ = inUse_;
-    return block;
-  }
-
-  void Release(void* block) noexcept {
-    auto* f = static_cast<FreeBlock*>(block);
-    f->next = free_;
-    free_ = f;
-    ORVANEX_POISON(block, EventPool::kBlockSize);
-    --inUse_;
+  void* AllocateFromNewSlab() noexcept {
+    if (!AddSlab(nextSlabBlocks_)) return nullptr;
+    return EventPool::Allocate();  // from the new slab's start
   }
 
   void Trim() noexcept {
-    if (inUse_ != 0 || slabs_ == nullptr || slabs_->next == nullptr) return;
-    std::size_t keep = highWater_ < kFirstSlabBlocks ? kFirstSlabBlocks : highWater_;
+    EventPool::Blocks& b = EventPool::blocks_;
+    if (b.inUse != 0 || slabs_ == nullptr || slabs_->next == nullptr) return;
+    std::size_t keep = b.highWater < kFirstSlabBlocks ? kFirstSlabBlocks : b.highWater;
     if (keep > EventPool::kKeptBlocks) keep = EventPool::kKeptBlocks;
     FreeSlabs();
-    highWater_ = 0;
+    b.highWater = 0;
     nextSlabBlocks_ = kFirstSlabBlocks;
     (void)AddSlab(keep);  // without it the next event makes a small one
   }
 
-  [[nodiscard]] std::size_t InUse() const { return inUse_; }
   [[nodiscard]] std::size_t SlabCount() const {
     std::size_t n = 0;
     for (const Slab* s = slabs_; s != nullptr; s = s->next) ++n;
@@ -99,9 +73,10 @@ class ThreadPool {
     slab->next = slabs_;
     slab->blocks = blocks;
     slabs_ = slab;
-    bump_ = BlocksOf(slab);
-    bumpEnd_ = bump_ + blocks * EventPool::kBlockSize;
-    ORVANEX_POISON(bump_, blocks * EventPool::kBlockSize);
+    EventPool::Blocks& b = EventPool::blocks_;
+    b.bump = BlocksOf(slab);
+    b.bumpEnd = b.bump + blocks * EventPool::kBlockSize;
+    ORVANEX_POISON(b.bump, blocks * EventPool::kBlockSize);
     // The next slab doubles what this one holds, up to the largest size.
     nextSlabBlocks_ = blocks * 2 < kLargestSlabBlocks ? blocks * 2 : kLargestSlabBlocks;
     return true;
@@ -114,32 +89,26 @@ class ThreadPool {
       ::operator delete(slabs_);
       slabs_ = next;
     }
-    free_ = nullptr;
-    bump_ = bumpEnd_ = nullptr;
+    EventPool::Blocks& b = EventPool::blocks_;
+    b.free = nullptr;
+    b.bump = b.bumpEnd = nullptr;
   }
 
   Slab* slabs_ = nullptr;  // newest first
-  FreeBlock* free_ = nullptr;
-  std::uint8_t* bump_ = nullptr;
-  std::uint8_t* bumpEnd_ = nullptr;
   std::size_t nextSlabBlocks_ = kFirstSlabBlocks;
-  std::size_t inUse_ = 0;
-  std::size_t highWater_ = 0;  // most blocks in use at once since the last Trim
 };
 
-ThreadPool& Pool() {
-  thread_local ThreadPool pool;
-  return pool;
+namespace {
+
+EventPoolSlabs& ThreadSlabs() {
+  thread_local EventPoolSlabs slabs;
+  return slabs;
 }
 
 }  // namespace
 
-void* EventPool::Allocate() noexcept { return Pool().Allocate(); }
-void EventPool::Release(void* block) noexcept {
-  if (block != nullptr) Pool().Release(block);
-}
-void EventPool::Trim() noexcept { Pool().Trim(); }
-std::size_t EventPool::BlocksInUse() noexcept { return Pool().InUse(); }
-std::size_t EventPool::Slabs() noexcept { return Pool().SlabCount(); }
+void* EventPool::AllocateFromNewSlab() noexcept { return ThreadSlabs().AllocateFromNewSlab(); }
+void EventPool::Trim() noexcept { ThreadSlabs().Trim(); }
+std::size_t EventPool::Slabs() noexcept { return ThreadSlabs().SlabCount(); }
 
 }  // namespace orvanex

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
+
+#include "midi/EventPool.h"
 
 namespace orvanex {
 
@@ -26,18 +29,29 @@ enum EventKind : std::int32_t {
 class MidiEvent final {
  public:
   // Copies `count` bytes; -108 when the heap copy cannot be allocated.
+  // Inline: the reader makes one for every event it lists.
   MidiEvent(std::uint32_t startTick, std::uint32_t count, const std::uint8_t* bytes, std::uint32_t endTick = 0,
-            std::int32_t kind = Ordinary);
-  virtual ~MidiEvent();
+            std::int32_t kind = Ordinary)
+      : startTick_(startTick), count_(count), endTick_(endTick), kind_(kind) {
+    if (count > sizeof inline_) CopyToHeap(bytes);
+    else if (count > 0) std::memcpy(inline_, bytes, count);
+  }
+  virtual ~MidiEvent() {
+    if (heap_ != nullptr) FreeHeap();
+  }
   MidiEvent(const MidiEvent&) = delete;
   MidiEvent& operator=(const MidiEvent&) = delete;
 
   // std::bad_alloc (or nullptr for the nothrow form) when the pool has no
   // block and the heap no new slab.
-  static void* operator new(std::size_t size);
-  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
-  static void operator delete(void* block) noexcept;
-  static void operator delete(void* block, const std::nothrow_t&) noexcept;
+  static void* operator new(std::size_t) {
+    void* block = EventPool::Allocate();
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+  }
+  static void* operator new(std::size_t, const std::nothrow_t&) noexcept { return EventPool::Allocate(); }
+  static void operator delete(void* block) noexcept { EventPool::Release(block); }
+  static void operator delete(void* block, const std::nothrow_t&) noexcept { EventPool::Release(block); }
 
   [[nodiscard]] const std::uint8_t* Bytes() const { return heap_ != nullptr ? heap_ : inline_; }
   [[nodiscard]] std::uint8_t ByteAt(std::uint32_t i) const { return Bytes()[i]; }
@@ -50,6 +64,9 @@ class MidiEvent final {
   [[nodiscard]] std::uint32_t Duration() const { return endTick_ - startTick_; }
 
  private:
+  void CopyToHeap(const std::uint8_t* bytes);  // count_ bytes
+  void FreeHeap() noexcept;
+
   std::uint32_t startTick_;
   std::uint32_t count_;
   std::uint8_t inline_[16] = {};

@@ -44,7 +44,10 @@ void ApplyChannelMask(EventList& events, std::uint16_t mask) {
   // One pass deletes the dropped events (leaving null, which deleting again
   // ignores) and renumbers the kept ones, so the list stays safe to delete
   // whenever an allocation fails; then the nulls are squeezed out.
+  // (A list whose channels all stay, as a read that kept only them gives,
+  // has no nulls to squeeze.)
   MidiEvent** items = events.Items();
+  bool dropped = false;
   for (std::int32_t i = 0; i < events.Count(); ++i) {
     const MidiEvent& event = *items[i];
     if (!IsChannelMessage(event)) continue;
@@ -53,8 +56,9 @@ void ApplyChannelMask(EventList& events, std::uint16_t mask) {
     MidiEvent* replacement = number[channel] == kDropped ? nullptr : WithChannel(event, number[channel]).release();
     delete items[i];
     items[i] = replacement;
+    dropped = dropped || replacement == nullptr;
   }
-  FilterEvents(events, [](const MidiEvent&) { return true; });
+  if (dropped) FilterEvents(events, [](const MidiEvent&) { return true; });
 }
 
 int VelmChannelOf(std::uint16_t mask, int channel) {

@@ -116,8 +116,7 @@ int SmfConverter::RunConversion(ByteBuffer& input, ByteBuffer& output) {
 void SmfConverter::BuildChoice(ByteBuffer& output, EventList& events, std::uint16_t mask, std::uint32_t tempo,
                                std::uint16_t division) {
   ApplyChannelMask(events, mask);
-  CompleteStartStop(events);
-  AddStartStopForPhrases(events);
+  CompleteMarks(events);
   SetupRecord setup{};
   programsPlayed_ = {};
   choicePrograms_ = {};

@@ -12,4 +12,8 @@ void CompleteStartStop(EventList& events);
 // gets a stop point at the end of its last event, then a start point at 0.
 void AddStartStopForPhrases(EventList& events);
 
+// CompleteStartStop, then AddStartStopForPhrases, over one look at the
+// list's marks.
+void CompleteMarks(EventList& events);
+
 }  // namespace orvanex

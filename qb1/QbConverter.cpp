@@ -101,11 +101,6 @@ void QbConverter::ResetState() {
   for (PendingNote& n : openNotes_) n.present = false;
 }
 
-bool QbConverter::SeekTo(std::uint64_t position) {
-  readPosition_ = position;
-  return source_->Seek(position);
-}
-
 int QbConverter::Skip(std::int64_t count) {
   const std::int64_t target = static_cast<std::int64_t>(readPosition_) + count;
   if (target < 0 || !source_->Seek(static_cast<std::uint64_t>(target))) return kQbBadFile;
@@ -137,14 +132,6 @@ int QbConverter::ReadBigEndian32(std::uint32_t& value) {
 
 std::uint64_t QbConverter::MsToUnits(std::uint64_t ms, bool tempoGiven, std::uint8_t effectiveTempoCode) {
   return UnitsOf(ms, tempoGiven, 1.7478 / (effectiveTempoCode + 1));
-}
-
-// Note byte: bits 7-6 octave code, bits 5-2 note code, bits 1-0 channel.
-std::uint8_t QbConverter::EncodeNote(int windowOffset, std::uint8_t q, std::uint8_t k) {
-  const int c = k - windowOffset - 116;
-  int semitone = c % 12;             // truncating, as the octave code below
-  if (semitone < 0) semitone += 12;  // only for keys below the window, which are never emitted
-  return static_cast<std::uint8_t>(((c / 12) + 1) * 64 + kQbNoteCodes[semitone] * 4 + q);
 }
 
 }  // namespace orvanex

@@ -6,6 +6,7 @@
 #include "qb1/QbResult.h"
 #include "qb1/QbSink.h"
 #include "qb1/QbSource.h"
+#include "qb1/QbTables.h"
 #include "velm/Duration.h"
 
 namespace orvanex {
@@ -314,6 +315,41 @@ inline int QbConverter::ReadVarNumber(std::uint32_t& value) {
     case DurationRead::kTooLong: break;
   }
   return kQbBadFile;
+}
+
+// The small steps that run for every note, inline.
+
+inline bool QbConverter::SeekTo(std::uint64_t position) {
+  readPosition_ = position;
+  if (source_ == &memorySource_) return memorySource_.Seek(position);  // without the virtual call
+  return source_->Seek(position);
+}
+
+inline bool QbConverter::InPlayRange(const TrackInfo& info, std::uint64_t time) {
+  if (info.start.reached && time < info.start.time) return false;
+  if (info.stop.reached && time >= info.stop.time) return false;
+  return true;
+}
+
+// Only the low 8 bits of the shift take part. Notes 1-12 of octaves 0-3
+// without a shift give keys 104 to 151.
+inline std::uint8_t QbConverter::KeyNumber(const ChannelSetup& channel, const SequenceEvent& note) {
+  return static_cast<std::uint8_t>((channel.octaveShift & 0xFF) + 12 * note.octave + 103 + note.note);
+}
+
+inline int QbConverter::FindChannel(std::uint8_t track, std::uint8_t velmChannel) const {
+  for (int q = 0; q < channelCount_; ++q) {
+    if (channelList_[q].track == track && channelList_[q].velmChannel == velmChannel) return q;
+  }
+  return -1;
+}
+
+// Note byte: bits 7-6 octave code, bits 5-2 note code, bits 1-0 channel.
+inline std::uint8_t QbConverter::EncodeNote(int windowOffset, std::uint8_t q, std::uint8_t k) {
+  const int c = k - windowOffset - 116;
+  int semitone = c % 12;             // truncating, as the octave code below
+  if (semitone < 0) semitone += 12;  // only for keys below the window, which are never emitted
+  return static_cast<std::uint8_t>(((c / 12) + 1) * 64 + kQbNoteCodes[semitone] * 4 + q);
 }
 
 }  // namespace orvanex

@@ -355,19 +355,19 @@ int QbConverter::AdvanceChannel(int c, std::uint64_t newTime, bool other) {
 }
 
 // Note event: note byte; vibrato bit 7, step code bits 6-3, gate code 2-0.
-bool QbConverter::WriteNoteEvent(std::uint8_t noteByte, std::uint8_t stepCode, std::uint8_t gateCode,
+inline bool QbConverter::WriteNoteEvent(std::uint8_t noteByte, std::uint8_t stepCode, std::uint8_t gateCode,
                                  std::uint8_t vibrato) {
   return WriteEvent(noteByte, static_cast<std::uint8_t>((vibrato << 7) | (stepCode << 3) | gateCode));
 }
 
 // Rest event: 0x30 + channel; step code bits 6-3.
-bool QbConverter::WriteRestEvent(int q, std::uint8_t stepCode) {
+inline bool QbConverter::WriteRestEvent(int q, std::uint8_t stepCode) {
   return WriteEvent(static_cast<std::uint8_t>(0x30 + q), static_cast<std::uint8_t>(stepCode * 8));
 }
 
 // Events follow a whole setup block only: once a setup write was refused the
 // stream counts as full, so no event lands where the setup block belongs.
-bool QbConverter::WriteEvent(std::uint8_t first, std::uint8_t second) {
+inline bool QbConverter::WriteEvent(std::uint8_t first, std::uint8_t second) {
   const std::uint8_t bytes[2] = {first, second};
   if (sink_ == &memorySink_) return setupWhole_ && memorySink_.Write(bytes, 2);  // without the virtual call
   return setupWhole_ && sink_->Write(bytes, 2);

@@ -301,6 +301,22 @@ int QbConverter::ReadSequenceEvent(const TrackInfo& info, bool firstPass, std::u
   return 0;
 }
 
+inline void QbConverter::KeepStep(const SequenceEvent& event, std::uint64_t time) {
+  if (!stepsWhole_ || (event.kind != SequenceEvent::kControl && event.kind != SequenceEvent::kNote)) return;
+  if (stepCount_ == kPassSteps) {
+    stepsWhole_ = false;  // the event pass reads the track itself
+    return;
+  }
+  const bool note = event.kind == SequenceEvent::kNote;
+  steps_[stepCount_++] = {time,
+                          static_cast<std::uint32_t>(event.offset),
+                          event.gate,
+                          event.kind,
+                          event.channel,
+                          note ? event.octave : event.type,
+                          note ? event.note : event.value};
+}
+
 int QbConverter::ScanChannels() {
   for (int t = 0; t < kTrackSlots; ++t) {
     TrackInfo& info = tracks_[t];
@@ -315,21 +331,32 @@ int QbConverter::ScanChannels() {
     notesGathered_ = gather;
     stepsWhole_ = gather;
     stepCount_ = 0;
+    // Whether a point of this track (or a global one, on the reference
+    // track) is still to be reached: most songs have none.
+    const auto waiting = [&](const Point& p) { return p.present && !p.reached; };
+    const auto pointsWaiting = [&] {
+      return (t == referenceTrack_ && (waiting(globalStart_) || waiting(globalStop_))) || waiting(info.start) ||
+             waiting(info.stop);
+    };
+    bool points = pointsWaiting();
     while (!AtSequenceEnd(info)) {
       // Points are stamped at the first byte of an event, before its duration.
-      if (t == referenceTrack_) {
-        for (Point* g : {&globalStart_, &globalStop_}) {
-          if (g->present && !g->reached && readPosition_ >= info.sequenceStart + g->offset) {
-            g->time = time;
-            g->reached = true;
+      if (points) {
+        if (t == referenceTrack_) {
+          for (Point* g : {&globalStart_, &globalStop_}) {
+            if (g->present && !g->reached && readPosition_ >= info.sequenceStart + g->offset) {
+              g->time = time;
+              g->reached = true;
+            }
           }
         }
-      }
-      for (Point* p : {&info.start, &info.stop}) {
-        if (p->present && !p->reached && readPosition_ == info.sequenceStart + p->offset) {
-          p->time = time;
-          p->reached = true;
+        for (Point* p : {&info.start, &info.stop}) {
+          if (p->present && !p->reached && readPosition_ == info.sequenceStart + p->offset) {
+            p->time = time;
+            p->reached = true;
+          }
         }
+        points = pointsWaiting();
       }
       SequenceEvent event{};
       if (int r = ReadSequenceEvent(info, true, time, event); r < 0) return r;

@@ -24,11 +24,6 @@ bool MemorySource::Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t
   return true;
 }
 
-bool MemorySource::Seek(std::uint64_t position) {
-  position_ = position;
-  return true;
-}
-
 bool MemorySource::GetDefaultVoice(std::uint8_t program, std::uint8_t bank, const std::uint8_t*& record) {
   if (program >= 128 || bank >= 128) return false;
   record = DefaultQbVoices[program];

@@ -24,7 +24,10 @@ class MemorySource final : public QbSource {
   void Open(const std::uint8_t* data, std::uint32_t size);
   bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& numberRead) override;
   // Succeeds for any position, also beyond the end (the next Read then fails).
-  bool Seek(std::uint64_t position) override;
+  bool Seek(std::uint64_t position) override {
+    position_ = position;
+    return true;
+  }
   // False for a program or bank of 128 or more; any lower bank selects the
   // same record.
   bool GetDefaultVoice(std::uint8_t program, std::uint8_t bank, const std::uint8_t*& record) override;

@@ -23,18 +23,6 @@ void QbConverter::ApplyControl(ChannelSetup& channel, std::uint8_t type, std::ui
   if (type == 7 && channel.volume == 255) channel.volume = value;
 }
 
-bool QbConverter::InPlayRange(const TrackInfo& info, std::uint64_t time) {
-  if (info.start.reached && time < info.start.time) return false;
-  if (info.stop.reached && time >= info.stop.time) return false;
-  return true;
-}
-
-// Only the low 8 bits of the shift take part. Notes 1-12 of octaves 0-3
-// without a shift give keys 104 to 151.
-std::uint8_t QbConverter::KeyNumber(const ChannelSetup& channel, const SequenceEvent& note) {
-  return static_cast<std::uint8_t>((channel.octaveShift & 0xFF) + 12 * note.octave + 103 + note.note);
-}
-
 // ScanNotes's step for one event, on the VELM channel's own record: a
 // channel that turns out to be in the list takes the record as it stands
 // at the end.
@@ -47,22 +35,6 @@ void QbConverter::GatherNotes(const SequenceEvent& event) {
     channel.lowestKey = std::min(channel.lowestKey, key);
     channel.highestKey = std::max(channel.highestKey, key);
   }
-}
-
-void QbConverter::KeepStep(const SequenceEvent& event, std::uint64_t time) {
-  if (!stepsWhole_ || (event.kind != SequenceEvent::kControl && event.kind != SequenceEvent::kNote)) return;
-  if (stepCount_ == kPassSteps) {
-    stepsWhole_ = false;  // the event pass reads the track itself
-    return;
-  }
-  const bool note = event.kind == SequenceEvent::kNote;
-  steps_[stepCount_++] = {time,
-                          static_cast<std::uint32_t>(event.offset),
-                          event.gate,
-                          event.kind,
-                          event.channel,
-                          note ? event.octave : event.type,
-                          note ? event.note : event.value};
 }
 
 int QbConverter::ScanNotes() {
@@ -113,13 +85,6 @@ int QbConverter::ScanNotes() {
     if (channels_[q].bank == 255) channels_[q].bank = 0;
   }
   return 0;
-}
-
-int QbConverter::FindChannel(std::uint8_t track, std::uint8_t velmChannel) const {
-  for (int q = 0; q < channelCount_; ++q) {
-    if (channelList_[q].track == track && channelList_[q].velmChannel == velmChannel) return q;
-  }
-  return -1;
 }
 
 int QbConverter::FindRegisteredVoice(std::uint8_t bank, std::uint8_t program) const {

@@ -37,7 +37,8 @@ ReadResult ReadWholeFile(FileSystem& fs, const std::string& path, std::uint8_t**
     fs.Close(fd);
     return ReadResult::kNoMemory;
   }
-  auto* data = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(size) + 1, 1));
+  // One byte more, 0, after the file's bytes (read over whole below).
+  auto* data = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(size) + 1));
   if (data == nullptr) {
     fs.Close(fd);
     return ReadResult::kNoMemory;
@@ -58,6 +59,7 @@ ReadResult ReadWholeFile(FileSystem& fs, const std::string& path, std::uint8_t**
     std::free(data);
     return CannotRead(error, input);
   }
+  data[size] = 0;
   *block = data;
   *length = static_cast<std::size_t>(size);
   return ReadResult::kOk;

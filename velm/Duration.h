@@ -13,8 +13,9 @@ namespace orvanex {
 enum class DurationRead { kOk, kCut, kTooLong };
 
 // `next(byte)` gives the next byte and answers false at the end of the data.
+// Inline in every reader: it runs for every event.
 template <typename NextByte>
-[[nodiscard]] DurationRead ReadDuration(NextByte&& next, std::uint32_t& value) {
+[[nodiscard]] [[gnu::always_inline]] inline DurationRead ReadDuration(NextByte&& next, std::uint32_t& value) {
   std::uint8_t b0 = 0, b1 = 0, b2 = 0;
   if (!next(b0)) return DurationRead::kCut;
   if (b0 < 0x80) {

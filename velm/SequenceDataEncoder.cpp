@@ -49,6 +49,7 @@ class Encoder {
     // A full part: its duration (one byte at least), the note byte and the
     // gate.
     fullPartBytes_ = 2 + (fullGate_ < 128 ? 1 : 2);
+    lastScaled_ = time_.Scaled(0);
   }
 
   void Run(const SetupRecord& setup, const EventList& events, ByteBuffer& out) {
@@ -74,10 +75,11 @@ class Encoder {
   }
 
   // The duration from the last written event to tick, which becomes the
-  // last time.
+  // last time: Delta(tick, last time), with S(last time) kept.
   void WriteDurationTo(std::int64_t tick) {
-    WriteDuration(stream_, time_.Delta(tick, lastTime_));
-    lastTime_ = tick;
+    const std::int64_t scaled = time_.Scaled(tick);
+    WriteDuration(stream_, scaled - lastScaled_);
+    lastScaled_ = scaled;
   }
 
   void WriteHeader(const SetupRecord& setup) {
@@ -142,7 +144,7 @@ class Encoder {
     const std::int64_t end = e.EndTick();
     const std::uint32_t key = e.ByteAt(1);
     WriteDurationTo(start);
-    const std::int64_t gate = time_.Delta(end, start);
+    const std::int64_t gate = time_.Scaled(end) - lastScaled_;  // Delta(end, start)
     if (gate <= kMaxDuration) {
       WriteNote(stream_, channel, key, gate, octaves_);
       Raise(start, end);
@@ -194,7 +196,7 @@ class Encoder {
     bool first = true;
     held_.ForEach([&](std::uint32_t channel, HeldNote& h) {
       if (h.nextTick != m) return;
-      WriteDuration(stream_, first ? time_.Delta(m, lastTime_) : 0);
+      WriteDuration(stream_, first ? time_.Scaled(m) - lastScaled_ : 0);
       first = false;
       const std::int64_t end = h.nextTick + h.remaining;
       const std::int64_t gate = time_.Scaled(h.remaining) - time_.Scaled(0);
@@ -211,7 +213,7 @@ class Encoder {
       }
       latestEnd_ = std::max(latestEnd_, end);
     });
-    lastTime_ = m;
+    lastScaled_ = time_.Scaled(m);
     latestStart_ = std::max(latestStart_, m);
     stream_.Expect(owed_);
     return true;
@@ -241,7 +243,9 @@ class Encoder {
   std::int64_t fullGateRounded_ = 0;  // round(Q * f), units
   std::int64_t fullPartBytes_ = 0;    // the fewest bytes of a full part
   std::int64_t owed_ = 0;             // the fewest bytes the held notes still write
-  std::int64_t lastTime_ = 0;
+  // S(t) of the last time written (tick 0 at the start): every duration is
+  // the next time's S(t) minus it.
+  std::int64_t lastScaled_ = 0;
   std::int64_t latestStart_ = 0;
   std::int64_t latestEnd_ = 0;
   ChannelOctaves octaves_{};

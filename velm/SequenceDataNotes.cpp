@@ -23,7 +23,7 @@ std::uint8_t OctaveShiftValue(std::int32_t octave) {
 
 }  // namespace
 
-void WriteDuration(SequenceDataStream& stream, std::int64_t value) {
+void WriteLongDuration(SequenceDataStream& stream, std::int64_t value) {
   if (value < 0) value = 0;
   // A rest of years at a fast rate: its chain is refused before a link of it
   // is written.

@@ -20,7 +20,11 @@ using ChannelOctaves = std::array<std::int32_t, 4>;
 // FF 7F FF 00 (16511 units, then a no-operation event) before the rest. A
 // negative value, which only ticks past the signed 32-bit range can make,
 // is written as 0 so that the stream stays readable.
-void WriteDuration(SequenceDataStream& stream, std::int64_t value);
+void WriteLongDuration(SequenceDataStream& stream, std::int64_t value);  // any value
+inline void WriteDuration(SequenceDataStream& stream, std::int64_t value) {
+  if (value >= 0 && value < 128) stream.Put(static_cast<std::uint8_t>(value));  // most durations and gates
+  else WriteLongDuration(stream, value);
+}
 
 // The octave whose window holds key k: -4 for key 0, -3 for 1-12, -2 for
 // 13-24, -1 for 25-36, 0 for 37-84, and above that one more per 12 keys.

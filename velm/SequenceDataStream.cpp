@@ -4,9 +4,7 @@
 
 namespace orvanex {
 
-void SequenceDataStream::Reserve(std::int32_t n) const {
-  if (buffer_.Position() > ceiling_ - n) Throw(ConversionFailure::kNoMemory);
-}
+void SequenceDataStream::Refuse() { Throw(ConversionFailure::kNoMemory); }
 
 void SequenceDataStream::Expect(std::int64_t bytes) const {
   if (static_cast<std::int64_t>(buffer_.Position()) > static_cast<std::int64_t>(ceiling_) - bytes)

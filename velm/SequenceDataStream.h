@@ -37,7 +37,10 @@ class SequenceDataStream {
   void Expect(std::int64_t bytes) const;
 
  private:
-  void Reserve(std::int32_t n) const;
+  void Reserve(std::int32_t n) const {
+    if (buffer_.Position() > ceiling_ - n) Refuse();
+  }
+  [[noreturn]] static void Refuse();  // -108
 
   ByteBuffer& buffer_;
   std::int32_t ceiling_;

@@ -160,8 +160,9 @@ TEST(JobMemory, EveryFailedAllocationEndsTheJobCleanly) {
     }
     EXPECT_TRUE(TemporariesIn(dir.Path()).empty());
   }
-  // The seam reached allocations all along the job.
-  EXPECT_GT(failures, 30);
+  // The seam reached allocations all along the job (27 of them for this
+  // song since the reader keeps one open-note table for the track it reads).
+  EXPECT_GT(failures, 20);
 }
 
 }  // namespace

@@ -625,6 +625,60 @@ TEST(SmfReader, LaterSongTextReplacesTheWholeBlock) {
   EXPECT_EQ(block.Text(SongTextBlock::kExtra), "");
 }
 
+// What depends on the order across tracks follows the merged order: the last
+// song text and copyright notice, the first Set Tempo (which alone may refuse
+// the file) and the first problem of a refused file, with what that order
+// had made when it met the problem.
+TEST(SmfReader, EffectsAndRefusalsAcrossTracksFollowTheMergedOrder) {
+  // Track 1's text and notice at tick 5 come after track 2's at tick 0;
+  // track 3's at tick 5 come after track 1's.
+  Read texts(SmfBuilder(1, 480)
+                 .Track(TrackBuilder().Delta(5).Meta(0x01, SongText("-US:One")).Delta(0).Meta(0x02, "one"))
+                 .Track(TrackBuilder().Delta(0).Meta(0x02, "two").Delta(0).Meta(0x01, SongText("-JP:Two")))
+                 .Build());
+  ASSERT_FALSE(texts.code);
+  EXPECT_EQ(texts.info.TextBlock().Title(), "One");
+  EXPECT_EQ(texts.info.Copyright(), "one");
+  Read third(SmfBuilder(1, 480)
+                 .Track(TrackBuilder().Delta(5).Meta(0x02, "one"))
+                 .Track(TrackBuilder().Delta(0).Meta(0x02, "two"))
+                 .Track(TrackBuilder().Delta(5).Meta(0x02, "three"))
+                 .Build());
+  EXPECT_EQ(third.info.Copyright(), "three");
+
+  // A Set Tempo of 0 in track 2 refuses the file only where it is the first.
+  const auto tempos = [](std::uint32_t badAt) {
+    return SmfBuilder(1, 480)
+        .Track(TrackBuilder().Delta(5).Tempo(600000).Delta(0).Tempo(0))
+        .Track(TrackBuilder().Delta(badAt).Tempo(0).Delta(0).Program(0, 1))
+        .Build();
+  };
+  Read later(tempos(6));
+  ASSERT_FALSE(later.code);
+  EXPECT_EQ(later.tempo, 100u);
+  Read first(tempos(4));
+  ASSERT_EQ(first.code, 0);
+  EXPECT_EQ(first.problem.offset, 14u + 8 + 14 + 8 + 1);  // track 2's Set Tempo
+  EXPECT_EQ(first.List(), (List{"4: FF 51 03 00 00 00"}));
+
+  // Track 2's problem at tick 3 comes before track 1's at tick 9; track 1's
+  // note is still open there and its End of Track not yet read.
+  Read refused(SmfBuilder(1, 480)
+                   .Track(TrackBuilder().Delta(0).NoteOn(0, 60, 100).Delta(9).Raw({0x95, 0x85, 1}).Delta(1).EndOfTrack())
+                   .Track(TrackBuilder().Delta(3).Program(1, 2).Delta(0).NoteOn(1, 0x90, 1))
+                   .Build());
+  ASSERT_EQ(refused.code, 0);
+  EXPECT_NE(refused.problem.text.find("key 144"), std::string::npos) << refused.problem.text;
+  EXPECT_EQ(refused.List(), (List{"0: 90 3C 64", "3: C1 02"}));
+  // The same problems the other way round: track 1's comes first.
+  Read other(SmfBuilder(1, 480)
+                 .Track(TrackBuilder().Delta(2).NoteOn(0, 0x90, 1))
+                 .Track(TrackBuilder().Delta(3).Raw({0x40}))
+                 .Build());
+  ASSERT_EQ(other.code, 0);
+  EXPECT_NE(other.problem.text.find("key 144"), std::string::npos) << other.problem.text;
+}
+
 TEST(SmfReader, DoubleByteCharactersAreNeverSplitOrTakenForMarks) {
   using namespace std::string_view_literals;
   // Title: ka (83 4A), long-vowel mark (81 5B), ra (83 89), " [live]".

@@ -117,5 +117,26 @@ TEST(AddStartStopForPhrases, AddsStopThenStartForPhraseMarksOnly) {
       AddStartStopForPhrases);
 }
 
+// The two steps in one: the same points as running one after the other, for
+// every combination of start, stop and phrase marks (kind 8 and 9 made by a
+// phrase mark too, which counts as a start or stop point).
+TEST(CompleteMarks, IsCompleteStartStopThenAddStartStopForPhrases) {
+  const std::int32_t kinds[] = {1, 4, 7, 8, 9, 10, 15};
+  for (int set = 0; set < (1 << 7); ++set) {
+    const auto fill = [&](OwnedEvents& e) {
+      for (int k = 0; k < 7; ++k)
+        if ((set >> k) & 1) AddMark(e, static_cast<std::uint32_t>(10 * k), kinds[k]);
+      e.Add(100, {0x90, 0x3C, 0x64}, 700);
+    };
+    OwnedEvents one, two;
+    fill(one);
+    fill(two);
+    CompleteMarks(one.list);
+    CompleteStartStop(two.list);
+    AddStartStopForPhrases(two.list);
+    EXPECT_EQ(Describe(one.list), Describe(two.list)) << set;
+  }
+}
+
 }  // namespace
 }  // namespace orvanex
