@@ -26,23 +26,15 @@ void SortEvents(EventList& events) {
   const auto higherClass = [](const MidiEvent* a, const MidiEvent* b) { return StatusClass(*a) > StatusClass(*b); };
   // The reader lists a song in tick order; then only each tick's events
   // need their order, the same as a stable sort of the whole list gives.
-  bool ticksInOrder = true;
-  for (std::int32_t i = 1; i < count && ticksInOrder; ++i) {
-    ticksInOrder = items[i - 1]->StartTick() <= items[i]->StartTick();
-  }
-  // std::stable_sort falls back to an in-place merge when no buffer is to
-  // be had, so it never throws here.
-  if (!ticksInOrder) {
-    std::stable_sort(items, items + count, [&](const MidiEvent* a, const MidiEvent* b) {
-      if (a->StartTick() != b->StartTick()) return a->StartTick() < b->StartTick();
-      return higherClass(a, b);
-    });
-    return;
-  }
+  // Each run of equal ticks is put in order as it is found; a tick lower
+  // than the one before sends the whole list to the stable sort, which
+  // gives the same as it would have without the runs already in order
+  // (they keep their events' order within each class).
   constexpr std::int32_t kShortRun = 32;  // sorted by insertion, in place
   for (std::int32_t begin = 0; begin < count;) {
+    const std::uint32_t tick = items[begin]->StartTick();
     std::int32_t end = begin + 1;
-    while (end < count && items[end]->StartTick() == items[begin]->StartTick()) ++end;
+    while (end < count && items[end]->StartTick() == tick) ++end;
     if (end - begin > kShortRun) {
       std::stable_sort(items + begin, items + end, higherClass);
     } else {
@@ -52,6 +44,15 @@ void SortEvents(EventList& events) {
         for (; j > begin && higherClass(event, items[j - 1]); --j) items[j] = items[j - 1];
         items[j] = event;
       }
+    }
+    if (end < count && items[end]->StartTick() < tick) {
+      // std::stable_sort falls back to an in-place merge when no buffer is
+      // to be had, so it never throws here.
+      std::stable_sort(items, items + count, [&](const MidiEvent* a, const MidiEvent* b) {
+        if (a->StartTick() != b->StartTick()) return a->StartTick() < b->StartTick();
+        return higherClass(a, b);
+      });
+      return;
     }
     begin = end;
   }

@@ -60,7 +60,12 @@ void WriteNote(SequenceDataStream& stream, std::uint32_t channel, std::uint32_t 
     stream.Put({0x00, static_cast<std::uint8_t>(channel * 64 + 0x32), OctaveShiftValue(octave), 0x00});
   }
   const std::int32_t note = k % 12 == 0 ? 12 : k % 12;
-  stream.Put(static_cast<std::uint8_t>(channel * 64 + OctaveIndex(octave, k) * 16 + note));
+  const auto noteByte = static_cast<std::uint8_t>(channel * 64 + OctaveIndex(octave, k) * 16 + note);
+  if (gate >= 0 && gate < 128) {  // the note byte and a one-byte gate in one write
+    stream.Put({noteByte, static_cast<std::uint8_t>(gate)});
+    return;
+  }
+  stream.Put(noteByte);
   WriteDuration(stream, gate);
 }
 

@@ -1,5 +1,6 @@
 #include "pipeline/PrepareEvents.h"
 
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
 #include <utility>
@@ -107,6 +108,30 @@ TEST(SortEvents, TicksInOrderShortAndLongRuns) {
   for (int i = 40; i < 45; ++i) rest += test::Hex(events.list.At(i)->Bytes(), 2) + " ";
   // statuses by index 0..4: 90, E0, 80, C0, FF
   EXPECT_EQ(rest, "FF 04 E0 01 C0 03 90 00 80 02 ");
+}
+
+// Runs of one tick are put in order as they come; a lower tick further on
+// (the start point that CompleteMarks appends at 0) sends the list to the
+// stable sort of the whole: the same list as that sort of the original one.
+TEST(SortEvents, ALowerTickAfterSortedRunsGivesTheWholeStableSort) {
+  const std::uint8_t statuses[] = {0x90, 0xB0, 0xFF, 0xC0, 0x80, 0xE0, 0x00};
+  for (const std::uint32_t lowTick : {0u, 3u, 7u}) {
+    OwnedEvents events;
+    std::vector<const MidiEvent*> expected;
+    for (int i = 0; i < 40; ++i) events.Add(3, {statuses[i % 6], static_cast<std::uint8_t>(i), 0x01});  // a long run
+    for (int i = 0; i < 9; ++i) events.Add(7 + i / 3, {statuses[(i * 5) % 7], static_cast<std::uint8_t>(i), 0x01});
+    events.Add(lowTick, {0x00}, 0, StartPoint);
+    events.Add(8, {0xC1, 0x09});
+    for (std::int32_t i = 0; i < events.list.Count(); ++i) expected.push_back(events.list.At(i));
+    std::stable_sort(expected.begin(), expected.end(), [](const MidiEvent* a, const MidiEvent* b) {
+      if (a->StartTick() != b->StartTick()) return a->StartTick() < b->StartTick();
+      return (a->ByteAt(0) >> 4) > (b->ByteAt(0) >> 4);
+    });
+    SortEvents(events.list);
+    ASSERT_EQ(events.list.Count(), static_cast<std::int32_t>(expected.size()));
+    for (std::int32_t i = 0; i < events.list.Count(); ++i)
+      EXPECT_EQ(events.list.At(i), expected[static_cast<std::size_t>(i)]) << lowTick << " " << i;
+  }
 }
 
 TEST(ScanInitialControls, ReadsUpToTheFirstNoteOnLaterValuesWin) {
