@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <fcntl.h>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -23,7 +24,7 @@ std::atomic<pid_t> processId{::getpid()};
 // process ends), so that a batch of many groups starts no threads per
 // group. They take two kinds of work: a commit's steps (Run, one group at
 // a time, its caller working too), which come first, and the early syncs
-// of files handed on (Queue), one file each, in the order they came. A
+// of files handed on (Queue), a batch each, in the order they came. A
 // thread that cannot start leaves fewer; a forked child, which has none of
 // them, starts its own.
 class SyncHelpers {
@@ -57,15 +58,17 @@ class SyncHelpers {
   }
 
   // Queues the early sync of `save`. The queued syncs begin together once
-  // SaveGroup::kSyncTogether wait (or a commit asks for them). Without
-  // helpers nothing is queued (the commit syncs the file).
+  // SaveGroup::kSyncTogether wait, on helpers started then (a run of one
+  // file starts none), or when a commit settles them. Without helpers the
+  // commit makes them.
   void Queue(DeferredSave* save) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    Start(SaveGroup::kSyncThreads);
-    if (threads_ == 0) return;
+    Start(0);  // a forked child forgets its parent's queue first
     save->early = DeferredSave::Early::kQueued;
     queue_.push_back(save);
-    if (queue_.size() - release_ >= SaveGroup::kSyncTogether) Release();
+    if (queue_.size() - release_ < SaveGroup::kSyncTogether) return;
+    Start(SaveGroup::kSyncThreads);
+    Release();
   }
 
   // Settles the early syncs of `saves`: with `help`, every queued one may
@@ -75,23 +78,27 @@ class SyncHelpers {
   void Settle(DeferredSave* const* saves, std::size_t count, bool help) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (help) Release();
+    std::vector<DeferredSave*> mine;
     for (std::size_t i = 0; i < count; ++i) {
       DeferredSave* d = saves[i];
-      if (d->early == DeferredSave::Early::kQueued) {
-        Unqueue(d);
-        if (!help) {
-          d->early = DeferredSave::Early::kNone;
-          continue;
-        }
-        d->early = DeferredSave::Early::kRunning;
-        lock.unlock();
-        SyncOne(*d);
-        lock.lock();
-        d->early = DeferredSave::Early::kDone;
-        synced_.notify_all();
+      if (d->early != DeferredSave::Early::kQueued) continue;
+      Unqueue(d);
+      if (!help) {
+        d->early = DeferredSave::Early::kNone;
+        continue;
       }
-      synced_.wait(lock, [d] { return d->early != DeferredSave::Early::kRunning; });
+      d->early = DeferredSave::Early::kRunning;
+      mine.push_back(d);
     }
+    if (!mine.empty()) {
+      lock.unlock();
+      SyncBatch(mine);
+      lock.lock();
+      for (DeferredSave* d : mine) d->early = DeferredSave::Early::kDone;
+      synced_.notify_all();
+    }
+    for (std::size_t i = 0; i < count; ++i)
+      synced_.wait(lock, [d = saves[i]] { return d->early != DeferredSave::Early::kRunning; });
   }
 
  private:
@@ -118,11 +125,17 @@ class SyncHelpers {
   void Release() {
     const std::size_t ready = queue_.size() - release_;
     release_ = queue_.size();
-    if (ready == 1) wake_.notify_one();
-    else if (ready > 1) wake_.notify_all();
+    if (ready > 0) wake_.notify_one();  // one helper takes them all
   }
 
-  static void SyncOne(DeferredSave& d) { d.synced = d.save->Sync(&d.reason); }
+  // Syncs a batch on this one thread: first every file's writeback is
+  // started (a hint; its failure changes nothing), so that the first fsync
+  // finds every file's blocks in the journal commit it waits for and the
+  // others find their data written and their commit made.
+  static void SyncBatch(const std::vector<DeferredSave*>& batch) {
+    for (DeferredSave* d : batch) (void)::sync_file_range(d->save->Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    for (DeferredSave* d : batch) d->synced = d->save->Sync(&d->reason);
+  }
 
   // Takes `save` out of the queue (the lock held): its place stays empty.
   void Unqueue(DeferredSave* save) {
@@ -130,24 +143,24 @@ class SyncHelpers {
       if (queue_[i] == save) queue_[i] = nullptr;
   }
 
-  // The next early sync that may begin, or nothing (the lock held).
-  DeferredSave* Next() {
-    while (head_ < release_ && queue_[head_] == nullptr) ++head_;
-    if (head_ < release_) return queue_[head_++];
+  // Takes every early sync that may begin into `batch` (the lock held).
+  void TakeReleased(std::vector<DeferredSave*>& batch) {
+    batch.clear();
+    for (; head_ < release_; ++head_)
+      if (queue_[head_] != nullptr) batch.push_back(queue_[head_]);
     if (head_ == queue_.size()) {
       queue_.clear();  // keeps its room
       head_ = 0;
       release_ = 0;
     }
-    return nullptr;
   }
 
   void Loop() {
+    std::vector<DeferredSave*> batch;  // keeps its room from batch to batch
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      DeferredSave* early = nullptr;
-      wake_.wait(lock, [&] { return waiting_ > 0 || (early = Next()) != nullptr; });
-      if (early == nullptr) {
+      wake_.wait(lock, [&] { return waiting_ > 0 || head_ < release_; });
+      if (waiting_ > 0) {
         --waiting_;
         ++running_;
         const std::function<void()>* work = work_;
@@ -157,11 +170,13 @@ class SyncHelpers {
         if (--running_ == 0) idle_.notify_all();
         continue;
       }
-      early->early = DeferredSave::Early::kRunning;
+      TakeReleased(batch);
+      if (batch.empty()) continue;
+      for (DeferredSave* d : batch) d->early = DeferredSave::Early::kRunning;
       lock.unlock();
-      SyncOne(*early);
+      SyncBatch(batch);
       lock.lock();
-      early->early = DeferredSave::Early::kDone;
+      for (DeferredSave* d : batch) d->early = DeferredSave::Early::kDone;
       synced_.notify_all();
     }
   }
@@ -229,13 +244,12 @@ void SaveGroup::SyncEarly(DeferredSave* save) {
 }
 
 void SaveGroup::Add(DeferredSave* save) {
-  if (saves_.empty()) {
-    first_ = std::chrono::steady_clock::now();
-    // The helpers start while the group fills, not at its commit (where
-    // they would hold up the last group's renames after the last job).
-    SyncHelpers::Get().Prepare();
-  }
+  if (saves_.empty()) first_ = std::chrono::steady_clock::now();
   saves_.push_back(save);
+  // A group of several files starts the helpers while it fills, not at its
+  // commit (where they would hold up the last group's renames after the
+  // last job); a group of one needs none.
+  if (saves_.size() == 2) SyncHelpers::Get().Prepare();
 }
 
 bool SaveGroup::Due() const {

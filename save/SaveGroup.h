@@ -68,9 +68,9 @@ class SaveGroup {
   // the calling one included.
   static constexpr std::size_t kSyncThreads = 8;
   // Early syncs begin in batches of this many files (or at their group's
-  // commit), so that one journal commit takes several: a sync begun alone
-  // costs a journal commit of its own, whose kernel work slows the
-  // conversions beside it.
+  // commit), each batch on one helper, so that one journal commit takes
+  // them all: a sync begun alone costs a journal commit of its own, whose
+  // kernel work slows the conversions beside it.
   static constexpr std::size_t kSyncTogether = kSyncThreads;
   // Descriptors a pending save holds: its temporary and its folder.
   static constexpr std::size_t kDescriptorsPerSave = 2;
