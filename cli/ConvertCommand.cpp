@@ -79,7 +79,7 @@ class SpareOutputs {
     } catch (const std::bad_alloc&) {}
   }
   void Give(std::unique_ptr<DeferredSave> save) {
-    *save = DeferredSave{};  // its strings keep their room
+    save->Clear();  // its strings keep their room
     const std::lock_guard<std::mutex> lock(mutex_);
     try {
       saves_.push_back(std::move(save));
@@ -127,11 +127,14 @@ struct Worker : SaveDeferral {
   void Defer(std::unique_ptr<SaveStream> save, const std::string& outputPath, std::string outLine) override {
     std::unique_ptr<DeferredSave> deferred = spares.TakeSave();
     // With several workers each syncs its own files, alongside the others'
-    // conversions; the group then has only its renames and folders left.
+    // conversions; with one, the sync helpers sync them early, alongside
+    // the next conversions. Either way the group then has (mostly) only its
+    // renames and folders left.
     if (syncHere) deferred->synced = save->Sync(&deferred->reason);
     deferred->save = std::move(save);
     deferred->outputPath = outputPath;  // into the room of a written job's save
     deferred->outLine = std::move(outLine);
+    if (!syncHere) SaveGroup::SyncEarly(deferred.get());
     JobOutput& output = recorder.Output();
     output.deferredAt = output.entries.size();
     output.deferred = std::move(deferred);

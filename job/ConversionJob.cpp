@@ -149,8 +149,14 @@ void ConversionJob::Run(const std::string& inputPath, const std::optional<std::s
 
   // Made before the save, so that nothing is left to allocate between a
   // committed file and its line.
-  std::string outLine = "OUT:\t" + ShownText(*outputPath) + "\tVELM size = " + std::to_string(output.Size()) +
-                        "[byte]\tQB1 size = " + std::to_string(qbSize) + "[byte]";
+  constexpr std::string_view kVelmSize = "\tVELM size = ", kQbSize = "[byte]\tQB1 size = ", kBytes = "[byte]";
+  const std::string velmSize = std::to_string(output.Size()), qb1Size = std::to_string(qbSize);
+  std::string outLine;
+  outLine.reserve(5 + outputPath->size() + kVelmSize.size() + velmSize.size() + kQbSize.size() + qb1Size.size() +
+                  kBytes.size());
+  outLine.append("OUT:\t");
+  AppendShownText(outLine, *outputPath);
+  outLine.append(kVelmSize).append(velmSize).append(kQbSize).append(qb1Size).append(kBytes);
   for (const std::string& line : ProgramDropLines(converter_.LastProgramDrops())) log.AppendLogLine(line);
   if (const std::optional<std::string> warning = NoNotesWarning(converter_.LastChannelUse(), arrangeAdvice_)) {
     log.AppendLogLine(*warning);

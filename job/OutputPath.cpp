@@ -10,13 +10,15 @@ std::optional<std::string> MakeOutputPath(std::string_view inputPath) {
   if (dot != std::string_view::npos && dot >= nameStart) {
     // Everything after the dot becomes "vlm": j + 1 + 3 bytes in all.
     if (dot + 4 > kMaxPathLength) return std::nullopt;
-    std::string out(inputPath.substr(0, dot + 1));
-    out += "vlm";
+    std::string out;
+    out.reserve(dot + 4);
+    out.append(inputPath.substr(0, dot + 1)).append("vlm");
     return out;
   }
   if (inputPath.size() + 4 > kMaxPathLength) return std::nullopt;
-  std::string out(inputPath);
-  out += ".vlm";
+  std::string out;
+  out.reserve(inputPath.size() + 4);
+  out.append(inputPath).append(".vlm");
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
@@ -12,11 +13,19 @@ namespace orvanex {
 
 namespace {
 
+// The process's id, kept without a system call: read at start and again
+// in a forked child.
+std::atomic<pid_t> processId{::getpid()};
+[[maybe_unused]] const int forkWatch = ::pthread_atfork(nullptr, nullptr, [] { processId = ::getpid(); });
+
 // Threads that sync and rename the groups' files, started once and kept
 // for the whole process (never destroyed: they wait for work until the
 // process ends), so that a batch of many groups starts no threads per
-// group. A thread that cannot start leaves fewer; a forked child, which
-// has none of them, starts its own.
+// group. They take two kinds of work: a commit's steps (Run, one group at
+// a time, its caller working too), which come first, and the early syncs
+// of files handed on (Queue), one file each, in the order they came. A
+// thread that cannot start leaves fewer; a forked child, which has none of
+// them, starts its own.
 class SyncHelpers {
  public:
   static SyncHelpers& Get() {
@@ -24,23 +33,18 @@ class SyncHelpers {
     return *helpers;
   }
 
+  // Starts the helpers now, so that the first commit does not wait for it.
+  void Prepare() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    Start(SaveGroup::kSyncThreads - 1);
+  }
+
   // Runs `work` on this thread and on up to `wanted` helpers at once;
   // returns when every run of it has returned.
   void Run(std::size_t wanted, const std::function<void()>& work) {
     const std::lock_guard<std::mutex> one(runMutex_);  // one group at a time
     std::unique_lock<std::mutex> lock(mutex_);
-    if (const pid_t pid = ::getpid(); pid != pid_) {
-      pid_ = pid;
-      threads_ = 0;
-    }
-    while (threads_ < wanted) {
-      try {
-        std::thread([this] { Loop(); }).detach();
-        ++threads_;
-      } catch (...) {
-        break;
-      }
-    }
+    Start(wanted);
     work_ = &work;
     waiting_ = wanted < threads_ ? wanted : threads_;
     wake_.notify_all();
@@ -52,18 +56,113 @@ class SyncHelpers {
     work_ = nullptr;
   }
 
+  // Queues the early sync of `save`. The queued syncs begin together once
+  // SaveGroup::kSyncTogether wait (or a commit asks for them). Without
+  // helpers nothing is queued (the commit syncs the file).
+  void Queue(DeferredSave* save) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    Start(SaveGroup::kSyncThreads);
+    if (threads_ == 0) return;
+    save->early = DeferredSave::Early::kQueued;
+    queue_.push_back(save);
+    if (queue_.size() - release_ >= SaveGroup::kSyncTogether) Release();
+  }
+
+  // Settles the early syncs of `saves`: with `help`, every queued one may
+  // begin and this thread makes those of `saves` not yet begun itself;
+  // without, those are not made at all. Returns once none of them is
+  // queued or running.
+  void Settle(DeferredSave* const* saves, std::size_t count, bool help) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (help) Release();
+    for (std::size_t i = 0; i < count; ++i) {
+      DeferredSave* d = saves[i];
+      if (d->early == DeferredSave::Early::kQueued) {
+        Unqueue(d);
+        if (!help) {
+          d->early = DeferredSave::Early::kNone;
+          continue;
+        }
+        d->early = DeferredSave::Early::kRunning;
+        lock.unlock();
+        SyncOne(*d);
+        lock.lock();
+        d->early = DeferredSave::Early::kDone;
+        synced_.notify_all();
+      }
+      synced_.wait(lock, [d] { return d->early != DeferredSave::Early::kRunning; });
+    }
+  }
+
  private:
+  // Up to `wanted` threads (the lock held).
+  void Start(std::size_t wanted) {
+    if (const pid_t pid = processId; pid != pid_) {
+      pid_ = pid;
+      threads_ = 0;
+      queue_.clear();
+      head_ = 0;
+      release_ = 0;
+    }
+    while (threads_ < wanted) {
+      try {
+        std::thread([this] { Loop(); }).detach();
+        ++threads_;
+      } catch (...) {
+        break;
+      }
+    }
+  }
+
+  // Lets every queued early sync begin (the lock held).
+  void Release() {
+    const std::size_t ready = queue_.size() - release_;
+    release_ = queue_.size();
+    if (ready == 1) wake_.notify_one();
+    else if (ready > 1) wake_.notify_all();
+  }
+
+  static void SyncOne(DeferredSave& d) { d.synced = d.save->Sync(&d.reason); }
+
+  // Takes `save` out of the queue (the lock held): its place stays empty.
+  void Unqueue(DeferredSave* save) {
+    for (std::size_t i = head_; i < queue_.size(); ++i)
+      if (queue_[i] == save) queue_[i] = nullptr;
+  }
+
+  // The next early sync that may begin, or nothing (the lock held).
+  DeferredSave* Next() {
+    while (head_ < release_ && queue_[head_] == nullptr) ++head_;
+    if (head_ < release_) return queue_[head_++];
+    if (head_ == queue_.size()) {
+      queue_.clear();  // keeps its room
+      head_ = 0;
+      release_ = 0;
+    }
+    return nullptr;
+  }
+
   void Loop() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [&] { return waiting_ > 0; });
-      --waiting_;
-      ++running_;
-      const std::function<void()>* work = work_;
+      DeferredSave* early = nullptr;
+      wake_.wait(lock, [&] { return waiting_ > 0 || (early = Next()) != nullptr; });
+      if (early == nullptr) {
+        --waiting_;
+        ++running_;
+        const std::function<void()>* work = work_;
+        lock.unlock();
+        (*work)();
+        lock.lock();
+        if (--running_ == 0) idle_.notify_all();
+        continue;
+      }
+      early->early = DeferredSave::Early::kRunning;
       lock.unlock();
-      (*work)();
+      SyncOne(*early);
       lock.lock();
-      if (--running_ == 0) idle_.notify_all();
+      early->early = DeferredSave::Early::kDone;
+      synced_.notify_all();
     }
   }
 
@@ -71,11 +170,17 @@ class SyncHelpers {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
+  std::condition_variable synced_;  // an early sync is done
   const std::function<void()>* work_ = nullptr;
   std::size_t waiting_ = 0;  // helpers asked for and not yet begun
   std::size_t running_ = 0;  // helpers inside work
   std::size_t threads_ = 0;
   pid_t pid_ = 0;
+  // Early syncs not yet begun, from head_ on (a taken-back one leaves its
+  // place empty); those before release_ may begin.
+  std::vector<DeferredSave*> queue_;
+  std::size_t head_ = 0;
+  std::size_t release_ = 0;
 };
 
 // Runs step(i) for every i below count on up to SaveGroup::kSyncThreads
@@ -99,8 +204,37 @@ void Failed(DeferredSave& d, std::string reason) {
 
 }  // namespace
 
+DeferredSave::~DeferredSave() {
+  if (early == Early::kNone) return;
+  DeferredSave* self = this;
+  SyncHelpers::Get().Settle(&self, 1, false);
+}
+
+void DeferredSave::Clear() {
+  if (early != Early::kNone) {
+    DeferredSave* self = this;
+    SyncHelpers::Get().Settle(&self, 1, false);
+  }
+  save.reset();
+  outputPath.clear();
+  outLine.clear();
+  synced = done = saved = placed = false;
+  reason.clear();
+  early = Early::kNone;
+}
+
+void SaveGroup::SyncEarly(DeferredSave* save) {
+  if (save->save == nullptr || !save->reason.empty() || save->synced) return;
+  SyncHelpers::Get().Queue(save);
+}
+
 void SaveGroup::Add(DeferredSave* save) {
-  if (saves_.empty()) first_ = std::chrono::steady_clock::now();
+  if (saves_.empty()) {
+    first_ = std::chrono::steady_clock::now();
+    // The helpers start while the group fills, not at its commit (where
+    // they would hold up the last group's renames after the last job).
+    SyncHelpers::Get().Prepare();
+  }
   saves_.push_back(save);
 }
 
@@ -110,22 +244,28 @@ bool SaveGroup::Due() const {
 }
 
 void SaveGroup::Commit() {
+  // 1. Sync: the early syncs not yet begun are made here, the others waited
+  // for; then the files not synced early.
+  SyncHelpers::Get().Settle(saves_.data(), saves_.size(), true);
   for (DeferredSave* d : saves_) {
     d->done = true;
     d->saved = d->reason.empty();
   }
-  // 1. Sync: each file's own fsync, several at once, so that the file
+  // Each file's own fsync, several at once, so that the file
   // systems' journals take them together. (One syncfs per file system
   // would also write back every other program's data there: on a busy disk
   // it took up to 100 ms where the files' own syncs took 5.)
   std::vector<int> errors(saves_.size(), 0);
-  OnThreads(saves_.size(), [&](std::size_t i) {
-    if (saves_[i]->saved && !saves_[i]->synced) errors[i] = fs_.Fsync(saves_[i]->save->Descriptor()) == 0 ? 0 : errno;
+  std::vector<DeferredSave*> unsynced;
+  for (DeferredSave* d : saves_)
+    if (d->saved && !d->synced) unsynced.push_back(d);
+  OnThreads(unsynced.size(), [&](std::size_t i) {
+    if (fs_.Fsync(unsynced[i]->save->Descriptor()) != 0) errors[i] = errno;
   });
-  for (std::size_t i = 0; i < saves_.size(); ++i) {
+  for (std::size_t i = 0; i < unsynced.size(); ++i) {
     if (errors[i] == 0) continue;
-    saves_[i]->save->Abandon();
-    Failed(*saves_[i], ErrorText(errors[i]));
+    unsynced[i]->save->Abandon();
+    Failed(*unsynced[i], ErrorText(errors[i]));
   }
   // 2. Renames, several at once too: a rename over an old file frees the
   // old one's blocks, a few milliseconds each on a busy disk.
@@ -162,6 +302,7 @@ void SaveGroup::Commit() {
 }
 
 void SaveGroup::Abandon(std::string_view reason) {
+  SyncHelpers::Get().Settle(saves_.data(), saves_.size(), false);
   for (DeferredSave* d : saves_) {
     d->save.reset();  // removes the temporary
     d->done = true;

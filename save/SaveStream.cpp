@@ -118,8 +118,9 @@ bool SaveStream::OpenTemporary(int* error) {
   for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
     // The name is in place before the file exists, so that nothing is left
     // to allocate between creating the file and being able to remove it.
-    temporary_ = target_.folder == "/" ? "/" : target_.folder + "/";
-    temporary_ += kTemporaryPattern;
+    const std::string_view folder = target_.folder == "/" ? std::string_view() : std::string_view(target_.folder);
+    temporary_.reserve(folder.size() + 1 + kTemporaryPattern.size());
+    temporary_.assign(folder).append("/").append(kTemporaryPattern);
     const int fd = fs_.MakeTemp(temporary_.data());
     if (fd < 0) {
       *error = errno;

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -181,6 +185,220 @@ TEST_F(SaveGroupTest, DueAtTheMostFiles) {
   EXPECT_TRUE(group.Due());
   group.Commit();
   EXPECT_FALSE(group.Due());
+}
+
+
+// The file system of the early-sync tests: counts the files' syncs that
+// have returned, and can hold them at a gate until the test opens it.
+class SyncWatch : public FaultyFileSystem {
+ public:
+  int Fsync(int fd) override {
+    struct stat info {};
+    const bool folder = FileSystem::Fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!folder) {
+      ++entered_;
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return open_; });
+    }
+    lock.unlock();
+    const int result = FaultyFileSystem::Fsync(fd);
+    const int error = errno;
+    lock.lock();
+    if (!folder) {
+      // The descriptor is still the temporary's: nobody closed it meanwhile.
+      struct stat after {};
+      if (FileSystem::Fstat(fd, &after) != 0 || after.st_ino != info.st_ino) ++closedUnder_;
+      ++returned_;
+      changed_.notify_all();
+    }
+    errno = error;
+    return result;
+  }
+  // Waits (at most a minute, so that a fault fails instead of hanging) until
+  // `count` file syncs have begun or returned.
+  bool WaitEntered(int count) { return Wait([&] { return entered_ >= count; }); }
+  bool WaitReturned(int count) { return Wait([&] { return returned_ >= count; }); }
+  void Close() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    open_ = false;
+  }
+  void Open() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  int ClosedUnder() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return closedUnder_;
+  }
+
+ private:
+  template <typename Done>
+  bool Wait(const Done& done) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::minutes(1), done);
+  }
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = true;
+  int entered_ = 0;
+  int returned_ = 0;
+  int closedUnder_ = 0;
+};
+
+class EarlySyncTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ForgetCleanedFolders(); }
+
+  // One batch of early syncs: saves over old files s0.vlm, s1.vlm, ...,
+  // written and prepared as a job hands them on, each synced early, and
+  // added to `group` (when given).
+  std::vector<std::unique_ptr<DeferredSave>> HandedOn(SaveGroup* group, std::size_t count = SaveGroup::kSyncTogether) {
+    std::vector<std::unique_ptr<DeferredSave>> saves;
+    for (const std::string& name : Names(count)) {
+      WriteBytes(dir_ / name, "old " + name);
+      auto d = std::make_unique<DeferredSave>();
+      d->save = std::make_unique<SaveStream>(system_);
+      d->outputPath = dir_ / name;
+      std::string reason;
+      EXPECT_TRUE(d->save->Open(d->outputPath, &reason)) << reason;
+      const std::string bytes = "new " + name;
+      EXPECT_TRUE(d->save->Write(bytes.data(), bytes.size(), &reason)) << reason;
+      EXPECT_TRUE(d->save->Prepare(&reason)) << reason;
+      SaveGroup::SyncEarly(d.get());
+      if (group != nullptr) group->Add(d.get());
+      saves.push_back(std::move(d));
+    }
+    return saves;
+  }
+  static std::vector<std::string> Names(std::size_t count = SaveGroup::kSyncTogether) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < count; ++i) names.push_back("s" + std::to_string(i) + ".vlm");
+    return names;
+  }
+  static int Count() { return static_cast<int>(SaveGroup::kSyncTogether); }
+  int FileSyncs() const {
+    return static_cast<int>(std::count(system_.calls.begin(), system_.calls.end(), std::string("fsync")));
+  }
+
+  TempDir dir_;
+  SyncWatch system_;
+};
+
+// The syncs begin as the files are handed on, before the group is due; the
+// commit then only renames and syncs the folder, and every file is synced
+// exactly once.
+TEST_F(EarlySyncTest, AFileSyncedEarlyIsNotSyncedAgain) {
+  SaveGroup group(system_);
+  auto saves = HandedOn(&group);
+  ASSERT_TRUE(system_.WaitReturned(Count()));
+  EXPECT_EQ(FileSyncs(), Count());
+  system_.calls.clear();
+  group.Commit();
+  std::vector<std::string> expected(SaveGroup::kSyncTogether, "rename");
+  expected.push_back("fsync folder");
+  EXPECT_EQ(system_.calls, expected);
+  for (const auto& d : saves) EXPECT_TRUE(d->saved) << d->reason;
+  for (const std::string& name : Names()) EXPECT_EQ(ReadBytes(dir_ / name), "new " + name);
+  EXPECT_TRUE(TemporariesIn(dir_.Path()).empty());
+}
+
+// Fewer files than a batch wait for their group's commit, which syncs them
+// (each once) before it renames any.
+TEST_F(EarlySyncTest, FilesShortOfABatchAreSyncedAtTheCommit) {
+  SaveGroup group(system_);
+  auto saves = HandedOn(&group, SaveGroup::kSyncTogether - 1);
+  group.Commit();
+  std::vector<std::string> expected(SaveGroup::kSyncTogether - 1, "fsync");
+  expected.insert(expected.end(), SaveGroup::kSyncTogether - 1, "rename");
+  expected.push_back("fsync folder");
+  EXPECT_EQ(system_.calls, expected);
+  for (const auto& d : saves) EXPECT_TRUE(d->saved) << d->reason;
+  EXPECT_TRUE(TemporariesIn(dir_.Path()).empty());
+}
+
+// A commit that comes while the early syncs are still held waits for them,
+// and renames nothing before every file is synced.
+TEST_F(EarlySyncTest, ACommitWaitsForTheEarlySyncsStillRunning) {
+  system_.Close();
+  SaveGroup group(system_);
+  auto saves = HandedOn(&group);
+  ASSERT_TRUE(system_.WaitEntered(1));
+  system_.calls.clear();
+  std::thread opener([&] { system_.Open(); });
+  group.Commit();
+  opener.join();
+  EXPECT_EQ(FileSyncs(), Count());  // each file once
+  const auto firstRename = std::find(system_.calls.begin(), system_.calls.end(), std::string("rename"));
+  EXPECT_EQ(std::count(firstRename, system_.calls.end(), std::string("fsync")), 0);
+  EXPECT_EQ(std::count(firstRename, system_.calls.end(), std::string("rename")), Count());
+  EXPECT_EQ(system_.ClosedUnder(), 0);
+  for (const auto& d : saves) EXPECT_TRUE(d->saved) << d->reason;
+}
+
+// An early sync that fails fails that file alone, with the reason a failed
+// sync at the commit gives: its old file stays and its temporary goes.
+TEST_F(EarlySyncTest, AnEarlySyncThatFailsFailsThatFileAlone) {
+  system_.Close();  // the fault is set before any sync begins
+  SaveGroup group(system_);
+  auto saves = HandedOn(&group);
+  system_.fsyncErrno = EIO;
+  system_.fsyncInode = [&] {
+    struct stat info {};
+    EXPECT_EQ(::fstat(saves[1]->save->Descriptor(), &info), 0);
+    return info.st_ino;
+  }();
+  system_.Open();
+  ASSERT_TRUE(system_.WaitReturned(Count()));
+  group.Commit();
+  EXPECT_EQ(FileSyncs(), Count());
+  const std::vector<std::string> names = Names();
+  for (std::size_t i = 0; i < saves.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(saves[i]->saved, i != 1) << saves[i]->reason;
+    EXPECT_FALSE(saves[i]->placed);
+    EXPECT_EQ(saves[i]->reason, i == 1 ? ErrorText(EIO) : "");
+    EXPECT_EQ(ReadBytes(dir_ / names[i]), (i == 1 ? "old " : "new ") + names[i]);
+  }
+  EXPECT_TRUE(TemporariesIn(dir_.Path()).empty());
+}
+
+// An interruption while early syncs are queued or running: the group in
+// flight is abandoned whole (every temporary removed, every old file
+// whole), and no descriptor is closed under a sync that is still running.
+TEST_F(EarlySyncTest, AnInterruptionAfterEarlySyncsRemovesEveryTemporary) {
+  system_.Close();
+  SaveGroup group(system_);
+  auto saves = HandedOn(&group);
+  ASSERT_TRUE(system_.WaitEntered(1));
+  std::thread opener([&] { system_.Open(); });
+  group.Abandon("interrupted");
+  opener.join();
+  EXPECT_EQ(system_.ClosedUnder(), 0);
+  for (const auto& d : saves) {
+    EXPECT_TRUE(d->done);
+    EXPECT_FALSE(d->saved);
+    EXPECT_FALSE(d->placed);
+    EXPECT_EQ(d->reason, "interrupted");
+  }
+  for (const std::string& name : Names()) EXPECT_EQ(ReadBytes(dir_ / name), "old " + name);
+  EXPECT_TRUE(TemporariesIn(dir_.Path()).empty());
+  EXPECT_EQ(std::count(system_.calls.begin(), system_.calls.end(), std::string("rename")), 0);
+}
+
+// A save dropped with its early sync queued or running (a job's output lost
+// to an exception) waits for it: nothing is left and nothing is touched after
+// it is gone.
+TEST_F(EarlySyncTest, ASaveDroppedWithItsSyncPendingLeavesNothing) {
+  system_.Close();
+  auto saves = HandedOn(nullptr);
+  ASSERT_TRUE(system_.WaitEntered(1));
+  std::thread opener([&] { system_.Open(); });
+  saves.clear();
+  opener.join();
+  EXPECT_EQ(system_.ClosedUnder(), 0);
+  EXPECT_TRUE(TemporariesIn(dir_.Path()).empty());
 }
 
 }  // namespace
