@@ -11,6 +11,7 @@ namespace orvanex {
 namespace {
 
 bool IsNoteOn(const WorkingEvent& e) { return (e.ByteAt(0) & 0xF0) == 0x90; }
+bool IsModulation(const WorkingEvent& e) { return (e.ByteAt(0) & 0xF0) == 0xB0 && e.ByteAt(1) == 1; }
 std::uint32_t ChannelOf(const WorkingEvent& e) { return e.ByteAt(0) & 0x0Fu; }
 constexpr std::int32_t kNone = -1;
 
@@ -34,6 +35,7 @@ void SequenceDataWorkingList::KeepNotes(const EventList& events, std::uint32_t t
     const MidiEvent& source = *events.At(i);
     const WorkingEvent e{&source, source.StartTick(), source.EndTick()};
     if (!IsNoteOn(e)) {
+      if (IsModulation(e) && ChannelOf(e) < 4) modulations_ = true;
       kept_.push_back(e);
       continue;
     }
@@ -53,6 +55,7 @@ void SequenceDataWorkingList::KeepNotes(const EventList& events, std::uint32_t t
 }
 
 void SequenceDataWorkingList::RetriggerModulation(std::uint32_t ticksPerClock) {
+  if (!modulations_) return;  // nothing to split: the kept list is the encoding order
   // Until the first split the kept list is the encoding order itself and is
   // changed in place; from then on the order is built in split_, whose
   // first entries are those of the kept list, so indices stay valid.
@@ -68,7 +71,7 @@ void SequenceDataWorkingList::RetriggerModulation(std::uint32_t ticksPerClock) {
       if (channel < 4) lastNote[channel] = at;
       continue;
     }
-    const bool modulation = (e.ByteAt(0) & 0xF0) == 0xB0 && e.ByteAt(1) == 1;
+    const bool modulation = IsModulation(e);
     if (!modulation || channel >= 4 || lastNote[channel] == kNone) continue;
     const std::int64_t oneClockLater = std::int64_t{e.startTick} + ticksPerClock;
     if (std::int64_t{(*order)[static_cast<std::size_t>(lastNote[channel])].endTick} < oneClockLater) continue;

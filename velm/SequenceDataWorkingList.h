@@ -46,6 +46,7 @@ class SequenceDataWorkingList {
 
   std::vector<WorkingEvent> kept_;   // after step 1; in encoding order while no note is split
   std::vector<WorkingEvent> split_;  // after step 2, once a note is split
+  bool modulations_ = false;         // some modulation event of channels 0-3 was kept
 };
 
 }  // namespace orvanex
