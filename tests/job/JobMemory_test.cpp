@@ -160,8 +160,9 @@ TEST(JobMemory, EveryFailedAllocationEndsTheJobCleanly) {
     }
     EXPECT_TRUE(TemporariesIn(dir.Path()).empty());
   }
-  // The seam reached allocations all along the job (27 of them for this
-  // song since the reader keeps one open-note table for the track it reads).
+  // The seam reached allocations all along the job (23 of them for this
+  // song: the reader keeps one open-note table for the track it reads, and
+  // the job's lines and save names are each made in one block).
   EXPECT_GT(failures, 20);
 }
 
