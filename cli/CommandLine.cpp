@@ -206,12 +206,12 @@ void AddRenderOptions(CLI::App& command, Values&) {
 }
 
 // The commands in the order of the help, each with its line of help.
-struct CommandSpec {
+struct CommandEntry {
   std::string_view name;
   const char* description;
   void (*addOptions)(CLI::App&, Values&);
 };
-constexpr CommandSpec kCommands[] = {
+constexpr CommandEntry kCommands[] = {
     {"convert", "Convert MIDI files (and the .mid/.midi files of folders) to VELM", AddConvertOptions},
     {"inspect", "Show the chunks, texts, voices and events of VELM files, or the channels of MIDI files",
      AddInspectOptions},
@@ -262,13 +262,13 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   // else is ever parsed: the parser takes a single command, and every
   // argument after it is that command's.
   const std::string_view first = argc > 1 ? std::string_view(argv[1]) : std::string_view();
-  const auto isFirst = [&](const CommandSpec& spec) { return spec.name == first; };
-  const CommandSpec* named = std::find_if(std::begin(kCommands), std::end(kCommands), isFirst);
+  const auto isFirst = [&](const CommandEntry& entry) { return entry.name == first; };
+  const CommandEntry* named = std::find_if(std::begin(kCommands), std::end(kCommands), isFirst);
   const bool all = named == std::end(kCommands) || named->name == "help";
   Values values{commandLine};
-  for (const CommandSpec& spec : kCommands) {
-    if (!all && &spec != named) continue;
-    spec.addOptions(*app.add_subcommand(std::string(spec.name), spec.description), values);
+  for (const CommandEntry& entry : kCommands) {
+    if (!all && &entry != named) continue;
+    entry.addOptions(*app.add_subcommand(std::string(entry.name), entry.description), values);
   }
   std::optional<std::string>& jobs = values.jobs;
   std::optional<std::string>& channels = values.channels;
