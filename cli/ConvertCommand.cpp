@@ -235,7 +235,7 @@ void InsertSaveLines(JobOutput& output) {
 
 bool HasLine(const JobOutput& output, std::string_view start) {
   for (const JobOutput::Entry& e : output.entries)
-    if (!e.messageBox && !e.reason && output.Text(e).substr(0, start.size()) == start) return true;
+    if (!e.messageBox && !e.reason && output.Text(e).starts_with(start)) return true;
   return false;
 }
 
@@ -253,10 +253,8 @@ bool HasNotDurableLine(const JobOutput& output) {
   const std::string_view end = text.substr(text.find("%s") + 2);
   const std::string_view start = FixedPart(kIdsSavedNotDurable);
   for (const JobOutput::Entry& e : output.entries) {
-    const std::string_view text = output.Text(e);
-    if (!e.messageBox && !e.reason && text.substr(0, start.size()) == start && text.size() >= end.size() &&
-        text.substr(text.size() - end.size()) == end)
-      return true;
+    const std::string_view line = output.Text(e);
+    if (!e.messageBox && !e.reason && line.starts_with(start) && line.ends_with(end)) return true;
   }
   return false;
 }
@@ -317,7 +315,7 @@ std::optional<std::string> OutputOf(const CommandLine& commandLine, const FoundI
 void InsertAutoChannelsLine(JobOutput& output, std::uint16_t suggestion) {
   for (std::size_t i = 0; i < output.entries.size(); ++i) {
     const JobOutput::Entry& e = output.entries[i];
-    if (e.messageBox || e.reason || output.Text(e).substr(0, 4) != "IN:\t") continue;
+    if (e.messageBox || e.reason || !output.Text(e).starts_with("IN:\t")) continue;
     const std::size_t at = i + 1;
     output.Insert(at, {FillText(LoadResourceString(kIdsAutoChannels), {ChannelNumbers(suggestion)})});
     // A deferred save's line still goes where the job would have put it.

@@ -219,17 +219,20 @@ void Failed(DeferredSave& d, std::string reason) {
 
 }  // namespace
 
-DeferredSave::~DeferredSave() {
-  if (early == Early::kNone) return;
-  DeferredSave* self = this;
-  SyncHelpers::Get().Settle(&self, 1, false);
+namespace {
+
+// An early sync of `save` not yet begun is not made, one running is waited
+// for: then no helper holds its address.
+void LetGoOfEarlySync(DeferredSave* save) {
+  if (save->early != DeferredSave::Early::kNone) SyncHelpers::Get().Settle(&save, 1, false);
 }
 
+}  // namespace
+
+DeferredSave::~DeferredSave() { LetGoOfEarlySync(this); }
+
 void DeferredSave::Clear() {
-  if (early != Early::kNone) {
-    DeferredSave* self = this;
-    SyncHelpers::Get().Settle(&self, 1, false);
-  }
+  LetGoOfEarlySync(this);
   save.reset();
   outputPath.clear();
   outLine.clear();
